@@ -1,0 +1,178 @@
+#include "codepage949.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int leadFirst = 0x81;
+constexpr int leadLast = 0xFE;
+constexpr int trailFirst = 0x41;
+constexpr int trailLast = 0xFE;
+constexpr int trailCount = trailLast - trailFirst + 1;
+
+bool isEscape(char16_t c)
+{
+    return c >= CodePage949::escapeBase && c < CodePage949::escapeBase + 0x80;
+}
+
+// Both directions as flat tables, built once from Qt's converter. A pair
+// counts as a character only when it decodes to one character that encodes
+// back to the same pair: everything else is carried as escaped bytes, so the
+// tables are exact inverses of each other.
+struct Tables
+{
+    bool available = false;
+    std::vector<char16_t> pairToChar;  // (lead - 0x81) * trailCount + trail - 0x41; 0 = no character
+    std::vector<quint16> charToPair; // indexed by UTF-16 unit; 0 = not in the code page
+
+    Tables()
+        : pairToChar((leadLast - leadFirst + 1) * trailCount, 0), charToPair(0x10000, 0)
+    {
+        // ICU's name for Microsoft's table; "CP949" would select IBM's.
+        QStringDecoder decoder("windows-949", QStringConverter::Flag::Stateless);
+        QStringEncoder encoder("windows-949", QStringConverter::Flag::Stateless);
+        if (!decoder.isValid() || !encoder.isValid())
+            return;
+
+        // One call for all candidate pairs, each followed by a line feed, which
+        // is never part of a two-byte character.
+        QByteArray candidates;
+        candidates.reserve(pairToChar.size() * 3);
+        for (int lead = leadFirst; lead <= leadLast; ++lead) {
+            for (int trail = trailFirst; trail <= trailLast; ++trail) {
+                candidates.append(char(lead));
+                candidates.append(char(trail));
+                candidates.append('\n');
+            }
+        }
+        const QString decoded = decoder(candidates);
+        const QList<QStringView> pieces = QStringView(decoded).split(u'\n');
+        if (pieces.size() != qsizetype(pairToChar.size()) + 1)
+            return;
+
+        QString chars;
+        std::vector<size_t> candidatesKept;
+        for (size_t i = 0; i < pairToChar.size(); ++i) {
+            const QStringView piece = pieces.at(qsizetype(i));
+            if (piece.size() != 1)
+                continue;
+            const char16_t c = piece.front().unicode();
+            if (c < 0x80 || c == 0xFFFD || QChar::isSurrogate(c) || isEscape(c))
+                continue;
+            chars.append(QChar(c));
+            chars.append(u'\n');
+            candidatesKept.push_back(i);
+        }
+        const QByteArray encoded = encoder(chars);
+        const QList<QByteArray> back = encoded.split('\n');
+        if (back.size() != qsizetype(candidatesKept.size()) + 1)
+            return;
+        for (size_t k = 0; k < candidatesKept.size(); ++k) {
+            const size_t i = candidatesKept[k];
+            const int lead = leadFirst + int(i / trailCount);
+            const int trail = trailFirst + int(i % trailCount);
+            const QByteArray &bytes = back.at(qsizetype(k));
+            const char16_t c = chars.at(qsizetype(2 * k)).unicode();
+            if (bytes.size() != 2 || quint8(bytes[0]) != lead || quint8(bytes[1]) != trail
+                || charToPair[c] != 0) {
+                continue;
+            }
+            pairToChar[i] = c;
+            charToPair[c] = quint16(lead << 8 | trail);
+        }
+        available = true;
+    }
+};
+
+const Tables &tables()
+{
+    static const Tables t;
+    return t;
+}
+
+} // namespace
+
+namespace CodePage949 {
+
+bool isAvailable()
+{
+    return tables().available;
+}
+
+void decodeAppend(QByteArrayView bytes, QString &out)
+{
+    const Tables &t = tables();
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data()) + start;
+    char16_t *const begin = dst;
+    const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p != end) {
+        const quint8 b = *p;
+        if (b < 0x80) {
+            *dst++ = b;
+            ++p;
+            continue;
+        }
+        if (b >= leadFirst && b <= leadLast && p + 1 != end && p[1] >= trailFirst && p[1] <= trailLast) {
+            const char16_t c = t.pairToChar[(b - leadFirst) * trailCount + p[1] - trailFirst];
+            if (c != 0) {
+                *dst++ = c;
+                p += 2;
+                continue;
+            }
+        }
+        *dst++ = char16_t(escapeBase + b - 0x80);
+        ++p;
+    }
+    out.resize(start + (dst - begin));
+}
+
+QString decode(QByteArrayView bytes)
+{
+    QString out;
+    decodeAppend(bytes, out);
+    return out;
+}
+
+qsizetype encodeAppend(QStringView text, QByteArray &out)
+{
+    const Tables &t = tables();
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    char *dst = out.data() + start;
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    for (const char16_t *p = begin; p != end; ++p) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            *dst++ = char(c);
+        } else if (isEscape(c)) {
+            *dst++ = char(c - escapeBase + 0x80);
+        } else if (const quint16 pair = t.charToPair[c]) {
+            *dst++ = char(pair >> 8);
+            *dst++ = char(pair & 0xFF);
+        } else {
+            out.resize(start);
+            return p - begin;
+        }
+    }
+    out.resize(dst - out.data());
+    return -1;
+}
+
+bool roundTrips(QStringView text)
+{
+    QByteArray bytes;
+    if (encodeAppend(text, bytes) >= 0)
+        return false;
+    return decode(bytes) == text;
+}
+
+} // namespace CodePage949

@@ -1,0 +1,35 @@
+#ifndef CODEPAGE949_H
+#define CODEPAGE949_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Microsoft's code page 949 (Unified Hangul Code), the encoding of the record
+// files, on every system whatever its locale.
+//
+// Decoding never loses a byte: a byte that does not start a valid character
+// comes back as a private-use character (escapeBase + byte - 0x80), which
+// encoding turns back into that same byte. Bytes below 0x80 are always ASCII,
+// so "," and line ends are never swallowed by a broken two-byte sequence.
+namespace CodePage949 {
+
+constexpr char16_t escapeBase = 0xF780;
+
+// False when the converter tables could not be built (a Qt without ICU).
+bool isAvailable();
+
+QString decode(QByteArrayView bytes);
+void decodeAppend(QByteArrayView bytes, QString &out);
+
+// Appends the bytes of text to out. On a character the code page cannot hold,
+// stops and returns its position in text; returns -1 when all went well.
+qsizetype encodeAppend(QStringView text, QByteArray &out);
+
+// True when text is stored and read back as the very same characters.
+bool roundTrips(QStringView text);
+
+} // namespace CodePage949
+
+#endif // CODEPAGE949_H

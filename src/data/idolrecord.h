@@ -1,0 +1,23 @@
+#ifndef IDOLRECORD_H
+#define IDOLRECORD_H
+
+#include "recordcolumns.h"
+
+// One idol of the roster: seven texts, kept exactly as typed or read.
+struct IdolRecord : RecordColumns<IdolRecord>
+{
+    QString name;
+    QString category;
+    QString vocal;
+    QString acting;
+    QString speech;
+    QString dance;
+    QString language;
+
+    static constexpr std::array<QString IdolRecord::*, ColumnCount> columnOrder = {
+        &IdolRecord::name, &IdolRecord::category, &IdolRecord::vocal, &IdolRecord::acting,
+        &IdolRecord::speech, &IdolRecord::dance, &IdolRecord::language,
+    };
+};
+
+#endif // IDOLRECORD_H

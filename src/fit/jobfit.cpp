@@ -1,0 +1,107 @@
+#include "jobfit.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Blanks, an optional sign, digits and an optional fraction after the
+// locale's decimal separator or ".". Anything else is not a number.
+std::optional<double> readNumber(const QString &text, QChar localeSeparator)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+
+    QByteArray plain;
+    plain.reserve(end - begin);
+    qsizetype i = begin;
+    if (i < end && (text.at(i) == u'+' || text.at(i) == u'-'))
+        plain.append(char(text.at(i++).unicode()));
+    int digits = 0;
+    bool fraction = false;
+    for (; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (c >= u'0' && c <= u'9') {
+            plain.append(char(c.unicode()));
+            ++digits;
+        } else if (!fraction && (c == u'.' || c == localeSeparator)) {
+            plain.append('.');
+            fraction = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// To the nearest whole number, halves to the even one.
+double roundHalfEven(double value)
+{
+    double whole = std::floor(value);
+    const double rest = value - whole;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0))
+        whole += 1.0;
+    return whole;
+}
+
+} // namespace
+
+QStringList listJobTitles(const StatTable &table, const QString &category)
+{
+    QStringList titles;
+    for (qsizetype n = 1; n <= table.count(); ++n) {
+        const StatRecord &job = table.row(n);
+        if (job.category == category)
+            titles.append(job.job);
+    }
+    return titles;
+}
+
+qsizetype findIndex(const StatTable &table, const QString &stIndex)
+{
+    for (qsizetype n = 1; n <= table.count(); ++n) {
+        if (table.row(n).job == stIndex)
+            return n;
+    }
+    return 0;
+}
+
+std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job)
+{
+    const QString separator = QLocale::system().decimalPoint();
+    const QChar localeSeparator = separator.size() == 1 ? separator.front() : QChar(u'.');
+
+    std::array<StatResult, 5> results;
+    for (int s = 0; s < IdolRecord::StatCount; ++s) {
+        const std::optional<double> have = readNumber(idol.stat(s), localeSeparator);
+        const std::optional<double> need = readNumber(job.stat(s), localeSeparator);
+        const double difference = have && need ? *have - *need : std::nan("");
+        if (!std::isfinite(difference)) {
+            results[s] = {QStringLiteral("?"), shortfallColour};
+            continue;
+        }
+        const double rounded = roundHalfEven(difference);
+        if (rounded < 0)
+            results[s] = {QString::number(rounded, 'f', 0), shortfallColour};
+        else
+            results[s] = {u'(' + job.stat(s) + u')', metColour};
+    }
+    return results;
+}

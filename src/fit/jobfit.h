@@ -1,0 +1,50 @@
+#ifndef JOBFIT_H
+#define JOBFIT_H
+
+#include "recordtable.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// What one result label shows: a shortfall as a negative number in red, a
+// met requirement as the required text in parentheses in gray.
+struct StatColour
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+
+    friend bool operator==(StatColour a, StatColour b)
+    {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    }
+};
+
+inline constexpr StatColour shortfallColour{255, 0, 0};
+inline constexpr StatColour metColour{105, 105, 105};
+
+struct StatResult
+{
+    QString text;
+    StatColour colour;
+
+    friend bool operator==(const StatResult &a, const StatResult &b)
+    {
+        return a.text == b.text && a.colour == b.colour;
+    }
+};
+
+// The title of every job open to category, in table order, repeats kept.
+QStringList listJobTitles(const StatTable &table, const QString &category);
+
+// The number of the first row titled stIndex, whatever its category; 0 for none.
+qsizetype findIndex(const StatTable &table, const QString &stIndex);
+
+// The five results in stat order: vocal, acting, speech, dance, language. A
+// stat that is not a number in either record shows "?" in red on its own.
+std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job);
+
+#endif // JOBFIT_H

@@ -1,0 +1,65 @@
+#include "codepage949.h"
+
+#include <QTest>
+
+class TestCodePage949 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bytesComeBack_data();
+    void bytesComeBack();
+    void hangulSyllables();
+    void unencodable();
+};
+
+void TestCodePage949::bytesComeBack_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("category 가수") << QByteArray("\xB0\xA1\xBC\xF6") << QStringLiteral("가수");
+    QTest::newRow("extended syllable 똠") << QByteArray("\x8C\x63") << QStringLiteral("똠");
+    QTest::newRow("ascii") << QByteArray("A b\t\"1\"") << QStringLiteral("A b\t\"1\"");
+    QTest::newRow("lone lead byte at the end") << QByteArray("a\xB0") << (QStringLiteral("a") + QChar(0xF7B0));
+    QTest::newRow("lead byte before a comma keeps the comma")
+        << QByteArray("\xB0,") << (QString(QChar(0xF7B0)) + QLatin1Char(','));
+    QTest::newRow("byte FF") << QByteArray("\xFF") << QString(QChar(0xF7FF));
+    QTest::newRow("byte 80") << QByteArray("\x80") << QString(QChar(0xF780));
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\0b", 3);
+}
+
+void TestCodePage949::bytesComeBack()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(CodePage949::decode(bytes), text);
+    QByteArray back;
+    QCOMPARE(CodePage949::encodeAppend(text, back), qsizetype(-1));
+    QCOMPARE(back, bytes);
+}
+
+void TestCodePage949::hangulSyllables()
+{
+    // Microsoft's table holds all 11,172 modern syllables; IBM's does not.
+    QByteArray all;
+    for (char16_t c = 0xAC00; c <= 0xD7A3; ++c) {
+        QByteArray one;
+        QVERIFY2(CodePage949::encodeAppend(QStringView(&c, 1), one) < 0, qPrintable(QString::number(c, 16)));
+        QCOMPARE(one.size(), 2);
+        all += one;
+    }
+    QCOMPARE(CodePage949::decode(all).size(), 11172);
+}
+
+void TestCodePage949::unencodable()
+{
+    QByteArray out("x");
+    QCOMPARE(CodePage949::encodeAppend(u"ab😀", out), qsizetype(2));
+    QCOMPARE(out, QByteArray("x"));
+    QVERIFY(!CodePage949::roundTrips(u"é"));
+    QVERIFY(CodePage949::roundTrips(u"가수 MC"));
+}
+
+QTEST_GUILESS_MAIN(TestCodePage949)
+#include "tst_codepage949.moc"
