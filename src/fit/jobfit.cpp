@@ -30,11 +30,14 @@ std::optional<double> readNumber(const QString &text, QChar localeSeparator)
         plain.append(char(text.at(i++).unicode()));
     int digits = 0;
     bool fraction = false;
+    bool wholeAboveZero = false;
     for (; i < end; ++i) {
         const QChar c = text.at(i);
         if (c >= u'0' && c <= u'9') {
             plain.append(char(c.unicode()));
             ++digits;
+            if (!fraction && c != u'0')
+                wholeAboveZero = true;
         } else if (!fraction && (c == u'.' || c == localeSeparator)) {
             plain.append('.');
             fraction = true;
@@ -46,7 +49,13 @@ std::optional<double> readNumber(const QString &text, QChar localeSeparator)
         return std::nullopt;
     bool ok = false;
     const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    if (!ok) {
+        // Qt refuses a number too small for a double as well as one too large.
+        // Below 1 it can only be too small, and then it is as good as zero: a
+        // stat of 0.000...01 must not show "?".
+        return wholeAboveZero ? std::nullopt : std::optional<double>(0.0);
+    }
+    if (!std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -86,8 +95,12 @@ qsizetype findIndex(const StatTable &table, const QString &stIndex)
 std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job)
 {
     const QString separator = QLocale::system().decimalPoint();
-    const QChar localeSeparator = separator.size() == 1 ? separator.front() : QChar(u'.');
+    return compareStats(idol, job, separator.size() == 1 ? separator.front() : QChar(u'.'));
+}
 
+std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job,
+                                       QChar localeSeparator)
+{
     std::array<StatResult, 5> results;
     for (int s = 0; s < IdolRecord::StatCount; ++s) {
         const std::optional<double> have = readNumber(idol.stat(s), localeSeparator);

@@ -47,4 +47,8 @@ qsizetype findIndex(const StatTable &table, const QString &stIndex);
 // stat that is not a number in either record shows "?" in red on its own.
 std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job);
 
+// The same with the user's decimal separator given; "." is always read too.
+std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job,
+                                       QChar localeSeparator);
+
 #endif // JOBFIT_H
