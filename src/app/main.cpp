@@ -1,0 +1,34 @@
+#include "folderlock.h"
+#include "form1.h"
+#include "signalcloser.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
+
+    // The record files live beside the program, whatever the working folder.
+    const QString folder = QCoreApplication::applicationDirPath();
+
+    FolderLock lock(folder);
+    if (!lock.tryLock()) {
+        QMessageBox box(QMessageBox::Warning, Form1::title(),
+                        QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
+                                       "두 창이 같은 파일을 저장하면 한쪽의 변경 내용이 사라지므로, "
+                                       "이미 열린 창을 사용해 주세요.\n\n%1")
+                            .arg(folder),
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return 1;
+    }
+
+    Form1 window(folder);
+    SignalCloser closer(&window);
+    window.show();
+    return app.exec();
+}

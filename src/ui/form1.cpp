@@ -1,0 +1,460 @@
+#include "form1.h"
+
+#include "idollistview.h"
+#include "idoltablemodel.h"
+#include "jobfit.h"
+#include "recordfieldvalidator.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTimer>
+#include <QToolTip>
+
+namespace {
+
+// The window is laid out in twips, 15 to a pixel at 96 dpi; Qt's logical
+// pixels keep that proportion on high-DPI screens.
+constexpr int twipsPerPixel = 15;
+constexpr int clientWidth = 7455;
+constexpr int browseClientHeight = 2955;
+constexpr int editClientHeight = 4605;
+constexpr int statColumnWidth = 800;
+
+int toPixels(int twips)
+{
+    return (twips + twipsPerPixel / 2) / twipsPerPixel;
+}
+
+struct Placement
+{
+    const char *control;
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+// Every control's place in the client area, in twips.
+constexpr Placement layoutTable[] = {
+    {"lstIdol", 120, 120, 7215, 1455},
+    {"cmdAdd", 5760, 1680, 1575, 255},
+    {"lblName", 240, 2160, 1575, 210},
+    {"lbl(0)", 2295, 2160, 360, 180},
+    {"lbl(1)", 3375, 2160, 360, 180},
+    {"lbl(2)", 4365, 2160, 540, 180},
+    {"lbl(3)", 5535, 2160, 360, 180},
+    {"lbl(4)", 6525, 2160, 540, 180},
+    {"cmbIndex", 240, 2475, 1575, 300},
+    {"lblStat(0)", 2040, 2520, 870, 210},
+    {"lblStat(1)", 3120, 2520, 870, 210},
+    {"lblStat(2)", 4200, 2520, 870, 210},
+    {"lblStat(3)", 5280, 2520, 870, 210},
+    {"lblStat(4)", 6360, 2520, 870, 210},
+    {"Shape1", 120, 3120, 7215, 1335},
+    {"lbl(10)", 660, 3240, 720, 180},
+    {"lbl(9)", 2280, 3240, 360, 180},
+    {"lbl(8)", 3360, 3240, 360, 180},
+    {"lbl(7)", 4350, 3240, 540, 180},
+    {"lbl(6)", 5520, 3240, 360, 180},
+    {"lbl(5)", 6510, 3240, 540, 180},
+    {"txtName", 480, 3600, 1095, 270},
+    {"txtStat(0)", 2040, 3600, 855, 270},
+    {"txtStat(1)", 3120, 3600, 855, 270},
+    {"txtStat(2)", 4200, 3600, 855, 270},
+    {"txtStat(3)", 5280, 3600, 855, 270},
+    {"txtStat(4)", 6360, 3600, 855, 270},
+    {"cmbSet", 480, 3960, 1095, 300},
+    {"txtIndex", 1920, 3960, 1095, 270},
+    {"cmdSave", 4800, 3960, 1095, 375},
+};
+
+const QString formTitle = QStringLiteral("StarLoom V.2 - for QZ.");
+
+// Captions of lbl(0) to lbl(10): the stats over the result labels, then the
+// edit panel's captions, which run from language back to vocal, then the name.
+const std::array<QString, 11> captions = {
+    QStringLiteral("보컬"), QStringLiteral("연기"), QStringLiteral("스피치"), QStringLiteral("댄스"),
+    QStringLiteral("외국어"), QStringLiteral("외국어"), QStringLiteral("댄스"), QStringLiteral("스피치"),
+    QStringLiteral("연기"), QStringLiteral("보컬"), QStringLiteral("아이돌명"),
+};
+
+const std::array<QString, IdolRecord::ColumnCount> idolHeaders = {
+    QStringLiteral("아이돌명"), QStringLiteral("직업"), QStringLiteral("보컬"), QStringLiteral("연기"),
+    QStringLiteral("스피치"), QStringLiteral("댄스"), QStringLiteral("외국어"),
+};
+
+const std::array<QString, 3> categories = {
+    QStringLiteral("가수"), QStringLiteral("연기"), QStringLiteral("MC"),
+};
+
+QString indexed(const char *name, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+QLabel *borderedLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit *fieldBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignCenter);
+    box->setValidator(new RecordFieldValidator(box));
+    // Say why a key or a paste did nothing, at the box itself.
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), RecordFieldValidator::hint(), box);
+    });
+    return box;
+}
+
+QComboBox *pickList(QWidget *parent, const QString &name)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(false);
+    // The box has a fixed size; measuring every entry for it would cost
+    // time in proportion to a long job list.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto *list = qobject_cast<QListView *>(combo->view()))
+        list->setUniformItemSizes(true);
+    return combo;
+}
+
+} // namespace
+
+Form1::Form1(const QString &folder, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_folder(folder)
+{
+    setWindowTitle(formTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
+    createControls();
+    placeControls();
+    setFocusOrder();
+
+    // The window's Load: headers, record files, then browse mode.
+    SetDefault();
+    m_loaded = LoadSetFile(m_folder, m_stats, m_idols);
+    setBrowseMode();
+    lstIdol->setFocus();
+}
+
+Form1::~Form1() = default;
+
+QString Form1::title()
+{
+    return formTitle;
+}
+
+int Form1::browseHeight()
+{
+    return toPixels(browseClientHeight);
+}
+
+int Form1::editHeight()
+{
+    return toPixels(editClientHeight);
+}
+
+void Form1::createControls()
+{
+    m_idolModel = new IdolTableModel(m_idols, this);
+    m_jobModel = new QStringListModel(this);
+
+    // The frame is made first so that the panel's controls lie above it.
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    lstIdol = new IdolListView(this);
+    lstIdol->setObjectName(QStringLiteral("lstIdol"));
+    lstIdol->setModel(m_idolModel);
+
+    cmdAdd = new QPushButton(QStringLiteral("아이돌 추가"), this);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+
+    lblName = borderedLabel(this, QStringLiteral("lblName"));
+    for (int i = 0; i < int(lbl.size()); ++i) {
+        lbl[i] = new QLabel(captions[i], this);
+        lbl[i]->setObjectName(indexed("lbl", i));
+        lbl[i]->setAlignment(Qt::AlignCenter);
+    }
+
+    cmbIndex = pickList(this, QStringLiteral("cmbIndex"));
+    cmbIndex->setModel(m_jobModel);
+
+    for (int i = 0; i < int(lblStat.size()); ++i)
+        lblStat[i] = borderedLabel(this, indexed("lblStat", i));
+
+    txtName = fieldBox(this, QStringLiteral("txtName"));
+    for (int i = 0; i < int(txtStat.size()); ++i)
+        txtStat[i] = fieldBox(this, indexed("txtStat", i));
+
+    cmbSet = pickList(this, QStringLiteral("cmbSet"));
+    for (const QString &category : categories)
+        cmbSet->addItem(category);
+    cmbSet->setCurrentIndex(-1);
+
+    // Holds the row number that Modify loaded; never shown, never focused.
+    txtIndex = new QLineEdit(this);
+    txtIndex->setObjectName(QStringLiteral("txtIndex"));
+    txtIndex->setAlignment(Qt::AlignCenter);
+    txtIndex->setFocusPolicy(Qt::NoFocus);
+    txtIndex->setVisible(false);
+
+    cmdSave = new QPushButton(QStringLiteral("저장(&S)"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+
+    // The context menu of the roster; the window has no menu bar.
+    mnuMain = new QMenu(QStringLiteral("메뉴"), this);
+    mnuMain->setObjectName(QStringLiteral("mnuMain"));
+    mnuModify = mnuMain->addAction(QStringLiteral("아이돌 수정(&M)"));
+    mnuModify->setObjectName(QStringLiteral("mnuModify"));
+    mnuDel = mnuMain->addAction(QStringLiteral("아이돌 삭제(&D)"));
+    mnuDel->setObjectName(QStringLiteral("mnuDel"));
+
+    connect(lstIdol, &IdolListView::clicked, this, &Form1::showSelectedIdol);
+    connect(lstIdol, &IdolListView::doubleClicked, this, &Form1::modifyIdol);
+    connect(lstIdol, &IdolListView::mouseDown, this, &Form1::showContextMenu);
+    connect(cmbIndex, &QComboBox::activated, this, &Form1::compareWithJob);
+    connect(cmdAdd, &QPushButton::clicked, this, &Form1::addIdol);
+    connect(cmdSave, &QPushButton::clicked, this, &Form1::saveIdol);
+    connect(mnuModify, &QAction::triggered, this, &Form1::modifyIdol);
+    connect(mnuDel, &QAction::triggered, this, &Form1::deleteIdol);
+}
+
+void Form1::placeControls()
+{
+    for (const Placement &place : layoutTable) {
+        auto *control = findChild<QWidget *>(QLatin1String(place.control), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(control);
+        control->setGeometry(toPixels(place.left), toPixels(place.top), toPixels(place.width),
+                             toPixels(place.height));
+    }
+}
+
+void Form1::setFocusOrder()
+{
+    const QWidget *order[] = {
+        lstIdol, cmbIndex, cmdAdd, txtStat[0], txtStat[1], txtStat[2], txtStat[3], txtStat[4],
+        txtName, cmdSave, cmbSet,
+    };
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+}
+
+void Form1::SetDefault()
+{
+    for (int column = 0; column < IdolRecord::ColumnCount; ++column)
+        m_idolModel->setHeaderData(column, Qt::Horizontal, idolHeaders[column]);
+    for (int column = IdolRecord::FirstStatColumn - 1; column < IdolRecord::ColumnCount; ++column)
+        lstIdol->setColumnWidth(column, toPixels(statColumnWidth));
+}
+
+void Form1::setBrowseMode()
+{
+    setFixedSize(toPixels(clientWidth), browseHeight());
+}
+
+void Form1::setEditMode()
+{
+    setFixedSize(toPixels(clientWidth), editHeight());
+}
+
+qsizetype Form1::selectedRow() const
+{
+    const QModelIndexList rows = lstIdol->selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+void Form1::showSelectedIdol()
+{
+    const qsizetype n = selectedRow();
+    if (n == 0)
+        return;
+    const IdolRecord &idol = m_idols.row(n);
+    lblName->setText(idol.name);
+    // One reset for the whole list, and no job chosen afterwards.
+    m_jobModel->setStringList(listJobTitles(m_stats, idol.category));
+    cmbIndex->setCurrentIndex(-1);
+}
+
+void Form1::compareWithJob(int entry)
+{
+    const qsizetype n = selectedRow();
+    if (n == 0 || entry < 0)
+        return;
+    const qsizetype job = findIndex(m_stats, cmbIndex->itemText(entry));
+    // A title that no row carries leaves the labels as they are.
+    if (job == 0)
+        return;
+    const std::array<StatResult, 5> results = compareStats(m_idols.row(n), m_stats.row(job));
+    for (int k = 0; k < int(results.size()); ++k) {
+        lblStat[k]->setText(results[k].text);
+        QPalette palette = lblStat[k]->palette();
+        const StatColour c = results[k].colour;
+        palette.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));
+        lblStat[k]->setPalette(palette);
+    }
+}
+
+void Form1::addIdol()
+{
+    txtName->clear();
+    txtIndex->clear();
+    for (QLineEdit *box : txtStat)
+        box->clear();
+    setEditMode();
+    cmdSave->setEnabled(true);
+}
+
+void Form1::modifyIdol()
+{
+    const qsizetype n = selectedRow();
+    if (n == 0)
+        return;
+    const IdolRecord &idol = m_idols.row(n);
+    txtName->setText(idol.name);
+    for (int k = 0; k < int(txtStat.size()); ++k)
+        txtStat[k]->setText(idol.stat(k));
+    // Only an exact match moves the category list; otherwise it keeps its choice.
+    for (int p = 0; p < cmbSet->count(); ++p) {
+        if (cmbSet->itemText(p) == idol.category) {
+            cmbSet->setCurrentIndex(p);
+            break;
+        }
+    }
+    txtIndex->setText(QString::number(n));
+    setEditMode();
+    cmdSave->setEnabled(true);
+}
+
+void Form1::saveIdol()
+{
+    IdolRecord record;
+    record.name = txtName->text();
+    record.category = cmbSet->currentText();
+    for (int k = 0; k < int(txtStat.size()); ++k)
+        record.stat(k) = txtStat[k]->text();
+
+    // txtIndex names the row Modify loaded, kept up to date by Delete; an
+    // empty box, or a number that no longer names a row, adds a new idol.
+    bool isNumber = false;
+    const qsizetype n = txtIndex->text().toLongLong(&isNumber);
+    if (isNumber && n >= 1 && n <= m_idols.count())
+        m_idolModel->setRecord(n, record);
+    else
+        m_idolModel->appendRecord(record);
+
+    setBrowseMode();
+    cmdSave->setEnabled(false);
+}
+
+void Form1::showContextMenu(Qt::MouseButton button, const QPoint &globalPos)
+{
+    if (selectedRow() == 0)
+        return;
+    if (button == Qt::RightButton)
+        mnuMain->exec(globalPos);
+}
+
+void Form1::deleteIdol()
+{
+    if (selectedRow() == 0)
+        return;
+    const QString prompt = u'\'' + m_idols.row(selectedRow()).name
+        + QStringLiteral("' 아이돌을 삭제합니다.\r\n\r\n계속 하시겠습니까?");
+    QMessageBox box(QMessageBox::Question, QStringLiteral("아이돌 삭제"), prompt,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+
+    // The row selected now, which the modal box kept from changing.
+    const qsizetype n = selectedRow();
+    if (n == 0)
+        return;
+    m_idolModel->removeRecord(n);
+
+    // Keep txtIndex naming the idol that Modify loaded, or no idol at all.
+    bool isNumber = false;
+    const qsizetype loaded = txtIndex->text().toLongLong(&isNumber);
+    if (isNumber && loaded == n)
+        txtIndex->clear();
+    else if (isNumber && loaded > n)
+        txtIndex->setText(QString::number(loaded - 1));
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (!m_loaded.errors.isEmpty())
+        QTimer::singleShot(0, this, &Form1::reportLoadProblems);
+}
+
+void Form1::reportLoadProblems()
+{
+    QString text = QStringLiteral("다음 파일을 읽지 못했습니다. 이 파일은 창을 닫을 때 덮어쓰지 않습니다.");
+    for (const FileError &error : m_loaded.errors)
+        text += QStringLiteral("\n\n%1: %2").arg(error.fileName, error.reason);
+    QMessageBox box(QMessageBox::Warning, formTitle, text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void Form1::saveFilesBeforeClosing()
+{
+    for (;;) {
+        const SaveResult saved = SaveSetFile(m_folder, m_stats, m_idols, m_loaded);
+        if (saved.ok())
+            return;
+        QString text = QStringLiteral("다음 파일을 저장하지 못했습니다. 이전 파일은 그대로 남아 있습니다.");
+        for (const FileError &error : saved.errors)
+            text += QStringLiteral("\n\n%1: %2").arg(error.fileName, error.reason);
+        QMessageBox box(QMessageBox::Warning, formTitle, text, QMessageBox::NoButton, this);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton *retry = box.addButton(QStringLiteral("다시 시도(&R)"), QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(QStringLiteral("저장하지 않고 닫기(&C)"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(retry);
+        box.setEscapeButton(discard);
+        box.exec();
+        if (box.clickedButton() != retry)
+            return;
+    }
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // The window's Unload: the tables go to their files once, and the close
+    // is never refused.
+    if (!m_filesSaved) {
+        m_filesSaved = true;
+        saveFilesBeforeClosing();
+    }
+    event->accept();
+}

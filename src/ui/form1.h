@@ -1,0 +1,97 @@
+#ifndef FORM1_H
+#define FORM1_H
+
+#include "recordfiles.h"
+#include "recordtable.h"
+
+#include <QWidget>
+
+#include <array>
+
+class IdolListView;
+class IdolTableModel;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStringListModel;
+
+// The program's one window: the roster above, the job fit check in the
+// middle and the edit panel below, which is in view only in edit mode.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(Form1)
+
+public:
+    // Reads the record files in folder before the window is first shown and
+    // writes them back there when it closes.
+    explicit Form1(const QString &folder, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    const IdolTable &idolTable() const { return m_idols; }
+    const StatTable &statTable() const { return m_stats; }
+    const LoadResult &loadResult() const { return m_loaded; }
+
+    static QString title();
+
+    // Client heights in pixels of the two modes.
+    static int browseHeight();
+    static int editHeight();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void placeControls();
+    void setFocusOrder();
+    void SetDefault();
+    void setBrowseMode();
+    void setEditMode();
+    qsizetype selectedRow() const;
+
+    // Event handlers.
+    void showSelectedIdol();
+    void compareWithJob(int entry);
+    void addIdol();
+    void modifyIdol();
+    void saveIdol();
+    void showContextMenu(Qt::MouseButton button, const QPoint &globalPos);
+    void deleteIdol();
+
+    void reportLoadProblems();
+    void saveFilesBeforeClosing();
+
+    QString m_folder;
+    StatTable m_stats;
+    IdolTable m_idols;
+    LoadResult m_loaded;
+    bool m_shownOnce = false;
+    bool m_filesSaved = false;
+
+    IdolTableModel *m_idolModel = nullptr;
+    QStringListModel *m_jobModel = nullptr;
+
+    IdolListView *lstIdol = nullptr;
+    QPushButton *cmdAdd = nullptr;
+    QLabel *lblName = nullptr;
+    std::array<QLabel *, 11> lbl{};
+    QComboBox *cmbIndex = nullptr;
+    std::array<QLabel *, 5> lblStat{};
+    QFrame *Shape1 = nullptr;
+    QLineEdit *txtName = nullptr;
+    std::array<QLineEdit *, 5> txtStat{};
+    QComboBox *cmbSet = nullptr;
+    QLineEdit *txtIndex = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QMenu *mnuMain = nullptr;
+    QAction *mnuModify = nullptr;
+    QAction *mnuDel = nullptr;
+};
+
+#endif // FORM1_H

@@ -1,0 +1,64 @@
+#include "idoltablemodel.h"
+
+IdolTableModel::IdolTableModel(IdolTable &table, QObject *parent)
+    : QAbstractTableModel(parent), m_table(table)
+{
+}
+
+int IdolTableModel::rowCount(const QModelIndex &parent) const
+{
+    // An item view counts rows in int; a roster never comes near that.
+    return parent.isValid() ? 0 : int(m_table.count());
+}
+
+int IdolTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : IdolRecord::ColumnCount;
+}
+
+QVariant IdolTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    return m_table.row(index.row() + 1).column(index.column() + 1);
+}
+
+QVariant IdolTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
+        return m_headers.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool IdolTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::EditRole || section < 0 || section >= IdolRecord::ColumnCount)
+        return false;
+    while (m_headers.size() <= section)
+        m_headers.append(QString());
+    m_headers[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+qsizetype IdolTableModel::appendRecord(const IdolRecord &record)
+{
+    const int row = int(m_table.count());
+    beginInsertRows({}, row, row);
+    m_table.append() = record;
+    endInsertRows();
+    return m_table.count();
+}
+
+void IdolTableModel::setRecord(qsizetype n, const IdolRecord &record)
+{
+    m_table.row(n) = record;
+    emit dataChanged(index(int(n - 1), 0), index(int(n - 1), IdolRecord::ColumnCount - 1), {Qt::DisplayRole});
+}
+
+void IdolTableModel::removeRecord(qsizetype n)
+{
+    beginRemoveRows({}, int(n - 1), int(n - 1));
+    m_table.remove(n);
+    endRemoveRows();
+}

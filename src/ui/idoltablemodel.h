@@ -1,0 +1,39 @@
+#ifndef IDOLTABLEMODEL_H
+#define IDOLTABLEMODEL_H
+
+#include "recordtable.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+// The roster as the list view sees it: reads the window's IdolTable in place,
+// so a large roster costs no second copy, and reports every change so the
+// view updates the one row concerned.
+class IdolTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(IdolTableModel)
+
+public:
+    explicit IdolTableModel(IdolTable &table, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
+
+    const IdolTable &table() const { return m_table; }
+
+    // Row numbers are the table's, from 1.
+    qsizetype appendRecord(const IdolRecord &record);
+    void setRecord(qsizetype n, const IdolRecord &record);
+    void removeRecord(qsizetype n);
+
+private:
+    IdolTable &m_table;
+    QStringList m_headers;
+};
+
+#endif // IDOLTABLEMODEL_H
