@@ -198,8 +198,7 @@ void TestJobFit::compareStats()
 // a comma, so the form without a separator must pick that up.
 void TestJobFit::systemLocaleSeparator()
 {
-    if (QLocale::system().decimalPoint() != QStringLiteral(","))
-        QSKIP("the system locale could not be set to one with a decimal comma");
+    QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));
 
     IdolRecord idol;
     StatRecord job;
