@@ -1,0 +1,104 @@
+// fault_saver loop <folder> <content-a> <content-b>
+//     Saves both tables from content-a, then content-b, and so on until
+//     killed, writing "saved" after each save.
+// fault_saver save <folder> <content>
+//     Saves both tables from content once.
+// fault_saver load-save <folder>
+//     Loads the folder, adds an idol, and saves what it loaded.
+// Every error goes to standard output as "<step>-error<TAB><file><TAB><reason>",
+// every file that loading kept as "kept<TAB><file>"; the exit code is 1 when
+// there was an error.
+
+#include "recordfiles.h"
+#include "recordformat.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+struct Tables
+{
+    StatTable stats;
+    IdolTable idols;
+};
+
+bool readTables(const char *path, Tables &tables)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", path, qPrintable(file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    RecordFormat::parse(bytes, tables.stats);
+    RecordFormat::parse(bytes, tables.idols);
+    return true;
+}
+
+bool report(const char *step, const QList<FileError> &errors)
+{
+    for (const FileError &error : errors)
+        std::printf("%s-error\t%s\t%s\n", step, qPrintable(error.fileName), qPrintable(error.reason));
+    std::fflush(stdout);
+    return errors.isEmpty();
+}
+
+int loop(const QString &folder, const char *pathA, const char *pathB)
+{
+    Tables contents[2];
+    if (!readTables(pathA, contents[0]) || !readTables(pathB, contents[1]))
+        return 2;
+    for (unsigned n = 0;; ++n) {
+        const Tables &t = contents[n % 2];
+        if (!report("save", SaveSetFile(folder, t.stats, t.idols).errors))
+            return 1;
+        std::printf("saved\n");
+        std::fflush(stdout);
+    }
+}
+
+int save(const QString &folder, const char *path)
+{
+    Tables t;
+    if (!readTables(path, t))
+        return 2;
+    return report("save", SaveSetFile(folder, t.stats, t.idols).errors) ? 0 : 1;
+}
+
+int loadSave(const QString &folder)
+{
+    Tables t;
+    const LoadResult loaded = LoadSetFile(folder, t.stats, t.idols);
+    if (loaded.keepStatFile)
+        std::printf("kept\t%s\n", statFileName);
+    if (loaded.keepIdolFile)
+        std::printf("kept\t%s\n", idolFileName);
+    const bool loadOk = report("load", loaded.errors);
+
+    IdolRecord &added = t.idols.append();
+    added.name = QStringLiteral("새 아이돌");
+    added.category = QStringLiteral("가수");
+    const bool saveOk = report("save", SaveSetFile(folder, t.stats, t.idols, loaded).errors);
+    return loadOk && saveOk ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (command == u"loop" && argc == 5)
+        return loop(folder, argv[3], argv[4]);
+    if (command == u"save" && argc == 4)
+        return save(folder, argv[3]);
+    if (command == u"load-save" && argc == 3)
+        return loadSave(folder);
+    if (command == u"probe")
+        return 0;
+    std::fprintf(stderr, "usage: fault_saver loop|save|load-save <folder> [content...]\n");
+    return 2;
+}

@@ -1,0 +1,508 @@
+// Saving when things go wrong: whatever happens, the file that was there
+// before stays whole, and a failure comes back as an error for that file.
+
+#include "codepage949.h"
+#include "recordfiles.h"
+#include "recordformat.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString statName = QString::fromLatin1(statFileName);
+const QString idolName = QString::fromLatin1(idolFileName);
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+        && file.flush();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Lines as the program writes them: seven fields, CR LF, code page 949.
+QByteArray roster(QStringView prefix, int rows, int nameLength = 1)
+{
+    static const QString categories[] = {QStringLiteral("가수"), QStringLiteral("연기"), QStringLiteral("MC")};
+    QByteArray out;
+    for (int n = 1; n <= rows; ++n) {
+        const QString line = QStringLiteral("%1 %2%3,%4,%5,%6,%7,%8,%9\r\n")
+                                 .arg(prefix)
+                                 .arg(n)
+                                 .arg(QString(nameLength - 1, u'별'))
+                                 .arg(categories[n % 3])
+                                 .arg(n % 100)
+                                 .arg(n * 7 % 100)
+                                 .arg(n * 13 % 100)
+                                 .arg(QString::number((n % 50) + 0.5))
+                                 .arg(n % 9);
+        if (CodePage949::encodeAppend(line, out) >= 0)
+            qFatal("test roster not in code page 949");
+    }
+    return out;
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The files named in lines "<step>-error<TAB><file><TAB><reason>" of the helper.
+QStringList errorFiles(const QByteArrayList &lines, const QByteArray &step, bool *reasonsGiven)
+{
+    QStringList files;
+    *reasonsGiven = true;
+    for (const QByteArray &line : lines) {
+        const QByteArrayList parts = line.split('\t');
+        if (parts.size() == 3 && parts[0] == step + "-error") {
+            files << QString::fromUtf8(parts[1]);
+            *reasonsGiven = *reasonsGiven && !parts[2].trimmed().isEmpty();
+        }
+    }
+    files.sort();
+    return files;
+}
+
+QStringList errorFiles(const QList<FileError> &errors, bool *reasonsGiven)
+{
+    QStringList files;
+    *reasonsGiven = true;
+    for (const FileError &error : errors) {
+        files << error.fileName;
+        *reasonsGiven = *reasonsGiven && !error.reason.trimmed().isEmpty();
+    }
+    files.sort();
+    return files;
+}
+
+// The user the permission tests save as. Root passes every permission check,
+// so a test run as root hands the saving to "nobody".
+struct SaverAccount
+{
+    bool switchUser = false;
+    uid_t uid = ::getuid();
+    gid_t gid = ::getgid();
+};
+
+struct HelperRun
+{
+    int exitCode = -1;
+    QByteArrayList lines;
+    QByteArray errorOutput;
+};
+
+HelperRun runHelper(const SaverAccount &account, const QStringList &arguments)
+{
+    QProcess process;
+    if (account.switchUser) {
+        process.setProgram(QStringLiteral("setpriv"));
+        process.setArguments(QStringList{QStringLiteral("--reuid=%1").arg(account.uid),
+                                         QStringLiteral("--regid=%1").arg(account.gid),
+                                         QStringLiteral("--clear-groups"), QStringLiteral(FAULT_SAVER)}
+                             + arguments);
+    } else {
+        process.setProgram(QStringLiteral(FAULT_SAVER));
+        process.setArguments(arguments);
+    }
+    process.start();
+    HelperRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        run.errorOutput = "helper did not finish";
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.lines = process.readAllStandardOutput().split('\n');
+    run.errorOutput = process.readAllStandardError();
+    return run;
+}
+
+// Empty when an unprivileged saver can run here; otherwise why not.
+QString prepareAccount(SaverAccount &account)
+{
+    if (::geteuid() == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            return QStringLiteral("running as root and there is no user \"nobody\" to save as");
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            return QStringLiteral("running as root and setpriv is missing, so cannot save as \"nobody\"");
+        account.switchUser = true;
+        account.uid = nobody->pw_uid;
+        account.gid = nobody->pw_gid;
+    }
+    const HelperRun probe = runHelper(account, {QStringLiteral("probe")});
+    if (probe.exitCode != 0) {
+        return QStringLiteral("the helper cannot run as user %1 (is the build folder readable to it?): %2")
+            .arg(account.uid)
+            .arg(QString::fromLocal8Bit(probe.errorOutput));
+    }
+    return {};
+}
+
+bool giveTo(const SaverAccount &account, const QString &path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (account.switchUser && ::chown(name.constData(), account.uid, account.gid) != 0)
+        return false;
+    return ::chmod(name.constData(), mode) == 0;
+}
+
+} // namespace
+
+class TestSaveFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void killedWhileSaving();
+    void fullDisk_data();
+    void fullDisk();
+    void readOnlyFolder_data();
+    void readOnlyFolder();
+    void unreadableFile_data();
+    void unreadableFile();
+    void recordFileIsFolder_data();
+    void recordFileIsFolder();
+};
+
+void TestSaveFaults::initTestCase()
+{
+    QVERIFY(CodePage949::isAvailable());
+}
+
+void TestSaveFaults::killedWhileSaving()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("files"));
+    QVERIFY(QDir().mkdir(folder));
+    // Two rosters of about a megabyte, of different lengths, so that a cut
+    // or a mix of the two cannot pass for either.
+    const QByteArray contents[2] = {roster(u"가", 20000, 3), roster(u"나", 19000, 4)};
+    const QString contentPaths[2] = {dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))};
+    for (int k = 0; k < 2; ++k)
+        QVERIFY(writeFile(contentPaths[k], contents[k]));
+    QVERIFY(writeFile(QDir(folder).filePath(statName), contents[0]));
+    QVERIFY(writeFile(QDir(folder).filePath(idolName), contents[0]));
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("random seed %u", seed);
+    QRandomGenerator random(seed);
+    qint64 saveMicroseconds = 0;
+    int leftTemporaries = 0;
+    int whole[2] = {0, 0};
+    constexpr int rounds = 12;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess saver;
+        saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        saver.start(QStringLiteral(FAULT_SAVER),
+                    {QStringLiteral("loop"), folder, contentPaths[0], contentPaths[1]});
+        QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
+        auto waitForSaves = [&saver](int count) {
+            while (count > 0) {
+                if (!saver.canReadLine() && !saver.waitForReadyRead(30000))
+                    return false;
+                while (count > 0 && saver.canReadLine()) {
+                    const QByteArray line = saver.readLine();
+                    if (line != "saved\n") {
+                        qWarning("saver: %s", line.constData());
+                        return false;
+                    }
+                    --count;
+                }
+            }
+            return true;
+        };
+        // Kill only once it is saving again and again, not while it starts.
+        QVERIFY(waitForSaves(1));
+        if (round == 0) {
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(waitForSaves(4));
+            saveMicroseconds = qMax<qint64>(1000, timer.nsecsElapsed() / 4000);
+            qInfo("one save of both files takes about %lld us", saveMicroseconds);
+        } else {
+            ::usleep(useconds_t(random.bounded(quint32(2 * saveMicroseconds))));
+        }
+        QCOMPARE(::kill(pid_t(saver.processId()), SIGKILL), 0);
+        QVERIFY(saver.waitForFinished(10000));
+        QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+
+        for (const QString &name : {statName, idolName}) {
+            const QByteArray bytes = readFile(QDir(folder).filePath(name));
+            const bool isWhole = bytes == contents[0] || bytes == contents[1];
+            QVERIFY2(isWhole, qPrintable(QStringLiteral("round %1: %2 is %3 bytes, neither the %4 nor the %5 saved")
+                                             .arg(round)
+                                             .arg(name)
+                                             .arg(bytes.size())
+                                             .arg(contents[0].size())
+                                             .arg(contents[1].size())));
+            ++whole[bytes == contents[0] ? 0 : 1];
+        }
+        // A kill may leave the temporary file of the save it cut short; it
+        // is not a record file, and loading never reads it.
+        for (const QString &entry : folderEntries(folder)) {
+            if (entry != statName && entry != idolName) {
+                ++leftTemporaries;
+                QVERIFY(QFile::remove(QDir(folder).filePath(entry)));
+            }
+        }
+    }
+    qInfo("%d kills: files found whole with the first content %d times, with the second %d times; "
+          "%d temporary files left behind",
+          rounds, whole[0], whole[1], leftTemporaries);
+
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(folder, stats, idols);
+    QVERIFY(loaded.errors.isEmpty());
+}
+
+void TestSaveFaults::fullDisk_data()
+{
+    QTest::addColumn<QByteArray>("oldStat");
+    QTest::addColumn<QByteArray>("oldIdol");
+    QTest::addColumn<QByteArray>("newStat");
+    QTest::addColumn<QByteArray>("newIdol");
+    QTest::addColumn<QStringList>("failing");
+
+    // The disk holds 256 KiB.
+    const QByteArray smallJobs = roster(u"일", 40);
+    const QByteArray bigJobs = roster(u"일", 5000);
+    QTest::newRow("roster larger than the free space")
+        << smallJobs << roster(u"가", 400) << smallJobs << roster(u"나", 12000) << QStringList{idolName};
+    QTest::newRow("no room for the second copy of the job table while it is replaced")
+        << bigJobs << roster(u"가", 40) << bigJobs << roster(u"나", 50) << QStringList{statName};
+}
+
+void TestSaveFaults::fullDisk()
+{
+    QFETCH(QByteArray, oldStat);
+    QFETCH(QByteArray, oldIdol);
+    QFETCH(QByteArray, newStat);
+    QFETCH(QByteArray, newIdol);
+    QFETCH(QStringList, failing);
+
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs as a full disk needs root");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(disk));
+    const QByteArray diskName = QFile::encodeName(disk);
+    if (::mount("tmpfs", diskName.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    const auto unmount = qScopeGuard([&diskName] {
+        if (::umount2(diskName.constData(), 0) != 0)
+            ::umount2(diskName.constData(), MNT_DETACH);
+    });
+
+    const QString statPath = QDir(disk).filePath(statName);
+    const QString idolPath = QDir(disk).filePath(idolName);
+    QVERIFY(writeFile(statPath, oldStat));
+    QVERIFY(writeFile(idolPath, oldIdol));
+
+    StatTable stats;
+    IdolTable idols;
+    RecordFormat::parse(newStat, stats);
+    RecordFormat::parse(newIdol, idols);
+    const SaveResult saved = SaveSetFile(disk, stats, idols);
+
+    bool reasonsGiven = false;
+    QCOMPARE(errorFiles(saved.errors, &reasonsGiven), failing);
+    QVERIFY(reasonsGiven);
+    QCOMPARE(readFile(statPath), failing.contains(statName) ? oldStat : newStat);
+    QCOMPARE(readFile(idolPath), failing.contains(idolName) ? oldIdol : newIdol);
+    QCOMPARE(folderEntries(disk), (QStringList{idolName, statName}));
+}
+
+void TestSaveFaults::readOnlyFolder_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("idolExists");
+    QTest::addColumn<bool>("idolWritable");
+    QTest::addColumn<QStringList>("failing");
+
+    QTest::newRow("writable files in a read-only folder are saved") << false << true << true << QStringList{};
+    QTest::newRow("a missing roster cannot be created in a read-only folder")
+        << false << false << true << QStringList{idolName};
+    QTest::newRow("a read-only roster in a writable folder is not replaced")
+        << true << true << false << QStringList{idolName};
+}
+
+void TestSaveFaults::readOnlyFolder()
+{
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, idolExists);
+    QFETCH(bool, idolWritable);
+    QFETCH(QStringList, failing);
+
+    SaverAccount account;
+    if (const QString why = prepareAccount(account); !why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.filePath(QStringLiteral("files"));
+    QVERIFY(QDir().mkdir(folder));
+    const auto restore = qScopeGuard([&folder] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+
+    const QByteArray oldBytes = roster(u"가", 300);
+    const QByteArray newBytes = roster(u"나", 200);
+    const QString contentPath = dir.filePath(QStringLiteral("new"));
+    QVERIFY(writeFile(contentPath, newBytes));
+    const QString statPath = QDir(folder).filePath(statName);
+    const QString idolPath = QDir(folder).filePath(idolName);
+    QVERIFY(writeFile(statPath, oldBytes));
+    QVERIFY(giveTo(account, statPath, 0644));
+    if (idolExists) {
+        QVERIFY(writeFile(idolPath, oldBytes));
+        QVERIFY(giveTo(account, idolPath, idolWritable ? 0644 : 0444));
+    }
+    QVERIFY(giveTo(account, folder, folderWritable ? 0755 : 0555));
+
+    const HelperRun run = runHelper(account, {QStringLiteral("save"), folder, contentPath});
+    QVERIFY2(run.exitCode == (failing.isEmpty() ? 0 : 1), run.errorOutput.constData());
+    bool reasonsGiven = false;
+    QCOMPARE(errorFiles(run.lines, "save", &reasonsGiven), failing);
+    QVERIFY(reasonsGiven);
+
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QCOMPARE(readFile(statPath), newBytes);
+    QCOMPARE(QFile::exists(idolPath), idolExists);
+    if (idolExists)
+        QCOMPARE(readFile(idolPath), failing.contains(idolName) ? oldBytes : newBytes);
+    const QStringList expectedEntries = idolExists ? QStringList{idolName, statName} : QStringList{statName};
+    QCOMPARE(folderEntries(folder), expectedEntries);
+}
+
+void TestSaveFaults::unreadableFile_data()
+{
+    QTest::addColumn<QString>("unreadable");
+
+    QTest::newRow("unreadable job table") << statName;
+    QTest::newRow("unreadable roster") << idolName;
+}
+
+void TestSaveFaults::unreadableFile()
+{
+    QFETCH(QString, unreadable);
+
+    SaverAccount account;
+    if (const QString why = prepareAccount(account); !why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.path();
+    const QByteArray jobs = roster(u"일", 30);
+    const QByteArray idols = roster(u"가", 30);
+    const QString statPath = QDir(folder).filePath(statName);
+    const QString idolPath = QDir(folder).filePath(idolName);
+    QVERIFY(writeFile(statPath, jobs));
+    QVERIFY(writeFile(idolPath, idols));
+    // Write-only, so that a save that forgot the failed load would succeed
+    // in overwriting it.
+    QVERIFY(giveTo(account, statPath, unreadable == statName ? 0200 : 0644));
+    QVERIFY(giveTo(account, idolPath, unreadable == idolName ? 0200 : 0644));
+    QVERIFY(giveTo(account, folder, 0755));
+
+    const HelperRun run = runHelper(account, {QStringLiteral("load-save"), folder});
+    QVERIFY2(run.exitCode == 1, run.errorOutput.constData());
+    bool reasonsGiven = false;
+    QCOMPARE(errorFiles(run.lines, "load", &reasonsGiven), QStringList{unreadable});
+    QVERIFY(reasonsGiven);
+    QVERIFY(run.lines.contains("kept\t" + unreadable.toLatin1()));
+    QCOMPARE(errorFiles(run.lines, "save", &reasonsGiven), QStringList{});
+
+    ::chmod(QFile::encodeName(statPath).constData(), 0644);
+    ::chmod(QFile::encodeName(idolPath).constData(), 0644);
+    QCOMPARE(readFile(statPath), jobs);
+    QByteArray idolsWithAdded = idols;
+    CodePage949::encodeAppend(u"새 아이돌,가수,,,,,\r\n", idolsWithAdded);
+    QCOMPARE(readFile(idolPath), unreadable == idolName ? idols : idolsWithAdded);
+    QCOMPARE(folderEntries(folder), (QStringList{idolName, statName}));
+}
+
+void TestSaveFaults::recordFileIsFolder_data()
+{
+    QTest::addColumn<QString>("folderName");
+
+    QTest::newRow("stat.ini is a folder") << statName;
+    QTest::newRow("idol.ini is a folder") << idolName;
+}
+
+void TestSaveFaults::recordFileIsFolder()
+{
+    QFETCH(QString, folderName);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray jobs = roster(u"일", 5);
+    const QByteArray idolBytes = roster(u"가", 5);
+    const QString statPath = dir.filePath(statName);
+    const QString idolPath = dir.filePath(idolName);
+    const QString inside = QDir(dir.filePath(folderName)).filePath(QStringLiteral("inside.txt"));
+    QVERIFY(QDir().mkdir(dir.filePath(folderName)));
+    QVERIFY(writeFile(inside, "keep me"));
+    if (folderName != statName)
+        QVERIFY(writeFile(statPath, jobs));
+    if (folderName != idolName)
+        QVERIFY(writeFile(idolPath, idolBytes));
+
+    // A folder of that name counts as no file at all.
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    QVERIFY(loaded.errors.isEmpty());
+    QVERIFY(!loaded.keepStatFile && !loaded.keepIdolFile);
+    QCOMPARE(stats.count(), folderName == statName ? 0 : 5);
+    QCOMPARE(idols.count(), 0);
+
+    idols.append().name = QStringLiteral("새 아이돌");
+    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    bool reasonsGiven = false;
+    // Without a job table nothing is written; a roster that cannot be written
+    // in the place of a folder is an error.
+    QCOMPARE(errorFiles(saved.errors, &reasonsGiven),
+             folderName == idolName ? QStringList{idolName} : QStringList{});
+    QVERIFY(reasonsGiven);
+    QVERIFY(QFileInfo(dir.filePath(folderName)).isDir());
+    QCOMPARE(readFile(inside), QByteArray("keep me"));
+    if (folderName == statName)
+        QCOMPARE(readFile(idolPath), idolBytes);
+    else
+        QCOMPARE(readFile(statPath), jobs);
+    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
+}
+
+QTEST_GUILESS_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"
