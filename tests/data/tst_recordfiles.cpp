@@ -1,0 +1,623 @@
+#include "codepage949.h"
+#include "recordfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#endif
+
+namespace {
+
+const QString statName = QString::fromLatin1(statFileName);
+const QString idolName = QString::fromLatin1(idolFileName);
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot read ") + QFile::encodeName(path) + '>';
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+        && file.flush();
+}
+
+// The test's UTF-8 literals as the bytes a record file holds, by Qt's own
+// converter rather than the one under test.
+QByteArray cp949(const char *utf8)
+{
+    QStringEncoder encoder("windows-949");
+    return encoder(QString::fromUtf8(utf8));
+}
+
+// A literal with its NUL bytes.
+template <size_t N>
+QByteArray bytesOf(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+// Every name in the folder, hidden ones too: a leftover temporary file shows.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QStringList fileNames(const QList<FileError> &errors)
+{
+    QStringList names;
+    for (const FileError &error : errors)
+        names.append(error.fileName);
+    return names;
+}
+
+QString describe(const QList<FileError> &errors)
+{
+    QStringList lines;
+    for (const FileError &error : errors)
+        lines.append(error.fileName + QStringLiteral(": ") + error.reason);
+    return lines.join(u'\n');
+}
+
+QByteArray fixture(const char *name)
+{
+    return readBytes(QStringLiteral(STARLOOM_FIXTURES "/") + QString::fromLatin1(name));
+}
+
+// Root passes every permission check of the file system. To show what a user
+// meets, the checks are switched back on for a while by taking root's power to
+// override them out of the effective set; the permitted set keeps it, so it
+// comes back afterwards.
+class PermissionChecks
+{
+public:
+    PermissionChecks()
+    {
+        if (::geteuid() != 0) {
+            m_enforced = true;
+            return;
+        }
+#ifdef Q_OS_LINUX
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+        m_enforced = m_dropped;
+#endif
+    }
+    ~PermissionChecks()
+    {
+#ifdef Q_OS_LINUX
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+#endif
+    }
+    Q_DISABLE_COPY(PermissionChecks)
+
+    bool enforced() const { return m_enforced; }
+
+private:
+    bool m_enforced = false;
+    bool m_dropped = false;
+#ifdef Q_OS_LINUX
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+#endif
+};
+
+const QByteArray statLines = cp949("가수,음악방송,50,10,20,30,10\n연기,드라마 주연,10,70,30,10,20\n");
+const QByteArray statSaved = cp949("가수,음악방송,50,10,20,30,10\r\n연기,드라마 주연,10,70,30,10,20\r\n");
+const QByteArray idolLines = cp949("하늘,가수,60,20,30,40,10\n바다,연기,20,80,40,10,30\n");
+const QByteArray idolSaved = cp949("하늘,가수,60,20,30,40,10\r\n바다,연기,20,80,40,10,30\r\n");
+
+void addIdol(IdolTable &idols, const QString &name)
+{
+    IdolRecord &record = idols.append();
+    record.name = name;
+    record.category = QStringLiteral("MC");
+    for (int s = 0; s < 5; ++s)
+        record.stat(s) = QString::number(10 * (s + 1));
+}
+
+} // namespace
+
+class TestRecordFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void roundTrip_data();
+    void roundTrip();
+    void rowsPast32767();
+    void presentOrMissing_data();
+    void presentOrMissing();
+    void unencodableCharacter_data();
+    void unencodableCharacter();
+    void symbolicLink_data();
+    void symbolicLink();
+    void permissionsKept_data();
+    void permissionsKept();
+    void readOnlyFolder();
+    void unreadableFile_data();
+    void unreadableFile();
+    void folderOfTheName();
+    void fullDisk_data();
+    void fullDisk();
+};
+
+void TestRecordFiles::initTestCase()
+{
+    QVERIFY2(CodePage949::isAvailable(), "this Qt has no windows-949 converter");
+}
+
+void TestRecordFiles::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<QByteArray>("savedBytes");
+
+    QTest::newRow("empty file stays empty") << QByteArray() << QByteArray();
+    QTest::newRow("line of six commas") << QByteArray(",,,,,,\r\n") << QByteArray(",,,,,,\r\n");
+    QTest::newRow("pieces after the seventh dropped")
+        << QByteArray("a,b,c,d,e,f,g,h,i\r\n") << QByteArray("a,b,c,d,e,f,g\r\n");
+    QTest::newRow("empty eighth piece dropped")
+        << QByteArray("a,b,c,d,e,f,g,\r\n") << QByteArray("a,b,c,d,e,f,g\r\n");
+    QTest::newRow("empty lines skipped")
+        << QByteArray("\r\n\r\na,b,c,d,e,f,g\r\n\r\n\r\nh,i,j,k,l,m,n\r\n\r\n")
+        << QByteArray("a,b,c,d,e,f,g\r\nh,i,j,k,l,m,n\r\n");
+    QTest::newRow("lines without comma skipped")
+        << QByteArray("[stats]\r\na,b,c,d,e,f,g\r\n한 줄\r\nlast") << QByteArray("a,b,c,d,e,f,g\r\n");
+    QTest::newRow("spaces, tabs and quotes kept")
+        << QByteArray(" a , b,\"c\",\td\t,e  ,  f,g \r\n") << QByteArray(" a , b,\"c\",\td\t,e  ,  f,g \r\n");
+    QTest::newRow("line of spaces only is a field, not an empty line")
+        << QByteArray("   \r\n , \r\n") << QByteArray(" , ,,,,,\r\n");
+    QTest::newRow("last line without line end")
+        << QByteArray("a,b,c,d,e,f,g\r\nh,i,j,k,l,m,n") << QByteArray("a,b,c,d,e,f,g\r\nh,i,j,k,l,m,n\r\n");
+    QTest::newRow("lone CR ends a line")
+        << QByteArray("a,b,c,d,e,f,g\rh,i,j,k,l,m,n\r") << QByteArray("a,b,c,d,e,f,g\r\nh,i,j,k,l,m,n\r\n");
+    QTest::newRow("lone LF ends a line")
+        << QByteArray("a,b,c,d,e,f,g\nh,i,j,k,l,m,n\n") << QByteArray("a,b,c,d,e,f,g\r\nh,i,j,k,l,m,n\r\n");
+    QTest::newRow("CR LF is one line end")
+        << QByteArray("a,b,c,d,e,f,g\r\nh,i,j,k,l,m,n\r\n") << QByteArray("a,b,c,d,e,f,g\r\nh,i,j,k,l,m,n\r\n");
+    QTest::newRow("mixed line ends")
+        << QByteArray("a,1,,,,,\rb,2,,,,,\nc,3,,,,,\r\nd,4,,,,,")
+        << QByteArray("a,1,,,,,\r\nb,2,,,,,\r\nc,3,,,,,\r\nd,4,,,,,\r\n");
+    QTest::newRow("CR CR LF: the second CR starts an empty line")
+        << QByteArray("a,1,,,,,\r\r\nb,2,,,,,") << QByteArray("a,1,,,,,\r\nb,2,,,,,\r\n");
+    QTest::newRow("LF CR: two line ends")
+        << QByteArray("a,1,,,,,\n\rb,2,,,,,") << QByteArray("a,1,,,,,\r\nb,2,,,,,\r\n");
+    QTest::newRow("two pieces padded to seven") << QByteArray("a,b\r\n") << QByteArray("a,b,,,,,\r\n");
+    QTest::newRow("a comma alone is two empty pieces") << QByteArray(",\r\n") << QByteArray(",,,,,,\r\n");
+    QTest::newRow("three pieces padded") << QByteArray("a,b,c") << QByteArray("a,b,c,,,,\r\n");
+    QTest::newRow("six pieces padded") << QByteArray("a,b,c,d,e,f\n") << QByteArray("a,b,c,d,e,f,\r\n");
+    QTest::newRow("Korean category 가수 = B0 A1 BC F6")
+        << QByteArray("A,\xB0\xA1\xBC\xF6,10,20,30,40,50\r\n") << QByteArray("A,\xB0\xA1\xBC\xF6,10,20,30,40,50\r\n");
+    QTest::newRow("extended UHC syllable 똠 = 8C 63")
+        << QByteArray("\x8C\x63\xB0\xA1,MC,1,2,3,4,5\r\n") << QByteArray("\x8C\x63\xB0\xA1,MC,1,2,3,4,5\r\n");
+    QTest::newRow("two-byte characters across the lead range")
+        << QByteArray("\x81\x41,\xC8\xFE,\xFD\xFE,\xA1\xA1,\xA2\xE6,\xA8\xA1,") + "\r\n"
+        << QByteArray("\x81\x41,\xC8\xFE,\xFD\xFE,\xA1\xA1,\xA2\xE6,\xA8\xA1,") + "\r\n";
+    QTest::newRow("lone lead byte keeps the comma after it")
+        << QByteArray("\xB0,b,c,d,e,f,g\r\n") << QByteArray("\xB0,b,c,d,e,f,g\r\n");
+    QTest::newRow("lone lead byte keeps the line end after it")
+        << QByteArray("a,b,c,d,e,f,\xB0\r\nh,i,j,k,l,m,\xB0\nx,y,,,,,\xB0") 
+        << QByteArray("a,b,c,d,e,f,\xB0\r\nh,i,j,k,l,m,\xB0\r\nx,y,,,,,\xB0\r\n");
+    QTest::newRow("lead byte with a trail it cannot take")
+        << QByteArray("\xB0\x20,\xB0\x41\xB0,\xC9\x41,,,,\r\n") << QByteArray("\xB0\x20,\xB0\x41\xB0,\xC9\x41,,,,\r\n");
+    QTest::newRow("bytes 80 and FF")
+        << QByteArray("\x80,\xFF,\x80\xFF,\xFF\xFF,\x80\x80,,\r\n") << QByteArray("\x80,\xFF,\x80\xFF,\xFF\xFF,\x80\x80,,\r\n");
+    QTest::newRow("user-defined area C9 A1 and FE FE")
+        << QByteArray("\xC9\xA1,\xFE\xFE,\xC9\xFE,,,,\r\n") << QByteArray("\xC9\xA1,\xFE\xFE,\xC9\xFE,,,,\r\n");
+    QTest::newRow("UTF-8 text carried as its bytes")
+        << QByteArray("caf\xC3\xA9,\xF0\x9F\x98\x80,\xEF\xBB\xBF,,,,\r\n")
+        << QByteArray("caf\xC3\xA9,\xF0\x9F\x98\x80,\xEF\xBB\xBF,,,,\r\n");
+    QTest::newRow("NUL and control bytes")
+        << bytesOf("a\0b,\x01\x1F,\x7F,\x1A,\x0B\x0C,\t,\x00")
+        << bytesOf("a\0b,\x01\x1F,\x7F,\x1A,\x0B\x0C,\t,\x00\r\n");
+    QTest::newRow("hand-edited file") << fixture("handedited.ini") << fixture("handedited.saved");
+}
+
+void TestRecordFiles::roundTrip()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QByteArray, savedBytes);
+
+    // Both files go through the same reader and writer; each gets the bytes.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeBytes(dir.filePath(statName), fileBytes));
+    QVERIFY(writeBytes(dir.filePath(idolName), fileBytes));
+
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    QVERIFY2(loaded.errors.isEmpty(), qPrintable(describe(loaded.errors)));
+    QVERIFY(!loaded.keepStatFile && !loaded.keepIdolFile);
+    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
+
+    QCOMPARE(readBytes(dir.filePath(statName)), savedBytes);
+    QCOMPARE(readBytes(dir.filePath(idolName)), savedBytes);
+    QCOMPARE(entries(dir.path()), (QStringList{idolName, statName}));
+}
+
+void TestRecordFiles::rowsPast32767()
+{
+    // A roster longer than a 16-bit row number comes back whole, in order.
+    QByteArray bytes;
+    for (int n = 1; n <= 40000; ++n)
+        bytes += cp949("아이돌") + QByteArray::number(n) + cp949(",가수,") + QByteArray::number(n % 100) + ",1,2,3,4\r\n";
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(statName), statSaved));
+    QVERIFY(writeBytes(dir.filePath(idolName), bytes));
+
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    QVERIFY(loaded.errors.isEmpty());
+    QCOMPARE(idols.count(), 40000);
+    QCOMPARE(idols.row(40000).name, QStringLiteral("아이돌40000"));
+    QVERIFY(SaveSetFile(dir.path(), stats, idols, loaded).ok());
+    QCOMPARE(readBytes(dir.filePath(idolName)), bytes);
+}
+
+void TestRecordFiles::presentOrMissing_data()
+{
+    QTest::addColumn<bool>("statPresent");
+    QTest::addColumn<bool>("idolPresent");
+    QTest::addColumn<bool>("addIdol");
+    QTest::addColumn<int>("statRows");
+    QTest::addColumn<int>("idolRows");
+    QTest::addColumn<QByteArray>("statAfter"); // "-" for no file
+    QTest::addColumn<QByteArray>("idolAfter");
+
+    const QByteArray none("-");
+    QTest::newRow("both present: both rewritten")
+        << true << true << true << 2 << 2 << statSaved << idolSaved + cp949("새별,MC,10,20,30,40,50\r\n");
+    QTest::newRow("idol.ini missing: created empty") << true << false << false << 2 << 0 << statSaved << QByteArray();
+    QTest::newRow("idol.ini missing: created with the added idol")
+        << true << false << true << 2 << 0 << statSaved << cp949("새별,MC,10,20,30,40,50\r\n");
+    QTest::newRow("stat.ini missing: idol.ini unchanged byte for byte")
+        << false << true << true << 0 << 0 << none << idolLines;
+    QTest::newRow("both missing: no file created") << false << false << true << 0 << 0 << none << none;
+}
+
+void TestRecordFiles::presentOrMissing()
+{
+    QFETCH(bool, statPresent);
+    QFETCH(bool, idolPresent);
+    QFETCH(bool, addIdol);
+    QFETCH(int, statRows);
+    QFETCH(int, idolRows);
+    QFETCH(QByteArray, statAfter);
+    QFETCH(QByteArray, idolAfter);
+
+    QTemporaryDir dir;
+    if (statPresent)
+        QVERIFY(writeBytes(dir.filePath(statName), statLines));
+    if (idolPresent)
+        QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    QVERIFY(loaded.errors.isEmpty());
+    QCOMPARE(stats.count(), statRows);
+    QCOMPARE(idols.count(), idolRows);
+    if (addIdol)
+        ::addIdol(idols, QStringLiteral("새별"));
+    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
+
+    const auto after = [&](const QString &name) {
+        return QFileInfo::exists(dir.filePath(name)) ? readBytes(dir.filePath(name)) : QByteArray("-");
+    };
+    QCOMPARE(after(statName), statAfter);
+    QCOMPARE(after(idolName), idolAfter);
+}
+
+void TestRecordFiles::unencodableCharacter_data()
+{
+    QTest::addColumn<bool>("inIdols");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("code");
+
+    QTest::newRow("emoji in an idol's name")
+        << true << 2 << 1 << QStringLiteral("바다😀") << QStringLiteral("😀") << QStringLiteral("U+1F600");
+    QTest::newRow("é in an idol's stat")
+        << true << 1 << 5 << QStringLiteral("3é") << QStringLiteral("é") << QStringLiteral("U+00E9");
+    QTest::newRow("é in a job title")
+        << false << 2 << 2 << QStringLiteral("café") << QStringLiteral("é") << QStringLiteral("U+00E9");
+}
+
+void TestRecordFiles::unencodableCharacter()
+{
+    QFETCH(bool, inIdols);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, character);
+    QFETCH(QString, code);
+
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(statName), statLines));
+    QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    QVERIFY(loaded.errors.isEmpty());
+    if (inIdols)
+        idols.row(row).column(column) = text;
+    else
+        stats.row(row).column(column) = text;
+
+    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    const QString refused = inIdols ? idolName : statName;
+    QCOMPARE(fileNames(saved.errors), QStringList{refused});
+    const QString reason = saved.errors.constFirst().reason;
+    QVERIFY2(reason.contains(QStringLiteral("%1번째 줄").arg(row)), qPrintable(reason));
+    QVERIFY2(reason.contains(character), qPrintable(reason));
+    QVERIFY2(reason.contains(code), qPrintable(reason));
+
+    // The refused file keeps its old bytes; the other one is still saved.
+    QCOMPARE(readBytes(dir.filePath(statName)), inIdols ? statSaved : statLines);
+    QCOMPARE(readBytes(dir.filePath(idolName)), inIdols ? idolLines : idolSaved);
+    QCOMPARE(entries(dir.path()), (QStringList{idolName, statName}));
+}
+
+void TestRecordFiles::symbolicLink_data()
+{
+    QTest::addColumn<QString>("linkedFile");
+    QTest::addColumn<bool>("relative");
+
+    QTest::newRow("idol.ini, relative link") << idolName << true;
+    QTest::newRow("idol.ini, absolute link") << idolName << false;
+    QTest::newRow("stat.ini, relative link") << statName << true;
+}
+
+void TestRecordFiles::symbolicLink()
+{
+    QFETCH(QString, linkedFile);
+    QFETCH(bool, relative);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    const QString target = dir.filePath(QStringLiteral("shared/") + linkedFile);
+    const QString link = dir.filePath(linkedFile);
+    const QString other = linkedFile == idolName ? statName : idolName;
+    QVERIFY(writeBytes(target, linkedFile == idolName ? idolLines : statLines));
+    QVERIFY(writeBytes(dir.filePath(other), other == idolName ? idolLines : statLines));
+    QVERIFY(QFile::link(relative ? QStringLiteral("shared/") + linkedFile : target, link));
+    const QString linkText = QFileInfo(link).symLinkTarget();
+
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    QCOMPARE(stats.count(), 2);
+    QCOMPARE(idols.count(), 2);
+    ::addIdol(idols, QStringLiteral("새별"));
+    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), linkText);
+    const QByteArray idolNow = idolSaved + cp949("새별,MC,10,20,30,40,50\r\n");
+    QCOMPARE(readBytes(target), linkedFile == idolName ? idolNow : statSaved);
+    QCOMPARE(entries(dir.path()), (QStringList{idolName, QStringLiteral("shared"), statName}));
+    QCOMPARE(entries(dir.filePath(QStringLiteral("shared"))), QStringList{linkedFile});
+}
+
+void TestRecordFiles::permissionsKept_data()
+{
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0664") << 0664;
+}
+
+void TestRecordFiles::permissionsKept()
+{
+    QFETCH(int, mode);
+
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(statName), statLines));
+    QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+    for (const QString &name : {statName, idolName})
+        QCOMPARE(::chmod(QFile::encodeName(dir.filePath(name)).constData(), mode_t(mode)), 0);
+
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    QVERIFY(SaveSetFile(dir.path(), stats, idols, loaded).ok());
+    for (const QString &name : {statName, idolName}) {
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath(name)).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), mode);
+    }
+    QCOMPARE(readBytes(dir.filePath(idolName)), idolSaved);
+}
+
+void TestRecordFiles::readOnlyFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(statName), statLines));
+    QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
+
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    ::addIdol(idols, QStringLiteral("새별"));
+
+    PermissionChecks checks;
+    if (!checks.enforced())
+        QSKIP("running as root and cannot drop the override of folder permissions");
+    QFile probe(dir.filePath(QStringLiteral("probe")));
+    if (probe.open(QIODevice::WriteOnly))
+        QSKIP("a new file can still be made in a folder of mode 0555, so the case cannot be shown");
+
+    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
+    QCOMPARE(readBytes(dir.filePath(statName)), statSaved);
+    QCOMPARE(readBytes(dir.filePath(idolName)), idolSaved + cp949("새별,MC,10,20,30,40,50\r\n"));
+    QCOMPARE(entries(dir.path()), (QStringList{idolName, statName}));
+}
+
+void TestRecordFiles::unreadableFile_data()
+{
+    QTest::addColumn<QString>("unreadable");
+
+    QTest::newRow("idol.ini") << idolName;
+    QTest::newRow("stat.ini") << statName;
+}
+
+void TestRecordFiles::unreadableFile()
+{
+    QFETCH(QString, unreadable);
+
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(statName), statLines));
+    QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+    const QByteArray path = QFile::encodeName(dir.filePath(unreadable));
+    QCOMPARE(::chmod(path.constData(), 0), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(path.constData(), 0600); });
+
+    StatTable stats;
+    IdolTable idols;
+    LoadResult loaded;
+    {
+        PermissionChecks checks;
+        if (!checks.enforced())
+            QSKIP("running as root and cannot drop the override of file permissions");
+        QFile probe(dir.filePath(unreadable));
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("a file of mode 000 can still be read here, so the case cannot be shown");
+        loaded = LoadSetFile(dir.path(), stats, idols);
+    }
+    QCOMPARE(fileNames(loaded.errors), QStringList{unreadable});
+    QVERIFY(!loaded.errors.constFirst().reason.isEmpty());
+    QCOMPARE(loaded.keepStatFile, unreadable == statName);
+    QCOMPARE(loaded.keepIdolFile, unreadable == idolName);
+    QCOMPARE(stats.count(), unreadable == statName ? 0 : 2);
+    QCOMPARE(idols.count(), unreadable == idolName ? 0 : 2);
+
+    // Saved with root's full powers again where the test runs as root: only
+    // the mark keeps the file from being replaced by an empty table.
+    ::addIdol(idols, QStringLiteral("새별"));
+    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
+    QCOMPARE(::chmod(path.constData(), 0600), 0);
+    QCOMPARE(readBytes(dir.filePath(statName)), unreadable == statName ? statLines : statSaved);
+    QCOMPARE(readBytes(dir.filePath(idolName)),
+             unreadable == idolName ? idolLines : idolSaved + cp949("새별,MC,10,20,30,40,50\r\n"));
+}
+
+void TestRecordFiles::folderOfTheName()
+{
+    // A folder named idol.ini is no roster: it loads as a missing file, and
+    // the save that cannot replace it says so and leaves it alone.
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(statName), statLines));
+    QVERIFY(QDir(dir.path()).mkdir(idolName));
+    QVERIFY(writeBytes(dir.filePath(idolName + QStringLiteral("/inside")), "x"));
+
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    QVERIFY(loaded.errors.isEmpty());
+    QVERIFY(!loaded.keepIdolFile);
+    QCOMPARE(stats.count(), 2);
+    ::addIdol(idols, QStringLiteral("새별"));
+    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    QCOMPARE(fileNames(saved.errors), QStringList{idolName});
+    QVERIFY(QFileInfo(dir.filePath(idolName)).isDir());
+    QCOMPARE(readBytes(dir.filePath(idolName + QStringLiteral("/inside"))), QByteArray("x"));
+    QCOMPARE(readBytes(dir.filePath(statName)), statSaved);
+    QCOMPARE(entries(dir.path()), (QStringList{idolName, statName}));
+}
+
+void TestRecordFiles::fullDisk_data()
+{
+    QTest::addColumn<int>("added");
+
+    // One row more fits in a write buffer, where a failed write shows only at
+    // the end; two thousand rows fail on the way.
+    QTest::newRow("one idol more") << 1;
+    QTest::newRow("two thousand idols more") << 2000;
+}
+
+void TestRecordFiles::fullDisk()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(int, added);
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs needs root");
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
+        const QByteArray why = "cannot mount a tmpfs here: " + QByteArray(std::strerror(errno));
+        QSKIP(why.constData());
+    }
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+
+    QVERIFY(writeBytes(dir.filePath(statName), statSaved));
+    QVERIFY(writeBytes(dir.filePath(idolName), idolSaved));
+
+    // Fill every block that is left, down to the last byte.
+    {
+        QFile filler(dir.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+    }
+
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    QVERIFY(loaded.errors.isEmpty());
+    for (int n = 0; n < added; ++n)
+        ::addIdol(idols, QStringLiteral("새별%1").arg(n));
+
+    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    QVERIFY(fileNames(saved.errors).contains(idolName));
+    for (const FileError &error : saved.errors)
+        QVERIFY2(!error.reason.isEmpty(), qPrintable(error.fileName));
+    QCOMPARE(readBytes(dir.filePath(idolName)), idolSaved);
+    QCOMPARE(readBytes(dir.filePath(statName)), statSaved);
+    QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("filler"), idolName, statName}));
+#else
+    QSKIP("the small file system is made with Linux's tmpfs");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestRecordFiles)
+#include "tst_recordfiles.moc"

@@ -1,0 +1,203 @@
+#include "recordtable.h"
+
+#include <QTest>
+
+namespace {
+
+// A table whose row n has "<prefix>n" in every column, so that a moved or
+// altered row shows in any field.
+template <typename Table>
+Table tableOf(const QStringList &names)
+{
+    Table table;
+    for (const QString &name : names) {
+        auto &record = table.append();
+        for (int column = 1; column <= 7; ++column)
+            record.column(column) = name + QString::number(column);
+    }
+    return table;
+}
+
+template <typename Table>
+QStringList namesOf(const Table &table)
+{
+    QStringList names;
+    for (qsizetype n = 1; n <= table.count(); ++n) {
+        const auto &record = table.row(n);
+        const QString name = record.column(1).chopped(1);
+        for (int column = 1; column <= 7; ++column) {
+            if (record.column(column) != name + QString::number(column))
+                return {QStringLiteral("row %1 column %2 damaged").arg(n).arg(column)};
+        }
+        names.append(name);
+    }
+    return names;
+}
+
+template <typename Record>
+bool allEmpty(const Record &record)
+{
+    for (int column = 1; column <= 7; ++column) {
+        if (!record.column(column).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestRecordTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void append_data();
+    void append();
+    void remove_data();
+    void remove();
+    void idolColumns_data();
+    void idolColumns();
+    void statColumns_data();
+    void statColumns();
+    void statIsColumnPlusThree();
+};
+
+void TestRecordTable::append_data()
+{
+    QTest::addColumn<QStringList>("before");
+
+    QTest::newRow("to an empty table") << QStringList();
+    QTest::newRow("to three rows") << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+}
+
+void TestRecordTable::append()
+{
+    QFETCH(QStringList, before);
+
+    IdolTable idols = tableOf<IdolTable>(before);
+    StatTable stats = tableOf<StatTable>(before);
+    QVERIFY(allEmpty(idols.append()));
+    QVERIFY(allEmpty(stats.append()));
+    QCOMPARE(idols.count(), before.size() + 1);
+    QCOMPARE(stats.count(), before.size() + 1);
+    QVERIFY(allEmpty(idols.row(idols.count())));
+    QVERIFY(allEmpty(stats.row(stats.count())));
+
+    // Filling the new row leaves the rows in front of it as they were.
+    idols.row(idols.count()).name = QStringLiteral("new");
+    IdolTable expected = tableOf<IdolTable>(before);
+    expected.append().name = QStringLiteral("new");
+    QCOMPARE(idols == expected, true);
+}
+
+void TestRecordTable::remove_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QStringList>("after");
+
+    const QStringList abc{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QTest::newRow("first of three: later rows move up") << abc << 1 << QStringList{QStringLiteral("b"), QStringLiteral("c")};
+    QTest::newRow("middle of three") << abc << 2 << QStringList{QStringLiteral("a"), QStringLiteral("c")};
+    QTest::newRow("last of three: others keep their numbers") << abc << 3 << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("the only row") << QStringList{QStringLiteral("a")} << 1 << QStringList();
+    QTest::newRow("one of two equal names")
+        << QStringList{QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("y")} << 1 << QStringList{QStringLiteral("x"), QStringLiteral("y")};
+}
+
+void TestRecordTable::remove()
+{
+    QFETCH(QStringList, before);
+    QFETCH(int, n);
+    QFETCH(QStringList, after);
+
+    IdolTable idols = tableOf<IdolTable>(before);
+    idols.remove(n);
+    QCOMPARE(idols.count(), after.size());
+    QCOMPARE(namesOf(idols), after);
+}
+
+void TestRecordTable::idolColumns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("1 name") << 1 << QStringLiteral("name");
+    QTest::newRow("2 category") << 2 << QStringLiteral("category");
+    QTest::newRow("3 vocal") << 3 << QStringLiteral("vocal");
+    QTest::newRow("4 acting") << 4 << QStringLiteral("acting");
+    QTest::newRow("5 speech") << 5 << QStringLiteral("speech");
+    QTest::newRow("6 dance") << 6 << QStringLiteral("dance");
+    QTest::newRow("7 language") << 7 << QStringLiteral("language");
+}
+
+void TestRecordTable::idolColumns()
+{
+    QFETCH(int, column);
+    QFETCH(QString, field);
+
+    IdolRecord record;
+    const QHash<QString, QString *> fields{
+        {QStringLiteral("name"), &record.name},     {QStringLiteral("category"), &record.category}, {QStringLiteral("vocal"), &record.vocal},
+        {QStringLiteral("acting"), &record.acting}, {QStringLiteral("speech"), &record.speech},     {QStringLiteral("dance"), &record.dance},
+        {QStringLiteral("language"), &record.language},
+    };
+    record.column(column) = QStringLiteral("set by number");
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        QCOMPARE(*it.value(), it.key() == field ? QStringLiteral("set by number") : QString());
+    *fields.value(field) = QStringLiteral("set by field");
+    QCOMPARE(std::as_const(record).column(column), QStringLiteral("set by field"));
+}
+
+void TestRecordTable::statColumns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("1 category") << 1 << QStringLiteral("category");
+    QTest::newRow("2 job") << 2 << QStringLiteral("job");
+    QTest::newRow("3 vocal") << 3 << QStringLiteral("vocal");
+    QTest::newRow("4 acting") << 4 << QStringLiteral("acting");
+    QTest::newRow("5 speech") << 5 << QStringLiteral("speech");
+    QTest::newRow("6 dance") << 6 << QStringLiteral("dance");
+    QTest::newRow("7 language") << 7 << QStringLiteral("language");
+}
+
+void TestRecordTable::statColumns()
+{
+    QFETCH(int, column);
+    QFETCH(QString, field);
+
+    StatRecord record;
+    const QHash<QString, QString *> fields{
+        {QStringLiteral("category"), &record.category}, {QStringLiteral("job"), &record.job},     {QStringLiteral("vocal"), &record.vocal},
+        {QStringLiteral("acting"), &record.acting},     {QStringLiteral("speech"), &record.speech}, {QStringLiteral("dance"), &record.dance},
+        {QStringLiteral("language"), &record.language},
+    };
+    record.column(column) = QStringLiteral("set by number");
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        QCOMPARE(*it.value(), it.key() == field ? QStringLiteral("set by number") : QString());
+    *fields.value(field) = QStringLiteral("set by field");
+    QCOMPARE(std::as_const(record).column(column), QStringLiteral("set by field"));
+}
+
+void TestRecordTable::statIsColumnPlusThree()
+{
+    IdolRecord idol;
+    StatRecord stat;
+    for (int column = 1; column <= 7; ++column) {
+        idol.column(column) = QString::number(column);
+        stat.column(column) = QString::number(column);
+    }
+    for (int s = 0; s < 5; ++s) {
+        QCOMPARE(idol.stat(s), QString::number(s + 3));
+        QCOMPARE(stat.stat(s), QString::number(s + 3));
+    }
+    QCOMPARE(&idol.stat(0), &idol.vocal);
+    QCOMPARE(&idol.stat(4), &idol.language);
+    QCOMPARE(&stat.stat(0), &stat.vocal);
+    QCOMPARE(&stat.stat(4), &stat.language);
+}
+
+QTEST_GUILESS_MAIN(TestRecordTable)
+#include "tst_recordtable.moc"
