@@ -104,13 +104,10 @@ bool isAvailable()
     return tables().available;
 }
 
-void decodeAppend(QByteArrayView bytes, QString &out)
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
 {
     const Tables &t = tables();
-    const qsizetype start = out.size();
-    out.resize(start + bytes.size());
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data()) + start;
-    char16_t *const begin = dst;
+    char16_t *dst = out;
     const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
     const auto *const end = p + bytes.size();
     while (p != end) {
@@ -131,7 +128,15 @@ void decodeAppend(QByteArrayView bytes, QString &out)
         *dst++ = char16_t(escapeBase + b - 0x80);
         ++p;
     }
-    out.resize(start + (dst - begin));
+    return dst - out;
+}
+
+void decodeAppend(QByteArrayView bytes, QString &out)
+{
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    const qsizetype size = decodeInto(bytes, reinterpret_cast<char16_t *>(out.data()) + start);
+    out.resize(start + size);
 }
 
 QString decode(QByteArrayView bytes)
@@ -141,12 +146,10 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
-qsizetype encodeAppend(QStringView text, QByteArray &out)
+qsizetype encodeInto(QStringView text, char *out, qsizetype *written)
 {
     const Tables &t = tables();
-    const qsizetype start = out.size();
-    out.resize(start + 2 * text.size());
-    char *dst = out.data() + start;
+    char *dst = out;
     const char16_t *const begin = text.utf16();
     const char16_t *const end = begin + text.size();
     for (const char16_t *p = begin; p != end; ++p) {
@@ -159,12 +162,22 @@ qsizetype encodeAppend(QStringView text, QByteArray &out)
             *dst++ = char(pair >> 8);
             *dst++ = char(pair & 0xFF);
         } else {
-            out.resize(start);
+            *written = dst - out;
             return p - begin;
         }
     }
-    out.resize(dst - out.data());
+    *written = dst - out;
     return -1;
+}
+
+qsizetype encodeAppend(QStringView text, QByteArray &out)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    qsizetype written = 0;
+    const qsizetype bad = encodeInto(text, out.data() + start, &written);
+    out.resize(bad >= 0 ? start : start + written);
+    return bad;
 }
 
 bool roundTrips(QStringView text)

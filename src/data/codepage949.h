@@ -23,9 +23,18 @@ bool isAvailable();
 QString decode(QByteArrayView bytes);
 void decodeAppend(QByteArrayView bytes, QString &out);
 
+// Writes the text of bytes to out, which has room for bytes.size() units;
+// returns the number of units written.
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out);
+
 // Appends the bytes of text to out. On a character the code page cannot hold,
 // stops and returns its position in text; returns -1 when all went well.
 qsizetype encodeAppend(QStringView text, QByteArray &out);
+
+// Writes the bytes of text to out, which has room for 2 * text.size() bytes,
+// and sets *written to their number. On a character the code page cannot hold,
+// stops and returns its position in text; returns -1 when all went well.
+qsizetype encodeInto(QStringView text, char *out, qsizetype *written);
 
 // True when text is stored and read back as the very same characters.
 bool roundTrips(QStringView text);

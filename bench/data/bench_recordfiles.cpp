@@ -1,0 +1,160 @@
+// Times LoadSetFile and SaveSetFile on large record files beside the floor:
+// the same bytes merely read or written with QFile and converted in one call
+// by Qt's own windows-949 converter.
+//
+//     bench_recordfiles [runs]
+
+#include "recordfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const char *const familyNames[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임", "한", "오", "서", "신", "권", "황"};
+const char *const givenNames[] = {"하늘", "바다", "새별", "지우", "서연", "민준", "예린", "도윤", "수아", "하린",
+                                  "유나", "지호", "채원", "시우", "다은", "윤서", "은비", "태양", "소라", "가람"};
+const char *const categories[] = {"가수", "연기", "MC"};
+const char *const jobs[] = {"음악방송", "드라마 주연", "예능 진행", "라디오 DJ", "뮤지컬", "광고 모델",
+                            "영화 조연", "팬미팅", "해외 공연", "시상식 사회", "토크쇼", "화보 촬영"};
+
+// Lines of realistic content, in the file's own code page.
+QByteArray generate(int rows, bool idols)
+{
+    QRandomGenerator random(rows + (idols ? 1 : 0));
+    QString text;
+    text.reserve(rows * 40);
+    for (int n = 0; n < rows; ++n) {
+        const auto pick = [&](const auto &list) {
+            return QString::fromUtf8(list[random.bounded(int(std::size(list)))]);
+        };
+        if (idols)
+            text += pick(familyNames) + pick(givenNames) + u',' + pick(categories);
+        else
+            text += pick(categories) + u',' + pick(jobs) + u' ' + QString::number(n % 50 + 1);
+        for (int s = 0; s < 5; ++s)
+            text += u',' + QString::number(random.bounded(idols ? 101 : 91));
+        text += u"\r\n";
+    }
+    QStringEncoder encoder("windows-949");
+    return encoder(text);
+}
+
+double medianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 7;
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        qFatal("no temporary folder");
+    const QString statPath = dir.filePath(QString::fromLatin1(statFileName));
+    const QString idolPath = dir.filePath(QString::fromLatin1(idolFileName));
+
+    out << "median of " << runs << " runs, milliseconds; floor = QFile + one QStringDecoder/QStringEncoder call\n";
+    out << qSetFieldWidth(10) << Qt::left << "rows" << "file" << "MB" << "load" << "floor" << "ratio"
+        << "save" << "floor" << "ratio" << qSetFieldWidth(0) << '\n';
+
+    for (const int rows : {32767, 200000}) {
+        const QByteArray statBytes = generate(rows, false);
+        const QByteArray idolBytes = generate(rows, true);
+
+        for (const bool idols : {false, true}) {
+            const QString path = idols ? idolPath : statPath;
+            const QByteArray &bytes = idols ? idolBytes : statBytes;
+            // Only the file under test is large; the other one is empty.
+            writeAll(statPath, idols ? QByteArray() : statBytes);
+            writeAll(idolPath, idols ? idolBytes : QByteArray());
+
+            // Each run loads into fresh tables; freeing the old ones is not
+            // part of loading.
+            std::vector<StatTable> statRuns(runs);
+            std::vector<IdolTable> idolRuns(runs);
+            int run = 0;
+            LoadResult loaded;
+            const double load = medianMs(runs, [&] {
+                loaded = LoadSetFile(dir.path(), statRuns[run], idolRuns[run]);
+                ++run;
+            });
+            StatTable stats = std::move(statRuns.front());
+            IdolTable idolTable = std::move(idolRuns.front());
+            statRuns.clear();
+            idolRuns.clear();
+            if (!loaded.errors.isEmpty() || (idols ? idolTable.count() : stats.count()) != rows)
+                qFatal("load failed");
+
+            QString decoded;
+            const double loadFloor = medianMs(runs, [&] {
+                QStringDecoder decoder("windows-949");
+                decoded = decoder(readAll(path));
+            });
+
+            const double save = medianMs(runs, [&] {
+                if (!SaveSetFile(dir.path(), stats, idolTable, loaded).ok())
+                    qFatal("save failed");
+            });
+            if (readAll(path) != bytes)
+                qFatal("the saved file differs from the loaded one");
+
+            const QString floorPath = dir.filePath(QStringLiteral("floor.ini"));
+            const double saveFloor = medianMs(runs, [&] {
+                QStringEncoder encoder("windows-949");
+                const QByteArray encoded = encoder(decoded);
+                QFile file(floorPath);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(encoded) != encoded.size()
+                    || !file.flush())
+                    qFatal("cannot write the floor file");
+            });
+
+            out << qSetFieldWidth(10) << rows << (idols ? "idol.ini" : "stat.ini")
+                << QString::number(bytes.size() / 1e6, 'f', 2) << QString::number(load, 'f', 2)
+                << QString::number(loadFloor, 'f', 2) << QString::number(load / loadFloor, 'f', 2)
+                << QString::number(save, 'f', 2) << QString::number(saveFloor, 'f', 2)
+                << QString::number(save / saveFloor, 'f', 2) << qSetFieldWidth(0) << '\n';
+            out.flush();
+        }
+    }
+    return 0;
+}
