@@ -150,6 +150,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void rowsPast32767();
+    void loadedTextsStandAlone();
     void presentOrMissing_data();
     void presentOrMissing();
     void unencodableCharacter_data();
@@ -279,6 +280,39 @@ void TestRecordFiles::rowsPast32767()
     QCOMPARE(idols.row(40000).name, QStringLiteral("아이돌40000"));
     QVERIFY(SaveSetFile(dir.path(), stats, idols, loaded).ok());
     QCOMPARE(readBytes(dir.filePath(idolName)), bytes);
+}
+
+void TestRecordFiles::loadedTextsStandAlone()
+{
+    // The texts of a loaded file share their memory; changing one must leave
+    // every other as it was, and each must behave as any QString.
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(statName), statLines));
+    QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+    StatTable stats;
+    IdolTable idols;
+    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    QVERIFY(loaded.errors.isEmpty());
+
+    const QString &job = stats.row(1).job;
+    QCOMPARE(job.utf16()[job.size()], u'\0');
+    QString category = idols.row(1).category;
+    idols.row(1).name.append(QStringLiteral("와 친구들").repeated(20));
+    idols.row(2).vocal[0] = u'9';
+    QCOMPARE(idols.row(1).category, QStringLiteral("가수"));
+    QCOMPARE(idols.row(1).vocal, QStringLiteral("60"));
+    QCOMPARE(idols.row(2).name, QStringLiteral("바다"));
+    QCOMPARE(idols.row(2).vocal, QStringLiteral("90"));
+    QVERIFY(SaveSetFile(dir.path(), stats, idols, loaded).ok());
+    QCOMPARE(readBytes(dir.filePath(idolName)),
+             cp949("하늘" + QStringLiteral("와 친구들").repeated(20).toUtf8()
+                   + ",가수,60,20,30,40,10\r\n바다,연기,90,80,40,10,30\r\n"));
+
+    // The last text left of a file can still grow.
+    stats = StatTable();
+    idols = IdolTable();
+    category.append(QStringLiteral("와 연기").repeated(50));
+    QCOMPARE(category, QStringLiteral("가수") + QStringLiteral("와 연기").repeated(50));
 }
 
 void TestRecordFiles::presentOrMissing_data()
