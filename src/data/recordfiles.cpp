@@ -9,6 +9,10 @@
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -66,6 +70,38 @@ void syncFolder(const QString &folder)
 #endif
 }
 
+#ifdef Q_OS_UNIX
+// Qt's own fallback cuts the file to zero before writing, so a full disk
+// would leave it cut short. Taking the room for the new content first means
+// that running out of space fails before the old content is touched.
+bool writeInPlace(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    const auto systemError = [reason](int error) {
+        *reason = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return systemError(errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (const int error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+        error != 0 && error != EINVAL && error != EOPNOTSUPP) {
+        return systemError(error);
+    }
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return systemError(written < 0 ? errno : ENOSPC);
+        done += written;
+    }
+    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
+        return systemError(errno);
+    return true;
+}
+#endif
+
 // Writes bytes to path through a temporary file that replaces it only when
 // every byte has reached the disk.
 bool replaceFile(const QString &path, const QByteArray &bytes, QString *reason)
@@ -79,11 +115,22 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *reason)
     QSaveFile file(target);
     // In a read-only folder no temporary file can be made; the files in it
     // may still be writable, and are then written in place.
+#ifdef Q_OS_UNIX
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // Qt does not say whether it was the folder that refused the
+        // temporary file; writing in place is safe whatever the reason.
+        if (file.error() == QFileDevice::OpenError && QFileInfo(target).isFile())
+            return writeInPlace(target, bytes, reason);
+        *reason = file.errorString();
+        return false;
+    }
+#else
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *reason = file.errorString();
         return false;
     }
+#endif
 
     // QSaveFile::commit() can report success after a failed or short write
     // (a full disk); check every step and cancel so the old file stays.

@@ -172,6 +172,32 @@ bool giveTo(const SaverAccount &account, const QString &path, mode_t mode)
     return ::chmod(name.constData(), mode) == 0;
 }
 
+// A tmpfs of 256 KiB at path for as long as it lives, if this machine lets
+// the test mount one; otherwise whyNot says why not.
+struct SmallDisk
+{
+    QByteArray path;
+    QString whyNot;
+
+    explicit SmallDisk(const QString &at)
+        : path(QFile::encodeName(at))
+    {
+        if (::geteuid() != 0) {
+            whyNot = QStringLiteral("mounting a small tmpfs as a full disk needs root");
+        } else if (!QDir().mkpath(at)) {
+            whyNot = QStringLiteral("cannot make the mount point %1").arg(at);
+        } else if (::mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0) {
+            whyNot = QStringLiteral("cannot mount a tmpfs here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+    }
+    ~SmallDisk()
+    {
+        if (whyNot.isEmpty() && ::umount2(path.constData(), 0) != 0)
+            ::umount2(path.constData(), MNT_DETACH);
+    }
+    Q_DISABLE_COPY(SmallDisk)
+};
+
 } // namespace
 
 class TestSaveFaults : public QObject
@@ -185,6 +211,7 @@ private slots:
     void fullDisk();
     void readOnlyFolder_data();
     void readOnlyFolder();
+    void fullDiskInReadOnlyFolder();
     void unreadableFile_data();
     void unreadableFile();
     void recordFileIsFolder_data();
@@ -309,19 +336,12 @@ void TestSaveFaults::fullDisk()
     QFETCH(QByteArray, newIdol);
     QFETCH(QStringList, failing);
 
-    if (::geteuid() != 0)
-        QSKIP("mounting a small tmpfs as a full disk needs root");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString disk = dir.filePath(QStringLiteral("disk"));
-    QVERIFY(QDir().mkdir(disk));
-    const QByteArray diskName = QFile::encodeName(disk);
-    if (::mount("tmpfs", diskName.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0)
-        QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
-    const auto unmount = qScopeGuard([&diskName] {
-        if (::umount2(diskName.constData(), 0) != 0)
-            ::umount2(diskName.constData(), MNT_DETACH);
-    });
+    SmallDisk mounted(disk);
+    if (!mounted.whyNot.isEmpty())
+        QSKIP(qPrintable(mounted.whyNot));
 
     const QString statPath = QDir(disk).filePath(statName);
     const QString idolPath = QDir(disk).filePath(idolName);
@@ -401,6 +421,47 @@ void TestSaveFaults::readOnlyFolder()
         QCOMPARE(readFile(idolPath), failing.contains(idolName) ? oldBytes : newBytes);
     const QStringList expectedEntries = idolExists ? QStringList{idolName, statName} : QStringList{statName};
     QCOMPARE(folderEntries(folder), expectedEntries);
+}
+
+void TestSaveFaults::fullDiskInReadOnlyFolder()
+{
+    // No temporary file can be made here, so the files are written in place;
+    // a disk too full for the new content must still leave the old one whole.
+    SaverAccount account;
+    if (const QString why = prepareAccount(account); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    SmallDisk mounted(disk);
+    if (!mounted.whyNot.isEmpty())
+        QSKIP(qPrintable(mounted.whyNot));
+    const auto restore = qScopeGuard([&disk] { ::chmod(QFile::encodeName(disk).constData(), 0755); });
+
+    const QByteArray jobs = roster(u"일", 40);
+    const QByteArray oldIdols = roster(u"가", 2000);
+    const QByteArray newIdols = roster(u"나", 12000);
+    const QString contentPath = dir.filePath(QStringLiteral("new"));
+    QVERIFY(writeFile(contentPath, newIdols));
+    const QString statPath = QDir(disk).filePath(statName);
+    const QString idolPath = QDir(disk).filePath(idolName);
+    QVERIFY(writeFile(statPath, jobs));
+    QVERIFY(writeFile(idolPath, oldIdols));
+    QVERIFY(giveTo(account, statPath, 0644));
+    QVERIFY(giveTo(account, idolPath, 0644));
+    QVERIFY(giveTo(account, disk, 0555));
+
+    const HelperRun run = runHelper(account, {QStringLiteral("save"), disk, contentPath});
+    QVERIFY2(run.exitCode == 1, run.errorOutput.constData());
+    bool reasonsGiven = false;
+    QCOMPARE(errorFiles(run.lines, "save", &reasonsGiven), (QStringList{idolName, statName}));
+    QVERIFY(reasonsGiven);
+    QCOMPARE(readFile(statPath), jobs);
+    const QByteArray idolBack = readFile(idolPath);
+    QVERIFY2(idolBack == oldIdols, qPrintable(QStringLiteral("idol.ini is %1 bytes, was %2")
+                                                 .arg(idolBack.size())
+                                                 .arg(oldIdols.size())));
 }
 
 void TestSaveFaults::unreadableFile_data()
