@@ -93,8 +93,9 @@ int main(int argc, char **argv)
     const QString statPath = dir.filePath(QString::fromLatin1(statFileName));
     const QString idolPath = dir.filePath(QString::fromLatin1(idolFileName));
 
-    out << "median of " << runs << " runs, milliseconds; floor = QFile + one QStringDecoder/QStringEncoder call\n";
-    out << qSetFieldWidth(10) << Qt::left << "rows" << "file" << "MB" << "load" << "floor" << "ratio"
+    out << "median of " << runs << " runs, milliseconds; floor = QFile + one QStringDecoder/QStringEncoder call;\n"
+        << "rows-only = filling a table with as many rows of seven empty texts\n";
+    out << qSetFieldWidth(10) << Qt::left << "rows" << "file" << "MB" << "load" << "floor" << "ratio" << "rows-only"
         << "save" << "floor" << "ratio" << qSetFieldWidth(0) << '\n';
 
     for (const int rows : {32767, 200000}) {
@@ -131,6 +132,25 @@ int main(int argc, char **argv)
                 decoded = decoder(readAll(path));
             });
 
+            // What the tables alone cost: as many rows of seven empty texts.
+            std::vector<StatTable> emptyStats(runs);
+            std::vector<IdolTable> emptyIdols(runs);
+            run = 0;
+            const double emptyRows = medianMs(runs, [&] {
+                if (idols) {
+                    emptyIdols[run].reserve(rows);
+                    for (int n = 0; n < rows; ++n)
+                        emptyIdols[run].append();
+                } else {
+                    emptyStats[run].reserve(rows);
+                    for (int n = 0; n < rows; ++n)
+                        emptyStats[run].append();
+                }
+                ++run;
+            });
+            emptyStats.clear();
+            emptyIdols.clear();
+
             const double save = medianMs(runs, [&] {
                 if (!SaveSetFile(dir.path(), stats, idolTable, loaded).ok())
                     qFatal("save failed");
@@ -151,7 +171,7 @@ int main(int argc, char **argv)
             out << qSetFieldWidth(10) << rows << (idols ? "idol.ini" : "stat.ini")
                 << QString::number(bytes.size() / 1e6, 'f', 2) << QString::number(load, 'f', 2)
                 << QString::number(loadFloor, 'f', 2) << QString::number(load / loadFloor, 'f', 2)
-                << QString::number(save, 'f', 2) << QString::number(saveFloor, 'f', 2)
+                << QString::number(emptyRows, 'f', 2) << QString::number(save, 'f', 2) << QString::number(saveFloor, 'f', 2)
                 << QString::number(save / saveFloor, 'f', 2) << qSetFieldWidth(0) << '\n';
             out.flush();
         }

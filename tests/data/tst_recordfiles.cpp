@@ -305,8 +305,8 @@ void TestRecordFiles::loadedTextsStandAlone()
     QCOMPARE(idols.row(2).vocal, QStringLiteral("90"));
     QVERIFY(SaveSetFile(dir.path(), stats, idols, loaded).ok());
     QCOMPARE(readBytes(dir.filePath(idolName)),
-             cp949("하늘" + QStringLiteral("와 친구들").repeated(20).toUtf8()
-                   + ",가수,60,20,30,40,10\r\n바다,연기,90,80,40,10,30\r\n"));
+             cp949("하늘") + cp949("와 친구들").repeated(20)
+                 + cp949(",가수,60,20,30,40,10\r\n바다,연기,90,80,40,10,30\r\n"));
 
     // The last text left of a file can still grow.
     stats = StatTable();
