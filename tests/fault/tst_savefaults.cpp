@@ -292,8 +292,8 @@ void TestSaveFaults::killedWhileSaving()
                                              .arg(contents[1].size())));
             ++whole[bytes == contents[0] ? 0 : 1];
         }
-        // A kill may leave the temporary file of the save it cut short; it
-        // is not a record file, and loading never reads it.
+        // Where the system has no unnamed temporary files, a kill leaves the
+        // temporary file of the save it cut short; loading never reads it.
         for (const QString &entry : folderEntries(folder)) {
             if (entry != statName && entry != idolName) {
                 ++leftTemporaries;
