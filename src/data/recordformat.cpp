@@ -7,13 +7,15 @@
 namespace {
 
 // About the number of rows in a file of these bytes, to allocate the table
-// once: a file ends its lines with LF, CR LF or CR alone.
-qsizetype lineCountHint(QByteArrayView bytes)
+// once: a file ends its lines with LF, CR LF or CR alone, and a row needs a
+// ",", so that a file of empty lines reserves nothing.
+qsizetype rowCountHint(QByteArrayView bytes)
 {
     qsizetype lines = std::count(bytes.begin(), bytes.end(), '\n');
     if (lines == 0)
         lines = std::count(bytes.begin(), bytes.end(), '\r');
-    return lines + 1;
+    const qsizetype commas = std::count(bytes.begin(), bytes.end(), ',');
+    return qMin(lines + 1, commas);
 }
 
 // The texts of all fields of a file, each followed by a 0 as every QString is,
@@ -61,7 +63,7 @@ void parseLines(QByteArrayView bytes, Table &table)
     using Record = typename Table::RecordType;
     if (bytes.isEmpty())
         return;
-    table.reserve(table.count() + lineCountHint(bytes));
+    table.reserve(table.count() + rowCountHint(bytes));
     FieldBlock block(bytes.size());
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
