@@ -15,8 +15,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolTip>
 
@@ -126,6 +128,24 @@ QLineEdit *fieldBox(QWidget *parent, const QString &name)
     return box;
 }
 
+// Drop-down lists open below their box, as a list of a few rows that
+// scrolls. A style that lays the list over the box instead (Fusion) first
+// measures the text of every entry to size it, which at tens of thousands of
+// job titles takes far longer than a frame.
+class DropDownBelowStyle : public QProxyStyle
+{
+public:
+    explicit DropDownBelowStyle(QStyle *base) : QProxyStyle(base) {}
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 QComboBox *pickList(QWidget *parent, const QString &name)
 {
     auto *combo = new QComboBox(parent);
@@ -136,6 +156,12 @@ QComboBox *pickList(QWidget *parent, const QString &name)
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *list = qobject_cast<QListView *>(combo->view()))
         list->setUniformItemSizes(true);
+    // The box owns its own copy of the application's style.
+    if (QStyle *base = QStyleFactory::create(combo->style()->name())) {
+        auto *style = new DropDownBelowStyle(base);
+        style->setParent(combo);
+        combo->setStyle(style);
+    }
     return combo;
 }
 
