@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <limits>
+
 namespace {
 
 // The window is laid out in twips, 15 to a pixel at 96 dpi; Qt's logical
@@ -121,6 +123,9 @@ QLineEdit *fieldBox(QWidget *parent, const QString &name)
     box->setObjectName(name);
     box->setAlignment(Qt::AlignCenter);
     box->setValidator(new RecordFieldValidator(box));
+    // Modify and Save copy a field whole; the default limit of 32767
+    // characters would cut a longer one read from the file.
+    box->setMaxLength(std::numeric_limits<int>::max());
     // Say why a key or a paste did nothing, at the box itself.
     QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
         QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), RecordFieldValidator::hint(), box);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -406,6 +407,7 @@ private slots:
 
     void modelNotifications_data();
     void modelNotifications();
+    void modifyThenSaveKeepsEveryCharacter();
 
     void boxesRefuseWhatTheFileCannotHold_data();
     void boxesRefuseWhatTheFileCannotHold();
@@ -416,23 +418,45 @@ private:
     bool makeFolder(const QStringList &idols);
     QString folder() const { return m_dir->path(); }
     std::unique_ptr<QTemporaryDir> m_dir;
+    // Closes a menu or question box that no step of the test answers, so a
+    // fault that opens one fails the test instead of hanging it.
+    QTimer m_guard;
+    QPointer<QWidget> m_lastOpen;
+    int m_strays = 0;
 };
 
 void TestEditing::initTestCase()
 {
     QVERIFY(CodePage949::isAvailable());
+    m_guard.setInterval(1000);
+    connect(&m_guard, &QTimer::timeout, this, [this] {
+        QWidget *open = QApplication::activePopupWidget();
+        if (!open)
+            open = QApplication::activeModalWidget();
+        if (open && open == m_lastOpen) {
+            ++m_strays;
+            open->close();
+            open = nullptr;
+        }
+        m_lastOpen = open;
+    });
 }
 
 void TestEditing::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    m_strays = 0;
+    m_lastOpen = nullptr;
+    m_guard.start();
 }
 
 void TestEditing::cleanup()
 {
+    m_guard.stop();
     QToolTip::hideText();
     m_dir.reset();
+    QVERIFY2(m_strays == 0, "a menu or question box opened that no step expected");
 }
 
 bool TestEditing::makeFolder(const QStringList &idols)
@@ -919,6 +943,23 @@ void TestEditing::modelNotifications()
         QCOMPARE(removed.at(0).at(1).toInt(), removedRow);
         QCOMPARE(removed.at(0).at(2).toInt(), removedRow);
     }
+}
+
+// A field of any length read from the file goes through the panel whole: a
+// text box's default length limit must not cut it.
+void TestEditing::modifyThenSaveKeepsEveryCharacter()
+{
+    const QString longName = QString(40000, u'가');
+    const QString longStat = QString(33000, u'9');
+    const QString line = longName + QStringLiteral(",가수,") + longStat + QStringLiteral(",1,2,3,4");
+    QVERIFY(makeFolder({R1, line}));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QVERIFY(run(w, QStringLiteral("modify 2; save")).isEmpty());
+    const IdolRecord &idol = w.form->idolTable().row(2);
+    QCOMPARE(idol.name.size(), longName.size());
+    QCOMPARE(idol.vocal.size(), longStat.size());
+    QVERIFY(w.rows() == (QStringList{R1, line}));
 }
 
 void TestEditing::boxesRefuseWhatTheFileCannotHold_data()
