@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 #include <QList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -40,48 +41,61 @@ struct Tables
             return;
 
         // One call for all candidate pairs, each followed by a line feed, which
-        // is never part of a two-byte character.
-        QByteArray candidates;
-        candidates.reserve(pairToChar.size() * 3);
+        // is never part of a two-byte character. The pieces are walked in
+        // place: splitting them into lists costs more than the conversion.
+        const qsizetype pairCount = qsizetype(pairToChar.size());
+        QByteArray candidates(pairCount * 3, Qt::Uninitialized);
+        char *out = candidates.data();
         for (int lead = leadFirst; lead <= leadLast; ++lead) {
             for (int trail = trailFirst; trail <= trailLast; ++trail) {
-                candidates.append(char(lead));
-                candidates.append(char(trail));
-                candidates.append('\n');
+                *out++ = char(lead);
+                *out++ = char(trail);
+                *out++ = '\n';
             }
         }
         const QString decoded = decoder(candidates);
-        const QList<QStringView> pieces = QStringView(decoded).split(u'\n');
-        if (pieces.size() != qsizetype(pairToChar.size()) + 1)
+        const QStringView decodedView(decoded);
+        if (decodedView.count(u'\n') != pairCount)
             return;
 
-        QString chars;
+        std::vector<char16_t> chars; // each kept character, then a line feed
+        chars.reserve(size_t(pairCount) * 2);
         std::vector<size_t> candidatesKept;
+        candidatesKept.reserve(size_t(pairCount));
+        const char16_t *piece = decodedView.utf16();
         for (size_t i = 0; i < pairToChar.size(); ++i) {
-            const QStringView piece = pieces.at(qsizetype(i));
-            if (piece.size() != 1)
+            const char16_t *pieceEnd = piece;
+            while (*pieceEnd != u'\n')
+                ++pieceEnd;
+            const char16_t c = *piece;
+            const bool single = pieceEnd - piece == 1;
+            piece = pieceEnd + 1;
+            if (!single)
                 continue;
-            const char16_t c = piece.front().unicode();
             if (c < 0x80 || c == 0xFFFD || QChar::isSurrogate(c) || isEscape(c))
                 continue;
-            chars.append(QChar(c));
-            chars.append(u'\n');
+            chars.push_back(c);
+            chars.push_back(u'\n');
             candidatesKept.push_back(i);
         }
-        const QByteArray encoded = encoder(chars);
-        const QList<QByteArray> back = encoded.split('\n');
-        if (back.size() != qsizetype(candidatesKept.size()) + 1)
+        const QByteArray encoded = encoder(QStringView(chars.data(), qsizetype(chars.size())));
+        if (qsizetype(std::count(encoded.cbegin(), encoded.cend(), '\n')) != qsizetype(candidatesKept.size()))
             return;
+        const char *bytes = encoded.constData();
         for (size_t k = 0; k < candidatesKept.size(); ++k) {
+            const char *bytesEnd = bytes;
+            while (*bytesEnd != '\n')
+                ++bytesEnd;
+            const qsizetype size = bytesEnd - bytes;
+            const int first = size > 0 ? quint8(bytes[0]) : -1;
+            const int second = size > 1 ? quint8(bytes[1]) : -1;
+            bytes = bytesEnd + 1;
             const size_t i = candidatesKept[k];
             const int lead = leadFirst + int(i / trailCount);
             const int trail = trailFirst + int(i % trailCount);
-            const QByteArray &bytes = back.at(qsizetype(k));
-            const char16_t c = chars.at(qsizetype(2 * k)).unicode();
-            if (bytes.size() != 2 || quint8(bytes[0]) != lead || quint8(bytes[1]) != trail
-                || charToPair[c] != 0) {
+            const char16_t c = chars[2 * k];
+            if (size != 2 || first != lead || second != trail || charToPair[c] != 0)
                 continue;
-            }
             pairToChar[i] = c;
             charToPair[c] = quint16(lead << 8 | trail);
         }
