@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-ensure_packages "${build_packages[@]}" xvfb xauth libx11-dev clang libclang-rt-14-dev
+ensure_packages "${build_packages[@]}" xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
 
 stage() { echo "== $1 (after ${SECONDS}s)"; }
 

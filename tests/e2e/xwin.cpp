@@ -1,0 +1,305 @@
+// A small X client that the end-to-end test uses to see and drive StarLoom's
+// window as a user and a window manager would: find the window, read its
+// size, click and type through XTEST, and ask it to close with the
+// WM_DELETE_WINDOW message that a window manager's close button sends.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+static Display *dpy;
+
+static void pause_ms(long ms)
+{
+    struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+static long now_ms(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+// The window's title as UTF-8: _NET_WM_NAME where the client sets it, else
+// WM_NAME. The caller frees the result.
+static char *window_title(Window w)
+{
+    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
+    Atom type;
+    int format;
+    unsigned long count, rest;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(dpy, w, netName, 0, 1024, False, utf8, &type, &format, &count, &rest,
+                           &data) == Success && data && type == utf8) {
+        return (char *)data;
+    }
+    if (data)
+        XFree(data);
+    char *name = nullptr;
+    if (XFetchName(dpy, w, &name) && name)
+        return name;
+    return nullptr;
+}
+
+static long window_pid(Window w)
+{
+    Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
+    Atom type;
+    int format;
+    unsigned long count, rest;
+    unsigned char *data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(dpy, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &rest,
+                           &data) == Success && data && count == 1 && format == 32) {
+        pid = *(long *)data;
+    }
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+// A mapped top-level window with this exact title, and of this process when
+// pid is not 0. Without a window manager every top-level window is a child
+// of the root window.
+static Window find_window(const char *title, long pid)
+{
+    Window root, parent, *children = nullptr, found = None;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
+        return None;
+    for (unsigned int i = 0; i < n && found == None; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(dpy, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        char *name = window_title(children[i]);
+        if (name && strcmp(name, title) == 0 && (pid == 0 || window_pid(children[i]) == pid))
+            found = children[i];
+        if (name)
+            XFree(name);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+static void close_window(Window w)
+{
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, w, False, NoEventMask, &event);
+    XSync(dpy, False);
+}
+
+static void click(Window w, int x, int y)
+{
+    int rootX, rootY;
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rootX, rootY, CurrentTime);
+    XSync(dpy, False);
+    pause_ms(30);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XSync(dpy, False);
+}
+
+static void press(KeyCode code, int shifted)
+{
+    KeyCode shift = XKeysymToKeycode(dpy, XStringToKeysym("Shift_L"));
+    if (shifted)
+        XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
+    XSync(dpy, False);
+    pause_ms(10);
+}
+
+// Decodes one UTF-8 character and returns the number of bytes it took.
+static int next_code_point(const unsigned char *s, unsigned long *cp)
+{
+    if (s[0] < 0x80) {
+        *cp = s[0];
+        return 1;
+    }
+    int length = s[0] >= 0xF0 ? 4 : s[0] >= 0xE0 ? 3 : 2;
+    *cp = s[0] & (0x3F >> (length - 1));
+    for (int i = 1; i < length; ++i) {
+        if ((s[i] & 0xC0) != 0x80)
+            return -1;
+        *cp = (*cp << 6) | (s[i] & 0x3F);
+    }
+    return length;
+}
+
+// Types text as key presses. A character that no key of the keyboard makes,
+// such as a Hangul syllable, is given a spare key code for the duration,
+// as an input method would hand over a composed syllable.
+static int type_text(const char *text)
+{
+    int minCode, maxCode, perCode;
+    XDisplayKeycodes(dpy, &minCode, &maxCode);
+    KeySym *map = XGetKeyboardMapping(dpy, (KeyCode)minCode, maxCode - minCode + 1, &perCode);
+    int nextSpare = maxCode;
+    KeyCode borrowed[64];
+    int borrowedCount = 0;
+
+    enum { MaxKeys = 256 };
+    KeyCode codes[MaxKeys];
+    int shifted[MaxKeys];
+    int count = 0;
+    const unsigned char *s = (const unsigned char *)text;
+    while (*s && count < MaxKeys) {
+        unsigned long cp;
+        int length = next_code_point(s, &cp);
+        if (length < 0) {
+            fprintf(stderr, "xwin: text is not UTF-8\n");
+            return 1;
+        }
+        s += length;
+        KeySym sym = (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF) ? cp : 0x1000000 | cp;
+        KeyCode code = XKeysymToKeycode(dpy, sym);
+        if (code) {
+            codes[count] = code;
+            shifted[count++] = XkbKeycodeToKeysym(dpy, code, 0, 0) != sym;
+            continue;
+        }
+        while (nextSpare >= minCode) {
+            int empty = 1;
+            for (int k = 0; k < perCode; ++k)
+                empty = empty && map[(nextSpare - minCode) * perCode + k] == NoSymbol;
+            if (empty)
+                break;
+            --nextSpare;
+        }
+        if (nextSpare < minCode || borrowedCount == 64) {
+            fprintf(stderr, "xwin: no spare key code left\n");
+            return 1;
+        }
+        KeySym both[2] = {sym, sym};
+        XChangeKeyboardMapping(dpy, nextSpare, 2, both, 1);
+        map[(nextSpare - minCode) * perCode] = sym;
+        borrowed[borrowedCount++] = (KeyCode)nextSpare;
+        codes[count] = (KeyCode)nextSpare;
+        shifted[count++] = 0;
+    }
+    XFree(map);
+    if (borrowedCount) {
+        // The client reads the new keyboard map when the server tells it
+        // of the change; give it that moment before the first press.
+        XSync(dpy, False);
+        pause_ms(300);
+    }
+    for (int i = 0; i < count; ++i)
+        press(codes[i], shifted[i]);
+    if (borrowedCount) {
+        pause_ms(300);
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        for (int i = 0; i < borrowedCount; ++i)
+            XChangeKeyboardMapping(dpy, borrowed[i], 2, none, 1);
+        XSync(dpy, False);
+    }
+    return 0;
+}
+
+static int usage(void)
+{
+    fprintf(stderr,
+            "usage: xwin wait TITLE [PID] [TIMEOUT_MS]   print the id of the mapped window\n"
+            "       xwin size WINDOW                    print the client size as WxH\n"
+            "       xwin title WINDOW                   print the title\n"
+            "       xwin close WINDOW                   send WM_DELETE_WINDOW\n"
+            "       xwin focus WINDOW                   give the window the keyboard focus\n"
+            "       xwin click WINDOW X Y               click button 1 at a client point\n"
+            "       xwin type TEXT                      type UTF-8 text\n"
+            "       xwin key KEYSYM                     press and release one key (Return, Escape)\n");
+    return 2;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return usage();
+    dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        fprintf(stderr, "xwin: cannot open display\n");
+        return 2;
+    }
+    int eventBase, errorBase, major, minor;
+    if (!XTestQueryExtension(dpy, &eventBase, &errorBase, &major, &minor)) {
+        fprintf(stderr, "xwin: the X server has no XTEST extension\n");
+        return 2;
+    }
+    const char *command = argv[1];
+    if (strcmp(command, "wait") == 0) {
+        long pid = argc > 3 ? atol(argv[3]) : 0;
+        long timeout = argc > 4 ? atol(argv[4]) : 10000;
+        long deadline = now_ms() + timeout;
+        for (;;) {
+            Window w = find_window(argv[2], pid);
+            if (w != None) {
+                printf("0x%lx\n", (unsigned long)w);
+                return 0;
+            }
+            if (now_ms() > deadline) {
+                fprintf(stderr, "xwin: no window titled \"%s\" after %ld ms\n", argv[2], timeout);
+                return 1;
+            }
+            pause_ms(50);
+        }
+    }
+    if (strcmp(command, "type") == 0)
+        return type_text(argv[2]);
+    if (strcmp(command, "key") == 0) {
+        KeySym sym = XStringToKeysym(argv[2]);
+        KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+        if (!code) {
+            fprintf(stderr, "xwin: no key for %s\n", argv[2]);
+            return 1;
+        }
+        press(code, 0);
+        return 0;
+    }
+
+    Window w = (Window)strtoul(argv[2], nullptr, 0);
+    XWindowAttributes attributes;
+    if (w == None || !XGetWindowAttributes(dpy, w, &attributes)) {
+        fprintf(stderr, "xwin: no window %s\n", argv[2]);
+        return 1;
+    }
+    if (strcmp(command, "size") == 0) {
+        printf("%dx%d\n", attributes.width, attributes.height);
+    } else if (strcmp(command, "title") == 0) {
+        char *name = window_title(w);
+        printf("%s\n", name ? name : "");
+        if (name)
+            XFree(name);
+    } else if (strcmp(command, "close") == 0) {
+        close_window(w);
+    } else if (strcmp(command, "focus") == 0) {
+        XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+        XSync(dpy, False);
+    } else if (strcmp(command, "click") == 0 && argc == 5) {
+        click(w, atoi(argv[3]), atoi(argv[4]));
+    } else {
+        return usage();
+    }
+    XCloseDisplay(dpy);
+    return 0;
+}
