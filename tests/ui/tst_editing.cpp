@@ -325,6 +325,15 @@ QString run(Window &w, const QString &script)
         } else if (verb == QLatin1String("menumodify")) {
             if (!w.rightPressRow(words.value(1).toInt(), [](QMenu *m) { QTest::keyClick(m, Qt::Key_M); }))
                 return QStringLiteral("no menu at: ") + step;
+        } else if (verb == QLatin1String("clickmodify")) {
+            // The entry chosen with the left button instead of its access key.
+            const bool menuShown = w.rightPressRow(words.value(1).toInt(), [](QMenu *m) {
+                const QList<QAction *> entries = m->actions();
+                if (!entries.isEmpty())
+                    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(entries.first()).center());
+            });
+            if (!menuShown)
+                return QStringLiteral("no menu at: ") + step;
         } else if (verb == QLatin1String("delete")) {
             DeleteAnswer answer;
             answer.answer = words.value(2) == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No;
@@ -502,6 +511,9 @@ void TestEditing::scenario_data()
         << QStringLiteral("menumodify 3; set stat0 99; save")
         << replaced(roster, 3, QStringLiteral("세찌,MC,99,22,32,42,52")) << browseHeight << false
         << QStringLiteral("3");
+    QTest::newRow("modify chosen from the menu with the mouse")
+        << QStringLiteral("clickmodify 4; set stat1 0; save")
+        << replaced(roster, 4, QStringLiteral("네찌,,13,0,33,43,53")) << browseHeight << false << QStringLiteral("4");
     QTest::newRow("modify of a small-letter mc keeps the previous category")
         << QStringLiteral("modify 1; modify 4; save")
         << replaced(roster, 4, QStringLiteral("네찌,가수,13,23,33,43,53")) << browseHeight << false
