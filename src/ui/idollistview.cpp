@@ -12,6 +12,9 @@ IdolListView::IdolListView(QWidget *parent)
     setShowGrid(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab leaves the roster for the job list, as in every other control,
+    // instead of walking the cells of every row first.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     // Rows of one height and columns the user sizes: nothing has to be
     // measured per row, so a roster of any length opens at once.

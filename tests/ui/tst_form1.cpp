@@ -1,0 +1,1123 @@
+// The main window as a player meets it: its fixed layout, the roster's
+// headers, the job fit check driven by clicks and keys, and what happens to
+// the record files when the window opens and closes.
+
+#include "codepage949.h"
+#include "form1.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int twipsPerPixel = 15;
+
+int px(int twips)
+{
+    return qRound(double(twips) / twipsPerPixel);
+}
+
+QByteArray cp949(const QStringList &lines, const char *lineEnd = "\r\n")
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        const qsizetype bad = CodePage949::encodeAppend(line, bytes);
+        Q_ASSERT(bad < 0);
+        bytes += lineEnd;
+    }
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The bytes of a file, or a null array when there is no readable file.
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}
+
+bool runningAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+// A caption as read aloud: "다시 시도(&R)" is "다시 시도", "저장(&S)" is "저장".
+QString withoutAccessKey(QString text)
+{
+    static const QRegularExpression keyInParentheses(QStringLiteral("\\(&.\\)$"));
+    return text.remove(keyInParentheses).remove(u'&');
+}
+
+// The jobs of the fit check. Row 1 carries "무대" for actors before the
+// singers' own "무대" in row 3; "발라드" stands twice among the singers; row 6
+// is open to "가수 " with a trailing blank, which is not "가수".
+const QStringList jobLines = {
+    QStringLiteral("연기,무대,60,60,60,60,60"),
+    QStringLiteral("가수,발라드,55,55,55,55,050"),
+    QStringLiteral("가수,무대,10,10,10,10,10"),
+    QStringLiteral("가수,발라드,99,99,99,99,99"),
+    QStringLiteral("MC,예능,5,5,80,5,5"),
+    QStringLiteral("가수 ,공연,1,1,1,1,1"),
+    QStringLiteral("연기,주연,5,70,5,5,5"),
+};
+
+const QStringList idolLines = {
+    QStringLiteral("하나,가수,40,55,70,54.4,60"),
+    QStringLiteral("두리,연기,61,59,60,70,0"),
+    QStringLiteral("<b>x</b>,MC,5,5,5,5,5"),
+    QStringLiteral("네찌,mc,1,1,1,1,1"),
+    QStringLiteral("다섯,가수 ,1,1,1,1,1"),
+    QStringLiteral("여섯,가수,54.5,53.5,52.5,55.5,56"),
+};
+
+const QColor red(255, 0, 0);
+const QColor gray(105, 105, 105);
+
+struct LabelState
+{
+    QString text;
+    QColor colour;
+
+    friend bool operator==(const LabelState &a, const LabelState &b)
+    {
+        return a.text == b.text && a.colour == b.colour;
+    }
+};
+
+using LabelStates = QList<LabelState>;
+
+char *toString(const LabelState &s)
+{
+    return QTest::toString(QStringLiteral("%1 %2").arg(s.text, s.colour.name()));
+}
+
+// The window on one folder, with its controls found by their names, and a
+// tester that checks every notification of the roster model.
+class Window
+{
+public:
+    explicit Window(const QString &folder)
+        : form(std::make_unique<Form1>(folder))
+    {
+        lstIdol = child<QTableView>(QStringLiteral("lstIdol"));
+        cmbIndex = child<QComboBox>(QStringLiteral("cmbIndex"));
+        lblName = child<QLabel>(QStringLiteral("lblName"));
+        cmdAdd = child<QPushButton>(QStringLiteral("cmdAdd"));
+        txtName = child<QLineEdit>(QStringLiteral("txtName"));
+        for (int k = 0; k < 5; ++k)
+            lblStat[k] = child<QLabel>(QStringLiteral("lblStat(%1)").arg(k));
+        if (lstIdol)
+            tester = std::make_unique<QAbstractItemModelTester>(
+                lstIdol->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
+
+    bool complete() const
+    {
+        bool all = lstIdol && cmbIndex && lblName && cmdAdd && txtName;
+        for (QLabel *label : lblStat)
+            all = all && label;
+        return all;
+    }
+
+    bool show()
+    {
+        form->show();
+        return QTest::qWaitForWindowExposed(form.get());
+    }
+
+    template <typename W>
+    W *child(const QString &name) const
+    {
+        return form->findChild<W *>(name, Qt::FindDirectChildrenOnly);
+    }
+
+    QPoint rowCentre(int row) const
+    {
+        const QModelIndex index = lstIdol->model()->index(row, 0);
+        lstIdol->scrollTo(index);
+        return lstIdol->visualRect(index).center();
+    }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(lstIdol->viewport(), Qt::LeftButton, modifiers, rowCentre(row));
+    }
+
+    // Chooses entry of the job list with the arrow key, from no choice, as a
+    // player who tabs into the list does; every step is a choice of its own.
+    void chooseJob(int entry)
+    {
+        for (int i = cmbIndex->currentIndex(); i < entry; ++i)
+            QTest::keyClick(cmbIndex, Qt::Key_Down);
+    }
+
+    QStringList jobList() const
+    {
+        QStringList titles;
+        for (int i = 0; i < cmbIndex->count(); ++i)
+            titles << cmbIndex->itemText(i);
+        return titles;
+    }
+
+    LabelStates results() const
+    {
+        LabelStates states;
+        for (QLabel *label : lblStat)
+            states.append({label->text(), label->palette().color(QPalette::WindowText)});
+        return states;
+    }
+
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    QTableView *lstIdol = nullptr;
+    QComboBox *cmbIndex = nullptr;
+    QLabel *lblName = nullptr;
+    QPushButton *cmdAdd = nullptr;
+    QLineEdit *txtName = nullptr;
+    QLabel *lblStat[5] = {};
+};
+
+LabelStates labels(const QStringList &texts, const QList<QColor> &colours)
+{
+    LabelStates states;
+    for (qsizetype k = 0; k < texts.size(); ++k)
+        states.append({texts.at(k), colours.at(k)});
+    return states;
+}
+
+// Ways to make the save at close fail, and what the player answers.
+enum class Fault { FolderInPlace, NoRoomAtAll, ReadOnlyFolder };
+enum class Answer { CloseWithoutSaving, RetryAfterFix, RetryUnfixedThenClose };
+
+} // namespace
+
+Q_DECLARE_METATYPE(LabelStates)
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Answer)
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void window();
+    void controlPlaces_data();
+    void controlPlaces();
+    void browseModeShowsOnlyTheUpperPart();
+    void focusOrder();
+    void focusOnTheRosterWhenShown();
+
+    void rosterHeaders();
+    void rosterRows();
+    void oneSelectedRowAtMost();
+
+    void clickOfAnIdol_data();
+    void clickOfAnIdol();
+    void choiceOfAJob_data();
+    void choiceOfAJob();
+    void withoutASelectedIdolNothingChanges();
+
+    void startWithRecordFiles_data();
+    void startWithRecordFiles();
+    void unreadableFileIsNamedAndKept_data();
+    void unreadableFileIsNamedAndKept();
+    void failedSaveAtClose_data();
+    void failedSaveAtClose();
+    void closingSavesOnce_data();
+    void closingSavesOnce();
+
+private:
+    QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
+    bool writeFixture();
+    void watchBoxes();
+    void injectFault(Fault fault);
+    void removeFault(Fault fault);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    // Every message box the window showed, answered by m_answer or else by
+    // its escape button so that no test ever hangs on one.
+    QTimer m_boxWatch;
+    QStringList m_boxTexts;
+    QList<bool> m_ownerVisible;
+    std::function<void(QMessageBox *, int)> m_answer;
+#ifdef Q_OS_UNIX
+    rlimit m_fileSizeLimit{};
+    bool m_limitLowered = false;
+    void (*m_oldXfsz)(int) = SIG_DFL;
+#endif
+};
+
+void TestForm1::initTestCase()
+{
+    QVERIFY(CodePage949::isAvailable());
+    m_boxWatch.setInterval(10);
+    connect(&m_boxWatch, &QTimer::timeout, this, &TestForm1::watchBoxes);
+}
+
+void TestForm1::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_boxTexts.clear();
+    m_ownerVisible.clear();
+    m_answer = nullptr;
+    m_boxWatch.start();
+}
+
+void TestForm1::cleanup()
+{
+    m_boxWatch.stop();
+    removeFault(Fault::NoRoomAtAll);
+    removeFault(Fault::ReadOnlyFolder);
+    m_dir.reset();
+}
+
+void TestForm1::watchBoxes()
+{
+    // A box shown again from the same place may reuse the same address, so
+    // the box itself carries the mark.
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || box->property("starloomSeen").toBool())
+        return;
+    box->setProperty("starloomSeen", true);
+    m_boxTexts.append(box->text());
+    m_ownerVisible.append(box->parentWidget() && box->parentWidget()->isVisible());
+    const int count = int(m_boxTexts.size());
+    // Answer from the event loop, not from inside the timer's own signal.
+    QTimer::singleShot(0, box, [this, box, count] {
+        if (m_answer)
+            m_answer(box, count);
+        if (box->isVisible()) {
+            if (QAbstractButton *escape = box->escapeButton())
+                escape->click();
+            else
+                box->reject();
+        }
+    });
+}
+
+bool TestForm1::writeFixture()
+{
+    return writeFile(path("stat.ini"), cp949(jobLines)) && writeFile(path("idol.ini"), cp949(idolLines));
+}
+
+void TestForm1::window()
+{
+    QVERIFY(writeFixture());
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+
+    QCOMPARE(w.form->windowTitle(), QStringLiteral("StarLoom V.2 - for QZ."));
+    QVERIFY(!w.form->windowIcon().isNull());
+    // Client area 7455 x 2955 twips; the player cannot resize it.
+    QCOMPARE(w.form->size(), QSize(497, 197));
+    QCOMPARE(w.form->minimumSize(), QSize(497, 197));
+    QCOMPARE(w.form->maximumSize(), QSize(497, 197));
+
+    const Qt::WindowFlags flags = w.form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::Window));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    // Everything is enabled and shown at start, the save button included;
+    // only txtIndex is never seen.
+    const QList<QWidget *> controls = w.form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls) {
+        if (control->isWindow())
+            continue;
+        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        QCOMPARE(control->isVisible(), control->objectName() != QLatin1String("txtIndex"));
+    }
+    auto *txtIndex = w.child<QLineEdit>(QStringLiteral("txtIndex"));
+    QVERIFY(txtIndex);
+    QVERIFY(!txtIndex->isVisible());
+    QCOMPARE(txtIndex->focusPolicy(), Qt::NoFocus);
+    auto *cmdSave = w.child<QPushButton>(QStringLiteral("cmdSave"));
+    QVERIFY(cmdSave);
+    QVERIFY(cmdSave->isEnabled());
+
+    // Nothing chosen in either list; the job list is empty until a click.
+    QCOMPARE(w.cmbIndex->count(), 0);
+    QCOMPARE(w.cmbIndex->currentIndex(), -1);
+    QVERIFY(!w.cmbIndex->isEditable());
+    auto *cmbSet = w.child<QComboBox>(QStringLiteral("cmbSet"));
+    QVERIFY(cmbSet);
+    QVERIFY(!cmbSet->isEditable());
+    QCOMPARE(cmbSet->currentIndex(), -1);
+    QCOMPARE(cmbSet->count(), 3);
+    QCOMPARE(cmbSet->itemText(0), QStringLiteral("가수"));
+    QCOMPARE(cmbSet->itemText(1), QStringLiteral("연기"));
+    QCOMPARE(cmbSet->itemText(2), QStringLiteral("MC"));
+
+    // The result labels start empty in the window's own text colour.
+    const QColor windowText = w.form->palette().color(QPalette::WindowText);
+    QCOMPARE(w.lblName->text(), QString());
+    for (QLabel *label : w.lblStat) {
+        QCOMPARE(label->text(), QString());
+        QCOMPARE(label->palette().color(QPalette::WindowText), windowText);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(w.lblName->textFormat(), Qt::PlainText);
+    QTest::qWait(50);
+    QCOMPARE(m_boxTexts, QStringList());
+}
+
+void TestForm1::controlPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+
+    const auto row = [](const char *name, const char *kind, const QString &text, int left, int top, int width,
+                        int height) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(kind) << text << left << top << width
+                            << height;
+    };
+    row("lstIdol", "QTableView", {}, 120, 120, 7215, 1455);
+    row("cmdAdd", "QPushButton", QStringLiteral("아이돌 추가"), 5760, 1680, 1575, 255);
+    row("lblName", "QLabel", {}, 240, 2160, 1575, 210);
+    row("lbl(0)", "QLabel", QStringLiteral("보컬"), 2295, 2160, 360, 180);
+    row("lbl(1)", "QLabel", QStringLiteral("연기"), 3375, 2160, 360, 180);
+    row("lbl(2)", "QLabel", QStringLiteral("스피치"), 4365, 2160, 540, 180);
+    row("lbl(3)", "QLabel", QStringLiteral("댄스"), 5535, 2160, 360, 180);
+    row("lbl(4)", "QLabel", QStringLiteral("외국어"), 6525, 2160, 540, 180);
+    row("cmbIndex", "QComboBox", {}, 240, 2475, 1575, 300);
+    row("lblStat(0)", "QLabel", {}, 2040, 2520, 870, 210);
+    row("lblStat(1)", "QLabel", {}, 3120, 2520, 870, 210);
+    row("lblStat(2)", "QLabel", {}, 4200, 2520, 870, 210);
+    row("lblStat(3)", "QLabel", {}, 5280, 2520, 870, 210);
+    row("lblStat(4)", "QLabel", {}, 6360, 2520, 870, 210);
+    row("Shape1", "QFrame", {}, 120, 3120, 7215, 1335);
+    row("lbl(10)", "QLabel", QStringLiteral("아이돌명"), 660, 3240, 720, 180);
+    row("lbl(9)", "QLabel", QStringLiteral("보컬"), 2280, 3240, 360, 180);
+    row("lbl(8)", "QLabel", QStringLiteral("연기"), 3360, 3240, 360, 180);
+    row("lbl(7)", "QLabel", QStringLiteral("스피치"), 4350, 3240, 540, 180);
+    row("lbl(6)", "QLabel", QStringLiteral("댄스"), 5520, 3240, 360, 180);
+    row("lbl(5)", "QLabel", QStringLiteral("외국어"), 6510, 3240, 540, 180);
+    row("txtName", "QLineEdit", {}, 480, 3600, 1095, 270);
+    row("txtStat(0)", "QLineEdit", {}, 2040, 3600, 855, 270);
+    row("txtStat(1)", "QLineEdit", {}, 3120, 3600, 855, 270);
+    row("txtStat(2)", "QLineEdit", {}, 4200, 3600, 855, 270);
+    row("txtStat(3)", "QLineEdit", {}, 5280, 3600, 855, 270);
+    row("txtStat(4)", "QLineEdit", {}, 6360, 3600, 855, 270);
+    row("cmbSet", "QComboBox", {}, 480, 3960, 1095, 300);
+    row("txtIndex", "QLineEdit", {}, 1920, 3960, 1095, 270);
+    row("cmdSave", "QPushButton", QStringLiteral("저장(&S)"), 4800, 3960, 1095, 375);
+}
+
+void TestForm1::controlPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, text);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, width);
+    QFETCH(int, height);
+
+    Window w(m_dir->path());
+    QVERIFY(w.show());
+    QWidget *control = w.child<QWidget>(name);
+    QVERIFY(control);
+    QVERIFY2(control->inherits(kind.constData()), control->metaObject()->className());
+    QCOMPARE(control->geometry(), QRect(px(left), px(top), px(width), px(height)));
+
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->alignment(), Qt::AlignCenter);
+        QVERIFY(!label->autoFillBackground());
+        // The result labels and the name are framed; the captions are not.
+        QCOMPARE(label->frameShape() == QFrame::Box, text.isEmpty());
+    } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), text);
+    } else if (auto *box = qobject_cast<QLineEdit *>(control)) {
+        QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    } else if (name == QLatin1String("Shape1")) {
+        auto *frame = qobject_cast<QFrame *>(control);
+        QCOMPARE(frame->frameShape(), QFrame::Box);
+        QVERIFY(!frame->autoFillBackground());
+    }
+}
+
+void TestForm1::browseModeShowsOnlyTheUpperPart()
+{
+    QVERIFY(writeFixture());
+    Window w(m_dir->path());
+    QVERIFY(w.show());
+
+    const QStringList upperPart = {
+        QStringLiteral("lstIdol"),    QStringLiteral("cmdAdd"),     QStringLiteral("lblName"),
+        QStringLiteral("lbl(0)"),     QStringLiteral("lbl(1)"),     QStringLiteral("lbl(2)"),
+        QStringLiteral("lbl(3)"),     QStringLiteral("lbl(4)"),     QStringLiteral("cmbIndex"),
+        QStringLiteral("lblStat(0)"), QStringLiteral("lblStat(1)"), QStringLiteral("lblStat(2)"),
+        QStringLiteral("lblStat(3)"), QStringLiteral("lblStat(4)"),
+    };
+    const QRect client = w.form->rect();
+    QStringList inView;
+    for (QWidget *control : w.form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow())
+            continue;
+        if (client.contains(control->geometry()))
+            inView << control->objectName();
+        else
+            // Not even the top edge of the edit panel's frame shows.
+            QVERIFY2(control->geometry().top() >= client.height(), qPrintable(control->objectName()));
+    }
+    std::sort(inView.begin(), inView.end());
+    QStringList expected = upperPart;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(inView, expected);
+    QVERIFY(w.child<QFrame>(QStringLiteral("Shape1"))->geometry().top() >= client.height());
+
+    // In edit mode the panel and its frame come into view, nothing moves.
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QCOMPARE(w.form->size(), QSize(497, 307));
+    for (QWidget *control : w.form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isWindow())
+            QVERIFY2(w.form->rect().contains(control->geometry()), qPrintable(control->objectName()));
+    }
+}
+
+void TestForm1::focusOrder()
+{
+    Window w(m_dir->path());
+    QVERIFY(w.show());
+
+    const QStringList expected = {
+        QStringLiteral("lstIdol"),    QStringLiteral("cmbIndex"),   QStringLiteral("cmdAdd"),
+        QStringLiteral("txtStat(0)"), QStringLiteral("txtStat(1)"), QStringLiteral("txtStat(2)"),
+        QStringLiteral("txtStat(3)"), QStringLiteral("txtStat(4)"), QStringLiteral("txtName"),
+        QStringLiteral("cmdSave"),    QStringLiteral("cmbSet"),
+    };
+    // The controls that Tab stops at, in chain order, once round from the
+    // roster; the panel's boxes below the client area keep their places.
+    QStringList stops;
+    QWidget *widget = w.lstIdol;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(w.form.get()) && widget->isEnabled()
+            && widget->parentWidget() == w.form.get()) {
+            stops << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != w.lstIdol && stops.size() <= expected.size());
+    QCOMPARE(stops, expected);
+}
+
+void TestForm1::focusOnTheRosterWhenShown()
+{
+    QVERIFY(writeFixture());
+    Window w(m_dir->path());
+    QVERIFY(w.show());
+    QApplication::setActiveWindow(w.form.get());
+    if (!QTest::qWaitForWindowActive(w.form.get()))
+        QSKIP("the platform plugin does not activate windows, so no widget can hold the focus");
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+    QVERIFY(w.lstIdol->hasFocus());
+
+    // Tab then walks the design's order from the roster on.
+    QTest::keyClick(w.lstIdol, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.cmbIndex);
+    QTest::keyClick(w.cmbIndex, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.cmdAdd);
+    QTest::keyClick(w.cmdAdd, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtStat(0)"));
+}
+
+void TestForm1::rosterHeaders()
+{
+    Window w(m_dir->path());
+    QVERIFY(w.show());
+    const QAbstractItemModel *model = w.lstIdol->model();
+    const QStringList titles = {
+        QStringLiteral("아이돌명"), QStringLiteral("직업"), QStringLiteral("보컬"),  QStringLiteral("연기"),
+        QStringLiteral("스피치"),   QStringLiteral("댄스"), QStringLiteral("외국어"),
+    };
+    QCOMPARE(model->columnCount(), 7);
+    QCOMPARE(model->rowCount(), 0);
+    for (int c = 0; c < 7; ++c)
+        QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles.at(c));
+
+    const QHeaderView *header = w.lstIdol->horizontalHeader();
+    QVERIFY(header->isVisible());
+    QCOMPARE(header->sectionSize(0), header->defaultSectionSize());
+    QCOMPARE(header->sectionSize(1), header->defaultSectionSize());
+    for (int c = 2; c < 7; ++c)
+        QCOMPARE(header->sectionSize(c), 53); // 800 twips
+}
+
+void TestForm1::rosterRows()
+{
+    QVERIFY(writeFixture());
+    Window w(m_dir->path());
+    QVERIFY(w.show());
+    const QAbstractItemModel *model = w.lstIdol->model();
+    QCOMPARE(model->rowCount(), int(idolLines.size()));
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QStringList fields = idolLines.at(r).split(u',');
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(model->index(r, c).data().toString(), fields.at(c));
+    }
+    QCOMPARE(w.form->statTable().count(), qsizetype(jobLines.size()));
+}
+
+void TestForm1::oneSelectedRowAtMost()
+{
+    QVERIFY(writeFixture());
+    Window w(m_dir->path());
+    QVERIFY(w.show());
+    QCOMPARE(w.lstIdol->selectionMode(), QAbstractItemView::SingleSelection);
+
+    w.clickRow(0);
+    w.clickRow(2, Qt::ControlModifier);
+    QTest::mouseClick(w.lstIdol->viewport(), Qt::LeftButton, Qt::ShiftModifier, w.rowCentre(4));
+    const QModelIndexList rows = w.lstIdol->selectionModel()->selectedRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().row(), 4);
+}
+
+void TestForm1::clickOfAnIdol_data()
+{
+    QTest::addColumn<int>("earlierIdol");
+    QTest::addColumn<int>("earlierJob");
+    QTest::addColumn<int>("idol");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("titles");
+
+    const QString ballad = QStringLiteral("발라드");
+    const QString stage = QStringLiteral("무대");
+    QTest::newRow("the jobs of the category in table order, repeats kept")
+        << -1 << -1 << 0 << QStringLiteral("하나") << QStringList{ballad, stage, ballad};
+    QTest::newRow("another idol replaces the list and leaves the results")
+        << 0 << 0 << 1 << QStringLiteral("두리") << QStringList{stage, QStringLiteral("주연")};
+    QTest::newRow("a name in markup shows its own characters")
+        << -1 << -1 << 2 << QStringLiteral("<b>x</b>") << QStringList{QStringLiteral("예능")};
+    QTest::newRow("a category no job carries empties the list")
+        << 0 << 1 << 3 << QStringLiteral("네찌") << QStringList{};
+    QTest::newRow("a category with a trailing blank matches only itself")
+        << -1 << -1 << 4 << QStringLiteral("다섯") << QStringList{QStringLiteral("공연")};
+    QTest::newRow("the same idol again refills the list with no job chosen")
+        << 0 << 2 << 0 << QStringLiteral("하나") << QStringList{ballad, stage, ballad};
+}
+
+void TestForm1::clickOfAnIdol()
+{
+    QFETCH(int, earlierIdol);
+    QFETCH(int, earlierJob);
+    QFETCH(int, idol);
+    QFETCH(QString, name);
+    QFETCH(QStringList, titles);
+
+    QVERIFY(writeFixture());
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    if (earlierIdol >= 0)
+        w.clickRow(earlierIdol);
+    if (earlierJob >= 0) {
+        w.chooseJob(earlierJob);
+        QCOMPARE(w.cmbIndex->currentIndex(), earlierJob);
+    }
+    const LabelStates before = w.results();
+
+    w.clickRow(idol);
+    QCOMPARE(w.lblName->textFormat(), Qt::PlainText);
+    QCOMPARE(w.lblName->text(), name);
+    QCOMPARE(w.jobList(), titles);
+    QCOMPARE(w.cmbIndex->currentIndex(), -1);
+    QCOMPARE(w.cmbIndex->currentText(), QString());
+    // Refilling the list is no choice: the labels show the last comparison.
+    QCOMPARE(w.results(), before);
+}
+
+void TestForm1::choiceOfAJob_data()
+{
+    QTest::addColumn<int>("idol");
+    QTest::addColumn<bool>("moveSelectionDown");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<LabelStates>("results");
+
+    QTest::newRow("shortfalls in red, met requirements as stored in gray")
+        << 0 << false << 0
+        << labels({QStringLiteral("-15"), QStringLiteral("(55)"), QStringLiteral("(55)"), QStringLiteral("-1"),
+                   QStringLiteral("(050)")},
+                  {red, gray, gray, red, gray});
+    QTest::newRow("a title an earlier row of another category carries uses that row")
+        << 0 << false << 1
+        << labels({QStringLiteral("-20"), QStringLiteral("-5"), QStringLiteral("(60)"), QStringLiteral("-6"),
+                   QStringLiteral("(60)")},
+                  {red, red, gray, red, gray});
+    QTest::newRow("a repeated title uses the first of its rows")
+        << 0 << false << 2
+        << labels({QStringLiteral("-15"), QStringLiteral("(55)"), QStringLiteral("(55)"), QStringLiteral("-1"),
+                   QStringLiteral("(050)")},
+                  {red, gray, gray, red, gray});
+    QTest::newRow("halfway differences go to the even number")
+        << 5 << false << 0
+        << labels({QStringLiteral("(55)"), QStringLiteral("-2"), QStringLiteral("-2"), QStringLiteral("(55)"),
+                   QStringLiteral("(050)")},
+                  {gray, red, red, gray, gray});
+    QTest::newRow("the idol selected now is compared, not the one that filled the list")
+        << 0 << true << 0
+        << labels({QStringLiteral("(55)"), QStringLiteral("(55)"), QStringLiteral("(55)"), QStringLiteral("(55)"),
+                   QStringLiteral("-50")},
+                  {gray, gray, gray, gray, red});
+}
+
+void TestForm1::choiceOfAJob()
+{
+    QFETCH(int, idol);
+    QFETCH(bool, moveSelectionDown);
+    QFETCH(int, entry);
+    QFETCH(LabelStates, results);
+
+    QVERIFY(writeFixture());
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    w.clickRow(idol);
+    const QString name = w.lblName->text();
+    const QStringList titles = w.jobList();
+    if (moveSelectionDown) {
+        // The arrow key moves the selection without a click.
+        QTest::keyClick(w.lstIdol, Qt::Key_Down);
+        QCOMPARE(w.lstIdol->selectionModel()->selectedRows().value(0).row(), idol + 1);
+    }
+
+    w.chooseJob(entry);
+    QCOMPARE(w.cmbIndex->currentIndex(), entry);
+    QCOMPARE(w.results(), results);
+    for (QLabel *label : w.lblStat)
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(w.lblName->text(), name);
+    QCOMPARE(w.jobList(), titles);
+
+    // Another idol leaves the results as they are until the next choice.
+    w.clickRow(idol == 2 ? 3 : 2);
+    QCOMPARE(w.results(), results);
+}
+
+void TestForm1::withoutASelectedIdolNothingChanges()
+{
+    QVERIFY(writeFixture());
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    w.clickRow(0);
+    w.chooseJob(0);
+    const LabelStates results = w.results();
+    const QStringList titles = w.jobList();
+
+    // A click with Ctrl on the selected row takes the selection away.
+    w.clickRow(0, Qt::ControlModifier);
+    QVERIFY(w.lstIdol->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(w.lblName->text(), QStringLiteral("하나"));
+    QCOMPARE(w.jobList(), titles);
+
+    w.chooseJob(1);
+    QCOMPARE(w.results(), results);
+}
+
+void TestForm1::startWithRecordFiles_data()
+{
+    QTest::addColumn<bool>("statPresent");
+    QTest::addColumn<bool>("idolPresent");
+    QTest::addColumn<int>("jobsRead");
+    QTest::addColumn<int>("idolsRead");
+    QTest::addColumn<bool>("statWritten");
+    QTest::addColumn<QByteArray>("idolAfterClose");
+
+    // Lines ended by LF alone come back ended by CR LF once written.
+    const QByteArray idolAsWritten = "one,\xB0\xA1\xBC\xF6,40,55,70,54.4,60\r\ntwo,MC,1,2,3,4,5\r\n";
+    const QByteArray idolAsGiven = "one,\xB0\xA1\xBC\xF6,40,55,70,54.4,60\ntwo,MC,1,2,3,4,5\n";
+    QTest::newRow("no record files: nothing read, nothing written")
+        << false << false << 0 << 0 << false << QByteArray();
+    QTest::newRow("job file only: jobs read, an empty roster file made")
+        << true << false << 2 << 0 << true << QByteArray("");
+    QTest::newRow("roster file only: nothing read, nothing written")
+        << false << true << 0 << 0 << false << idolAsGiven;
+    QTest::newRow("both files: both read, both written") << true << true << 2 << 2 << true << idolAsWritten;
+}
+
+void TestForm1::startWithRecordFiles()
+{
+    QFETCH(bool, statPresent);
+    QFETCH(bool, idolPresent);
+    QFETCH(int, jobsRead);
+    QFETCH(int, idolsRead);
+    QFETCH(bool, statWritten);
+    QFETCH(QByteArray, idolAfterClose);
+
+    // 가수 written as its code page 949 bytes.
+    const QByteArray statBytes = "\xB0\xA1\xBC\xF6,ballad,55,55,55,55,050\nMC,show,5,5,80,5,5\n";
+    const QByteArray idolBytes = "one,\xB0\xA1\xBC\xF6,40,55,70,54.4,60\ntwo,MC,1,2,3,4,5\n";
+    if (statPresent)
+        QVERIFY(writeFile(path("stat.ini"), statBytes));
+    if (idolPresent)
+        QVERIFY(writeFile(path("idol.ini"), idolBytes));
+
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    QCOMPARE(w.form->size(), QSize(497, 197));
+    QCOMPARE(w.lstIdol->model()->columnCount(), 7);
+    QCOMPARE(w.lstIdol->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("아이돌명"));
+    QCOMPARE(w.form->statTable().count(), qsizetype(jobsRead));
+    QCOMPARE(w.lstIdol->model()->rowCount(), idolsRead);
+    if (jobsRead > 0)
+        QCOMPARE(w.form->statTable().row(1).category, QStringLiteral("가수"));
+    if (idolsRead > 0) {
+        QCOMPARE(w.lstIdol->model()->index(0, 1).data().toString(), QStringLiteral("가수"));
+        w.clickRow(0);
+        QCOMPARE(w.jobList(), QStringList{QStringLiteral("ballad")});
+    }
+    QCOMPARE(w.cmbIndex->currentIndex(), -1);
+    // A missing file is no error: the window says nothing.
+    QTest::qWait(50);
+    QCOMPARE(m_boxTexts, QStringList());
+
+    QVERIFY(w.form->close());
+    QCOMPARE(m_boxTexts, QStringList());
+    if (statWritten)
+        QCOMPARE(readFile(path("stat.ini")),
+                 QByteArray("\xB0\xA1\xBC\xF6,ballad,55,55,55,55,050\r\nMC,show,5,5,80,5,5\r\n"));
+    else
+        QVERIFY(!QFileInfo::exists(path("stat.ini")));
+    QCOMPARE(QFileInfo::exists(path("idol.ini")), !idolAfterClose.isNull());
+    QCOMPARE(readFile(path("idol.ini")), idolAfterClose);
+}
+
+void TestForm1::unreadableFileIsNamedAndKept_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("byPermission");
+
+    QTest::newRow("job file without read permission") << QStringLiteral("stat.ini") << true;
+    QTest::newRow("roster file without read permission") << QStringLiteral("idol.ini") << true;
+    QTest::newRow("roster file that fails when read") << QStringLiteral("idol.ini") << false;
+}
+
+void TestForm1::unreadableFileIsNamedAndKept()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, byPermission);
+
+    QVERIFY(writeFixture());
+    const QString unreadable = m_dir->filePath(fileName);
+    const QString other = m_dir->filePath(fileName == QLatin1String("stat.ini") ? QStringLiteral("idol.ini")
+                                                                                 : QStringLiteral("stat.ini"));
+    const QByteArray otherBefore = readFile(other);
+    const QByteArray before = readFile(unreadable);
+    if (byPermission) {
+        if (runningAsRoot())
+            QSKIP("root reads a file whatever its permissions");
+        QVERIFY(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
+    } else {
+        // A link to the process's own memory opens but fails on the first
+        // read (offset 0 is never mapped), even for root.
+        if (!QFileInfo(QStringLiteral("/proc/self/mem")).isFile())
+            QSKIP("no /proc/self/mem here to stand for a file that fails on reading");
+        QVERIFY(QFile::remove(unreadable));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), unreadable));
+    }
+    // The reason the system gives for the same file.
+    QString reason;
+    {
+        QFile probe(unreadable);
+        if (probe.open(QIODevice::ReadOnly))
+            probe.readAll();
+        reason = probe.errorString();
+    }
+    QVERIFY(!reason.isEmpty());
+
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QCOMPARE(m_boxTexts, QStringList());
+    QVERIFY(w.show());
+    QTRY_COMPARE(m_boxTexts.size(), 1);
+    // The box came after the window, over it, naming the file and reason.
+    QCOMPARE(m_ownerVisible, QList<bool>{true});
+    QVERIFY2(m_boxTexts.first().contains(QStringLiteral("%1: %2").arg(fileName, reason)),
+             qPrintable(m_boxTexts.first()));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QVERIFY(w.form->close());
+    // No second box at close: the other file was saved, this one kept.
+    QCOMPARE(m_boxTexts.size(), 1);
+    if (byPermission) {
+        QVERIFY(QFile::setPermissions(unreadable, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(readFile(unreadable), before);
+    } else {
+        QCOMPARE(QFileInfo(unreadable).symLinkTarget(), QStringLiteral("/proc/self/mem"));
+    }
+    QCOMPARE(readFile(other), otherBefore);
+}
+
+void TestForm1::injectFault(Fault fault)
+{
+    switch (fault) {
+    case Fault::FolderInPlace:
+        QVERIFY(QFile::remove(path("idol.ini")));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("idol.ini")));
+        break;
+    case Fault::NoRoomAtAll:
+#ifdef Q_OS_UNIX
+        // A file size limit of zero refuses every byte, as a full disk does,
+        // even for root; the signal it raises would end the test.
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &m_fileSizeLimit) == 0);
+        m_oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
+        {
+            rlimit none = m_fileSizeLimit;
+            none.rlim_cur = 0;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &none) == 0);
+        }
+        m_limitLowered = true;
+#else
+        QFAIL("no file size limit on this system");
+#endif
+        break;
+    case Fault::ReadOnlyFolder:
+        QVERIFY(QFile::setPermissions(path("idol.ini"), QFileDevice::ReadOwner));
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        break;
+    }
+}
+
+void TestForm1::removeFault(Fault fault)
+{
+    switch (fault) {
+    case Fault::FolderInPlace:
+        QDir(path("idol.ini")).removeRecursively();
+        break;
+    case Fault::NoRoomAtAll:
+#ifdef Q_OS_UNIX
+        if (m_limitLowered) {
+            ::setrlimit(RLIMIT_FSIZE, &m_fileSizeLimit);
+            std::signal(SIGXFSZ, m_oldXfsz);
+            m_limitLowered = false;
+        }
+#endif
+        break;
+    case Fault::ReadOnlyFolder:
+        if (m_dir && !runningAsRoot()) {
+            QFile::setPermissions(m_dir->path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            if (QFileInfo(path("idol.ini")).isFile())
+                QFile::setPermissions(path("idol.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        break;
+    }
+}
+
+void TestForm1::failedSaveAtClose_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QStringList>("failedFiles");
+
+    const QStringList idolOnly = {QStringLiteral("idol.ini")};
+    const QStringList both = {QStringLiteral("stat.ini"), QStringLiteral("idol.ini")};
+    QTest::newRow("roster replaced by a folder, closed without saving")
+        << Fault::FolderInPlace << Answer::CloseWithoutSaving << idolOnly;
+    QTest::newRow("roster replaced by a folder, saved on retry once it is gone")
+        << Fault::FolderInPlace << Answer::RetryAfterFix << idolOnly;
+    QTest::newRow("no room for any byte, closed without saving: old files intact")
+        << Fault::NoRoomAtAll << Answer::CloseWithoutSaving << both;
+    QTest::newRow("no room for any byte, saved on retry once there is room")
+        << Fault::NoRoomAtAll << Answer::RetryAfterFix << both;
+    QTest::newRow("a retry that fails again asks again") << Fault::NoRoomAtAll << Answer::RetryUnfixedThenClose << both;
+    QTest::newRow("read-only folder and roster, closed without saving")
+        << Fault::ReadOnlyFolder << Answer::CloseWithoutSaving << idolOnly;
+    QTest::newRow("read-only folder and roster, saved on retry once writable")
+        << Fault::ReadOnlyFolder << Answer::RetryAfterFix << idolOnly;
+}
+
+void TestForm1::failedSaveAtClose()
+{
+    QFETCH(Fault, fault);
+    QFETCH(Answer, answer);
+    QFETCH(QStringList, failedFiles);
+    if (fault == Fault::ReadOnlyFolder && runningAsRoot())
+        QSKIP("root writes into a read-only folder");
+
+    // Lines ended by LF alone, so that a file written anew differs from it.
+    const QByteArray statGiven = cp949(jobLines, "\n");
+    const QByteArray idolGiven = cp949(idolLines, "\n");
+    QVERIFY(writeFile(path("stat.ini"), statGiven));
+    QVERIFY(writeFile(path("idol.ini"), idolGiven));
+
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    QCOMPARE(w.lstIdol->model()->rowCount(), int(idolLines.size()));
+    injectFault(fault);
+    if (QTest::currentTestFailed())
+        return;
+
+    QStringList buttonTexts;
+    m_answer = [&](QMessageBox *box, int count) {
+        QAbstractButton *retry = nullptr;
+        QAbstractButton *discard = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            const QString text = withoutAccessKey(button->text());
+            buttonTexts << text;
+            if (text == QStringLiteral("다시 시도"))
+                retry = button;
+            else if (text == QStringLiteral("저장하지 않고 닫기"))
+                discard = button;
+        }
+        if (!retry || !discard)
+            return; // the watcher closes it; the checks below fail
+        if (answer == Answer::RetryAfterFix) {
+            removeFault(fault);
+            retry->click();
+        } else if (answer == Answer::RetryUnfixedThenClose && count == 1) {
+            retry->click();
+        } else {
+            discard->click();
+        }
+    };
+
+    QVERIFY(w.form->close());
+    QVERIFY(!w.form->isVisible());
+    removeFault(Fault::NoRoomAtAll);
+    removeFault(Fault::ReadOnlyFolder);
+
+    const int asked = answer == Answer::RetryUnfixedThenClose ? 2 : 1;
+    QCOMPARE(m_boxTexts.size(), asked);
+    buttonTexts.sort();
+    QStringList expectedButtons;
+    for (int i = 0; i < asked; ++i)
+        expectedButtons << QStringLiteral("다시 시도") << QStringLiteral("저장하지 않고 닫기");
+    expectedButtons.sort();
+    QCOMPARE(buttonTexts, expectedButtons);
+    for (const QString &text : std::as_const(m_boxTexts)) {
+        for (const QString &name : {QStringLiteral("stat.ini"), QStringLiteral("idol.ini")}) {
+            // Each failed file is named with a reason after it.
+            const qsizetype at = text.indexOf(name + QStringLiteral(": "));
+            QCOMPARE(at >= 0, failedFiles.contains(name));
+            if (at >= 0)
+                QVERIFY2(text.size() > at + name.size() + 2 && !text.at(at + name.size() + 2).isSpace(),
+                         qPrintable(text));
+        }
+    }
+#ifdef Q_OS_UNIX
+    if (fault == Fault::NoRoomAtAll)
+        QVERIFY2(m_boxTexts.first().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(m_boxTexts.first()));
+#endif
+
+    const QByteArray statSaved = cp949(jobLines);
+    const QByteArray idolSaved = cp949(idolLines);
+    if (answer == Answer::RetryAfterFix) {
+        QCOMPARE(readFile(path("stat.ini")), statSaved);
+        QCOMPARE(readFile(path("idol.ini")), idolSaved);
+    } else {
+        QCOMPARE(readFile(path("stat.ini")), failedFiles.contains(QStringLiteral("stat.ini")) ? statGiven : statSaved);
+        if (fault == Fault::FolderInPlace)
+            QVERIFY(QFileInfo(path("idol.ini")).isDir());
+        else
+            QCOMPARE(readFile(path("idol.ini")), idolGiven);
+    }
+    // Nothing of a failed attempt is left behind in the folder.
+    QStringList names = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("idol.ini"), QStringLiteral("stat.ini")}));
+}
+
+void TestForm1::closingSavesOnce_data()
+{
+    QTest::addColumn<bool>("inEditMode");
+
+    QTest::newRow("closed in browse mode") << false;
+    QTest::newRow("closed in edit mode, the panel's text discarded") << true;
+}
+
+void TestForm1::closingSavesOnce()
+{
+    QFETCH(bool, inEditMode);
+
+    QVERIFY(writeFile(path("stat.ini"), cp949(jobLines, "\n")));
+    QVERIFY(writeFile(path("idol.ini"), cp949(idolLines, "\n")));
+    auto w = std::make_unique<Window>(m_dir->path());
+    QVERIFY(w->complete());
+    QVERIFY(w->show());
+    if (inEditMode) {
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        QCOMPARE(w->form->height(), 307);
+        QTest::keyClicks(w->txtName, QStringLiteral("unsaved"));
+    }
+
+    QVERIFY(w->form->close());
+    QVERIFY(!w->form->isVisible());
+    QCOMPARE(readFile(path("stat.ini")), cp949(jobLines));
+    QCOMPARE(readFile(path("idol.ini")), cp949(idolLines));
+
+    // Whatever happens to the window after that writes nothing more.
+    QVERIFY(writeFile(path("stat.ini"), "job file left alone"));
+    QVERIFY(writeFile(path("idol.ini"), "roster file left alone"));
+    w->form->close();
+    // A close request that the window system sends once more, as a second
+    // press of the close button before the window is gone.
+    QCloseEvent again;
+    QApplication::sendEvent(w->form.get(), &again);
+    QVERIFY(again.isAccepted());
+    w.reset();
+    QCOMPARE(readFile(path("stat.ini")), QByteArray("job file left alone"));
+    QCOMPARE(readFile(path("idol.ini")), QByteArray("roster file left alone"));
+    QCOMPARE(m_boxTexts, QStringList());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
