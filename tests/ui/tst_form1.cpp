@@ -374,7 +374,8 @@ void TestForm1::window()
         if (control->isWindow())
             continue;
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
-        QCOMPARE(control->isVisible(), control->objectName() != QLatin1String("txtIndex"));
+        QVERIFY2(control->isVisible() == (control->objectName() != QLatin1String("txtIndex")),
+                 qPrintable(control->objectName()));
     }
     auto *txtIndex = w.child<QLineEdit>(QStringLiteral("txtIndex"));
     QVERIFY(txtIndex);
@@ -914,7 +915,9 @@ void TestForm1::injectFault(Fault fault)
     case Fault::NoRoomAtAll:
 #ifdef Q_OS_UNIX
         // A file size limit of zero refuses every byte, as a full disk does,
-        // even for root; the signal it raises would end the test.
+        // even for root; the signal it raises would end the test. It holds
+        // only until the box is answered, so a test log written to a file
+        // loses at most the lines of that moment.
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &m_fileSizeLimit) == 0);
         m_oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
         {
