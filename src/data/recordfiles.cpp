@@ -139,7 +139,13 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *reason)
         const qsizetype size = qMin(chunk, bytes.size() - done);
         const qint64 written = file.write(bytes.constData() + done, size);
         if (written != size) {
-            *reason = file.errorString();
+            // A short write on a full disk comes back without an error of
+            // its own; the user still needs to know what happened.
+            *reason = file.error() != QFileDevice::NoError
+                ? file.errorString()
+                : QStringLiteral("파일을 끝까지 쓰지 못했습니다 (%1바이트 중 %2바이트). 디스크 공간이 부족할 수 있습니다.")
+                      .arg(bytes.size())
+                      .arg(done + qMax<qint64>(written, 0));
             file.cancelWriting();
             return false;
         }
