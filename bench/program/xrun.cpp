@@ -61,6 +61,25 @@ std::string windowTitle(Display *display, Window window)
     return title;
 }
 
+// The process that says it owns window, or 0 when it does not say.
+long windowPid(Display *display, Window window)
+{
+    const Atom netPid = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, netPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success && data && type == XA_CARDINAL && format == 32 && count == 1) {
+        pid = *reinterpret_cast<long *>(data);
+    }
+    if (data)
+        XFree(data);
+    return pid;
+}
+
 // Waits for the next event until deadline (ms); false on time-out.
 bool nextEvent(Display *display, XEvent *event, double deadline)
 {
@@ -165,7 +184,11 @@ int main(int argc, char *argv[])
             }
             continue;
         }
+        // Another program on the same display may show the same title.
         if (event.type == MapNotify && windowTitle(display, event.xmap.window) == title) {
+            const long owner = windowPid(display, event.xmap.window);
+            if (owner != 0 && owner != long(child))
+                continue;
             mapped = nowMs();
             window = event.xmap.window;
         }

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <future>
+
 #include <limits>
 
 namespace {
@@ -177,15 +179,23 @@ Form1::Form1(const QString &folder, QWidget *parent)
                           | Qt::MSWindowsFixedSizeDialogHint),
       m_folder(folder)
 {
+    // The window's Load: record files, headers, then browse mode. Reading a
+    // large roster and building the controls (which loads the fonts) each
+    // take a good part of the start, so the files are read on a second thread
+    // meanwhile. Nothing touches the tables until they are read: the roster
+    // gets its model only then.
+    std::future<LoadResult> loading = std::async(std::launch::async, [this] {
+        return LoadSetFile(m_folder, m_stats, m_idols);
+    });
     setWindowTitle(formTitle);
     setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
     createControls();
     placeControls();
     setFocusOrder();
 
-    // The window's Load: headers, record files, then browse mode.
+    m_loaded = loading.get();
+    lstIdol->setModel(m_idolModel);
     SetDefault();
-    m_loaded = LoadSetFile(m_folder, m_stats, m_idols);
     setBrowseMode();
     lstIdol->setFocus();
 }
@@ -220,7 +230,6 @@ void Form1::createControls()
 
     lstIdol = new IdolListView(this);
     lstIdol->setObjectName(QStringLiteral("lstIdol"));
-    lstIdol->setModel(m_idolModel);
 
     cmdAdd = new QPushButton(QStringLiteral("아이돌 추가"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
