@@ -13,7 +13,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs" --target starloom
 
 mkdir -p run
-cp build/src/app/starloom run/starloom
+# Replaced, not overwritten in place: a program already running from run/
+# keeps its file, and this start reaches its own "already open" message.
+cp build/src/app/starloom run/starloom.new
+mv -f run/starloom.new run/starloom
 if [ ! -e run/stat.ini ] && [ ! -e run/idol.ini ]; then
     cp sample/stat.ini sample/idol.ini run/
 fi
