@@ -21,7 +21,7 @@ build=${1:-$root/build-bench}
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build" --target starloom bench_floor bench_xrun bench_rostergen -j "$jobs" >/dev/null
+cmake --build "$build" --target starloom bench_floor bench_xrun bench_rostergen bench_form1 -j "$jobs" >/dev/null
 
 runs=${RUNS:-9}
 sample=${SAMPLE_DIR:-$root/sample}
@@ -68,13 +68,15 @@ done
 
 results="$work/results"
 : >"$results"
-run_one() { # set program
-    local set=$1 program=$2 dir="$work/run/$1" out
+run_one() { # set program [args]
+    local set=$1 program=$2 dir="$work/run/$1" out name=$2
+    shift 2
+    [ $# -gt 0 ] && name="$program$*"
     rm -f "$dir/stat.ini" "$dir/idol.ini"
     cp "$work/data/$set/"* "$dir/" 2>/dev/null || true
     local before=
     [ -f "$dir/stat.ini" ] && before=$(stat -c %i "$dir/stat.ini")
-    out=$("$build/bench/program/bench_xrun" "$title" "$dir/$program" 2>"$work/stderr") || {
+    out=$("$build/bench/program/bench_xrun" "$title" "$dir/$program" "$@" 2>"$work/stderr") || {
         echo "run of $program on $set failed:" >&2
         cat "$work/stderr" >&2
         exit 1
@@ -87,7 +89,7 @@ run_one() { # set program
             exit 1
         }
     fi
-    echo "$set $program $out" >>"$results"
+    echo "$set $name $out" >>"$results"
 }
 
 for set in "${sets[@]}"; do
@@ -99,9 +101,9 @@ for set in "${sets[@]}"; do
     for i in $(seq "$n"); do
         # Interleaved, and in turns first, so drift in the machine's load hits both.
         if [ $((i % 2)) -eq 1 ]; then
-            run_one "$set" starloom; run_one "$set" bench_floor
+            run_one "$set" starloom; run_one "$set" bench_floor; run_one "$set" bench_floor --text
         else
-            run_one "$set" bench_floor; run_one "$set" starloom
+            run_one "$set" bench_floor --text; run_one "$set" bench_floor; run_one "$set" starloom
         fi
     done
 done
@@ -114,17 +116,21 @@ median() { # set program field
 }
 
 echo
-echo "Medians; start = from start until the window is mapped, close = from WM_DELETE_WINDOW until the process has ended."
+echo "Medians; the floor is a bare Qt window, the floor with text the same with one Korean caption;"
+echo "start = from start until the window is mapped, close = from WM_DELETE_WINDOW until the process has ended."
 echo
-echo "| data set | start starloom (ms) | start floor (ms) | start ratio | close starloom (ms) | close floor (ms) | close ratio | start+close ratio | peak RSS starloom (MiB) | peak RSS floor (MiB) | RSS over floor (MiB) |"
-echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
+echo "| data set | start starloom (ms) | start floor (ms) | start ratio | close starloom (ms) | close floor (ms) | close ratio | start+close ratio | peak RSS starloom (MiB) | peak RSS floor (MiB) | RSS over floor (MiB) | start+close floor with text (ms) | start+close ratio to it |"
+echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
 for set in "${sets[@]}"; do
     sm=$(median "$set" starloom map); fm=$(median "$set" bench_floor map)
     sc=$(median "$set" starloom close); fc=$(median "$set" bench_floor close)
     sr=$(median "$set" starloom maxrss); fr=$(median "$set" bench_floor maxrss)
-    awk -v l="$(label "$set")" -v sm="$sm" -v fm="$fm" -v sc="$sc" -v fc="$fc" -v sr="$sr" -v fr="$fr" 'BEGIN {
-        printf "| %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %+.1f |\n",
-            l, sm, fm, sm / fm, sc, fc, sc / fc, (sm + sc) / (fm + fc), sr / 1024, fr / 1024, (sr - fr) / 1024 }'
+    tm=$(median "$set" bench_floor--text map); tc=$(median "$set" bench_floor--text close)
+    awk -v l="$(label "$set")" -v sm="$sm" -v fm="$fm" -v sc="$sc" -v fc="$fc" -v sr="$sr" -v fr="$fr" \
+        -v tm="$tm" -v tc="$tc" 'BEGIN {
+        printf "| %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %+.1f | %.1f | %.2f |\n",
+            l, sm, fm, sm / fm, sc, fc, sc / fc, (sm + sc) / (fm + fc), sr / 1024, fr / 1024, (sr - fr) / 1024,
+            tm + tc, (sm + sc) / (tm + tc) }'
 done
 echo
 s1=$(median 32767 starloom map); s2=$(median 200000 starloom map)
@@ -133,3 +139,9 @@ f1=$(median 32767 bench_floor maxrss); r1=$(median 32767 starloom maxrss); r2=$(
 awk -v s1="$s1" -v s2="$s2" -v c1="$c1" -v c2="$c2" -v f1="$f1" -v r1="$r1" -v r2="$r2" 'BEGIN {
     printf "From 32,767 to 200,000 rows (%.2fx the rows): start %.2fx, close %.2fx, memory over the floor %.2fx\n",
         200000 / 32767, s2 / s1, c2 / c1, (r2 - f1) / (r1 - f1) }'
+
+# The interactions, in the same run and on the same server.
+echo
+echo "Interactions (bench/ui/bench_form1):"
+echo
+"$build/bench/ui/bench_form1" 32767 200000 2>/dev/null
