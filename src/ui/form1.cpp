@@ -22,7 +22,6 @@
 #include <QTimer>
 #include <QToolTip>
 
-#include <future>
 
 #include <limits>
 
@@ -179,21 +178,16 @@ Form1::Form1(const QString &folder, QWidget *parent)
                           | Qt::MSWindowsFixedSizeDialogHint),
       m_folder(folder)
 {
-    // The window's Load: record files, headers, then browse mode. Reading a
-    // large roster and building the controls (which loads the fonts) each
-    // take a good part of the start, so the files are read on a second thread
-    // meanwhile. Nothing touches the tables until they are read: the roster
-    // gets its model only then.
-    std::future<LoadResult> loading = std::async(std::launch::async, [this] {
-        return LoadSetFile(m_folder, m_stats, m_idols);
-    });
     setWindowTitle(formTitle);
     setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
     createControls();
     placeControls();
     setFocusOrder();
 
-    m_loaded = loading.get();
+    // The window's Load, all before the window is first shown: the record
+    // files, then the roster's columns, then browse mode. The list gets its
+    // model once the rows are read, so it lays them out once.
+    m_loaded = LoadSetFile(m_folder, m_stats, m_idols);
     lstIdol->setModel(m_idolModel);
     SetDefault();
     setBrowseMode();
