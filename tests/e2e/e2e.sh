@@ -22,7 +22,14 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-fail() { echo "FAIL ($scenario): $*" >&2; exit 1; }
+fail() {
+    echo "FAIL ($scenario): $*" >&2
+    if [ -s "$work/app.log" ]; then
+        echo "--- what the program printed:" >&2
+        tail -n 60 "$work/app.log" >&2
+    fi
+    exit 1
+}
 
 # Our own server on a free display, with a cookie so that no one else on the
 # machine can connect to it while the test runs.
@@ -57,9 +64,19 @@ prepare_folder() {
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 
-# Starts the program; its process id is left in $app_pid.
+# No session bus: the program has none to talk to, and libdbus would
+# otherwise try to start one through the X server.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
+
+# Starts the program; its process id is left in $app_pid. In a sanitizer
+# build, strict string checks stay off for it: libxkbcommon-x11 copies X
+# atom names with strndup(), which reads no further than the length given,
+# yet the strict check reads on to a terminating NUL that the X reply does
+# not have. Every other check stays as the test command set it.
 start_app() {
-    QT_QPA_PLATFORM=xcb "$work/app/starloom" >>"$work/app.log" 2>&1 &
+    local asan=${ASAN_OPTIONS:-}
+    [ -z "$asan" ] || asan=$asan:strict_string_checks=0
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$work/app/starloom" >>"$work/app.log" 2>&1 &
     app_pid=$!
     app_pids+=("$app_pid")
 }
@@ -78,7 +95,7 @@ wait_exit() {
 }
 
 window_of() {
-    "$xwin" wait "$title" "$1" 10000 || { cat "$work/app.log" >&2; fail "no window of process $1"; }
+    "$xwin" wait "$title" "$1" 10000 || fail "no window of process $1"
 }
 
 expect_size() {
@@ -151,6 +168,23 @@ add_idol)
         fail "the added idol is not the last line of idol.ini"
     fi
     expect_saved "$work/idol.expected"
+    ;;
+
+close_in_edit_mode)
+    # The close button works in edit mode too; what stands in the panel
+    # without 저장 is not part of the roster, so the files come back as
+    # after a plain close.
+    start_app
+    window=$(window_of "$app_pid")
+    "$xwin" focus "$window"
+    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
+    expect_size "$window" 497x307 "edit mode after 아이돌 추가"
+    click_control "$window" 32 240 73 18          # txtName
+    "$xwin" type 'Unsaved'
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close in edit mode"
+    expect_saved
     ;;
 
 sigterm_saves)
