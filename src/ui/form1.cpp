@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "borderedlabel.h"
 #include "idollistview.h"
 #include "idoltablemodel.h"
 #include "jobfit.h"
@@ -107,14 +108,10 @@ QString indexed(const char *name, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
-QLabel *borderedLabel(QWidget *parent, const QString &name)
+BorderedLabel *borderedLabel(QWidget *parent, const QString &name)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new BorderedLabel(parent);
     label->setObjectName(name);
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setLineWidth(1);
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -346,10 +343,8 @@ void Form1::compareWithJob(int entry)
     const std::array<StatResult, 5> results = compareStats(m_idols.row(n), m_stats.row(job));
     for (int k = 0; k < int(results.size()); ++k) {
         lblStat[k]->setText(results[k].text);
-        QPalette palette = lblStat[k]->palette();
         const StatColour c = results[k].colour;
-        palette.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));
-        lblStat[k]->setPalette(palette);
+        lblStat[k]->setTextColour(QColor(c.red, c.green, c.blue));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class BorderedLabel;
 class IdolListView;
 class IdolTableModel;
 class QAction;
@@ -79,10 +80,10 @@ private:
 
     IdolListView *lstIdol = nullptr;
     QPushButton *cmdAdd = nullptr;
-    QLabel *lblName = nullptr;
+    BorderedLabel *lblName = nullptr;
     std::array<QLabel *, 11> lbl{};
     QComboBox *cmbIndex = nullptr;
-    std::array<QLabel *, 5> lblStat{};
+    std::array<BorderedLabel *, 5> lblStat{};
     QFrame *Shape1 = nullptr;
     QLineEdit *txtName = nullptr;
     std::array<QLineEdit *, 5> txtStat{};

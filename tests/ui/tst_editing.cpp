@@ -638,7 +638,7 @@ void TestEditing::commandsLeaveTheFitCheckAlone()
     const int job = w.cmbIndex->currentIndex();
     QList<LabelState> labels;
     for (QLabel *label : w.lblStat)
-        labels << LabelState{label->text(), label->palette().color(QPalette::WindowText)};
+        labels << LabelState{label->text(), label->palette().color(label->foregroundRole())};
     QCOMPARE(labels.at(3).text, QStringLiteral("-20"));
 
     const QString problem = run(w, script);
@@ -652,7 +652,7 @@ void TestEditing::commandsLeaveTheFitCheckAlone()
     QCOMPARE(w.cmbIndex->currentIndex(), job);
     for (int k = 0; k < 5; ++k) {
         QCOMPARE(w.lblStat[k]->text(), labels.at(k).text);
-        QCOMPARE(w.lblStat[k]->palette().color(QPalette::WindowText), labels.at(k).colour);
+        QCOMPARE(w.lblStat[k]->palette().color(w.lblStat[k]->foregroundRole()), labels.at(k).colour);
     }
     // Add and Modify leave the focus where the user's own click put it.
     if (!focus.isEmpty()) {

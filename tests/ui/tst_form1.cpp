@@ -205,7 +205,7 @@ public:
     {
         LabelStates states;
         for (QLabel *label : lblStat)
-            states.append({label->text(), label->palette().color(QPalette::WindowText)});
+            states.append({label->text(), label->palette().color(label->foregroundRole())});
         return states;
     }
 
@@ -403,7 +403,7 @@ void TestForm1::window()
     QCOMPARE(w.lblName->text(), QString());
     for (QLabel *label : w.lblStat) {
         QCOMPARE(label->text(), QString());
-        QCOMPARE(label->palette().color(QPalette::WindowText), windowText);
+        QCOMPARE(label->palette().color(label->foregroundRole()), windowText);
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
     QCOMPARE(w.lblName->textFormat(), Qt::PlainText);
@@ -479,8 +479,12 @@ void TestForm1::controlPlaces()
         QCOMPARE(label->text(), text);
         QCOMPARE(label->alignment(), Qt::AlignCenter);
         QVERIFY(!label->autoFillBackground());
-        // The result labels and the name are framed; the captions are not.
-        QCOMPARE(label->frameShape() == QFrame::Box, text.isEmpty());
+        // The result labels and the name are framed in the window's text
+        // colour; the captions are not framed.
+        const QImage drawn = label->grab().toImage();
+        const QColor windowText = label->palette().color(QPalette::WindowText);
+        QCOMPARE(drawn.pixelColor(0, drawn.height() / 2) == windowText, text.isEmpty());
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() - 1) == windowText, text.isEmpty());
     } else if (auto *button = qobject_cast<QPushButton *>(control)) {
         QCOMPARE(button->text(), text);
     } else if (auto *box = qobject_cast<QLineEdit *>(control)) {
@@ -739,8 +743,15 @@ void TestForm1::choiceOfAJob()
     w.chooseJob(entry);
     QCOMPARE(w.cmbIndex->currentIndex(), entry);
     QCOMPARE(w.results(), results);
-    for (QLabel *label : w.lblStat)
+    const QColor border = w.form->palette().color(QPalette::WindowText);
+    for (QLabel *label : w.lblStat) {
         QCOMPARE(label->textFormat(), Qt::PlainText);
+        // Only the text takes the result's colour; the border keeps the
+        // window's text colour, as drawn on screen.
+        const QImage drawn = label->grab().toImage();
+        QCOMPARE(drawn.pixelColor(0, drawn.height() / 2), border);
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, 0), border);
+    }
     QCOMPARE(w.lblName->text(), name);
     QCOMPARE(w.jobList(), titles);
 

@@ -1,0 +1,23 @@
+#ifndef BORDEREDLABEL_H
+#define BORDEREDLABEL_H
+
+#include <QLabel>
+
+// A centred plain-text label in a thin single-line border. The border is
+// drawn in the window's text colour whatever colour the text is given, so a
+// red or gray result does not colour its frame.
+class BorderedLabel : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(BorderedLabel)
+
+public:
+    explicit BorderedLabel(QWidget *parent = nullptr);
+
+    void setTextColour(const QColor &colour);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+#endif // BORDEREDLABEL_H
