@@ -3,6 +3,7 @@
 // seventh, line ends other than CR LF).
 
 #include "codepage949.h"
+#include "testfiles.h"
 #include "recordfiles.h"
 
 #include <QDir>
@@ -14,19 +15,6 @@ namespace {
 
 const QString statName = QString::fromLatin1(statFileName);
 const QString idolName = QString::fromLatin1(idolFileName);
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-        && file.flush();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray cp949(QStringView text)
 {

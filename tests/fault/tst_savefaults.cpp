@@ -2,6 +2,7 @@
 // before stays whole, and a failure comes back as an error for that file.
 
 #include "codepage949.h"
+#include "testfiles.h"
 #include "recordfiles.h"
 #include "recordformat.h"
 
@@ -28,19 +29,6 @@ namespace {
 
 const QString statName = QString::fromLatin1(statFileName);
 const QString idolName = QString::fromLatin1(idolFileName);
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-        && file.flush();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Lines as the program writes them: seven fields, CR LF, code page 949.
 QByteArray roster(QStringView prefix, int rows, int nameLength = 1)

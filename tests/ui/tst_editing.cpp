@@ -2,6 +2,7 @@
 // context menu, driven with mouse and keyboard events as a player gives them.
 
 #include "codepage949.h"
+#include "testfiles.h"
 #include "form1.h"
 #include "recordfieldvalidator.h"
 
@@ -48,23 +49,6 @@ const QString R3 = QStringLiteral("세찌,MC,12,22,32,42,52");
 const QString R4 = QStringLiteral("네찌,mc,13,23,33,43,53");
 const QString R5 = QStringLiteral("다섯,,14,24,34,44,54");
 const QStringList roster = {R1, R2, R3, R4, R5};
-
-QByteArray recordBytes(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        const qsizetype bad = CodePage949::encodeAppend(line, bytes);
-        Q_ASSERT(bad < 0);
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Polls from whatever event loop runs (a menu's or a dialog's exec()) until
 // finder returns a widget, then hands it to act. Gives up after two seconds.

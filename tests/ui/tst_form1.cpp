@@ -3,6 +3,7 @@
 // the record files when the window opens and closes.
 
 #include "codepage949.h"
+#include "testfiles.h"
 #include "form1.h"
 
 #include <QAbstractButton>
@@ -43,35 +44,6 @@ constexpr int twipsPerPixel = 15;
 int px(int twips)
 {
     return qRound(double(twips) / twipsPerPixel);
-}
-
-QByteArray cp949(const QStringList &lines, const char *lineEnd = "\r\n")
-{
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        const qsizetype bad = CodePage949::encodeAppend(line, bytes);
-        Q_ASSERT(bad < 0);
-        bytes += lineEnd;
-    }
-    return bytes;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The bytes of a file, or a null array when there is no readable file.
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    if (bytes.isNull())
-        bytes = QByteArray("");
-    return bytes;
 }
 
 bool runningAsRoot()
@@ -344,7 +316,7 @@ void TestForm1::watchBoxes()
 
 bool TestForm1::writeFixture()
 {
-    return writeFile(path("stat.ini"), cp949(jobLines)) && writeFile(path("idol.ini"), cp949(idolLines));
+    return writeFile(path("stat.ini"), recordBytes(jobLines)) && writeFile(path("idol.ini"), recordBytes(idolLines));
 }
 
 void TestForm1::window()
@@ -1006,8 +978,8 @@ void TestForm1::failedSaveAtClose()
         QSKIP("root writes into a read-only folder");
 
     // Lines ended by LF alone, so that a file written anew differs from it.
-    const QByteArray statGiven = cp949(jobLines, "\n");
-    const QByteArray idolGiven = cp949(idolLines, "\n");
+    const QByteArray statGiven = recordBytes(jobLines, "\n");
+    const QByteArray idolGiven = recordBytes(idolLines, "\n");
     QVERIFY(writeFile(path("stat.ini"), statGiven));
     QVERIFY(writeFile(path("idol.ini"), idolGiven));
 
@@ -1072,8 +1044,8 @@ void TestForm1::failedSaveAtClose()
                  qPrintable(m_boxTexts.first()));
 #endif
 
-    const QByteArray statSaved = cp949(jobLines);
-    const QByteArray idolSaved = cp949(idolLines);
+    const QByteArray statSaved = recordBytes(jobLines);
+    const QByteArray idolSaved = recordBytes(idolLines);
     if (answer == Answer::RetryAfterFix) {
         QCOMPARE(readFile(path("stat.ini")), statSaved);
         QCOMPARE(readFile(path("idol.ini")), idolSaved);
@@ -1102,8 +1074,8 @@ void TestForm1::closingSavesOnce()
 {
     QFETCH(bool, inEditMode);
 
-    QVERIFY(writeFile(path("stat.ini"), cp949(jobLines, "\n")));
-    QVERIFY(writeFile(path("idol.ini"), cp949(idolLines, "\n")));
+    QVERIFY(writeFile(path("stat.ini"), recordBytes(jobLines, "\n")));
+    QVERIFY(writeFile(path("idol.ini"), recordBytes(idolLines, "\n")));
     auto w = std::make_unique<Window>(m_dir->path());
     QVERIFY(w->complete());
     QVERIFY(w->show());
@@ -1115,8 +1087,8 @@ void TestForm1::closingSavesOnce()
 
     QVERIFY(w->form->close());
     QVERIFY(!w->form->isVisible());
-    QCOMPARE(readFile(path("stat.ini")), cp949(jobLines));
-    QCOMPARE(readFile(path("idol.ini")), cp949(idolLines));
+    QCOMPARE(readFile(path("stat.ini")), recordBytes(jobLines));
+    QCOMPARE(readFile(path("idol.ini")), recordBytes(idolLines));
 
     // Whatever happens to the window after that writes nothing more.
     QVERIFY(writeFile(path("stat.ini"), "job file left alone"));
