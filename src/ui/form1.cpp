@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QToolTip>
 
-
 #include <limits>
 
 namespace {
