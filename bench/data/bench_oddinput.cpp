@@ -4,7 +4,7 @@
 //
 //     bench_oddinput [largest size in MB, default 100]
 
-#include "recordfiles.h"
+#include "recordset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,14 +67,13 @@ int main(int argc, char *argv[])
                 return 1;
             idol.close();
 
-            StatTable stats;
-            IdolTable idols;
+            RecordSet set(dir.path());
             QElapsedTimer timer;
             timer.start();
-            const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+            const LoadResult loaded = set.LoadSetFile();
             const double loadMs = timer.nsecsElapsed() / 1e6;
             timer.restart();
-            const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+            const SaveResult saved = set.SaveSetFile();
             const double saveMs = timer.nsecsElapsed() / 1e6;
             if (!loaded.errors.isEmpty() || !saved.ok())
                 return 1;

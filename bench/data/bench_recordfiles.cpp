@@ -4,7 +4,7 @@
 //
 //     bench_recordfiles [runs]
 
-#include "recordfiles.h"
+#include "recordset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -111,19 +112,18 @@ int main(int argc, char **argv)
 
             // Each run loads into fresh tables; freeing the old ones is not
             // part of loading.
-            std::vector<StatTable> statRuns(runs);
-            std::vector<IdolTable> idolRuns(runs);
+            std::vector<std::unique_ptr<RecordSet>> loadRuns;
+            for (int n = 0; n < runs; ++n)
+                loadRuns.push_back(std::make_unique<RecordSet>(dir.path()));
             int run = 0;
-            LoadResult loaded;
             const double load = medianMs(runs, [&] {
-                loaded = LoadSetFile(dir.path(), statRuns[run], idolRuns[run]);
+                loadRuns[run]->LoadSetFile();
                 ++run;
             });
-            StatTable stats = std::move(statRuns.front());
-            IdolTable idolTable = std::move(idolRuns.front());
-            statRuns.clear();
-            idolRuns.clear();
-            if (!loaded.errors.isEmpty() || (idols ? idolTable.count() : stats.count()) != rows)
+            std::unique_ptr<RecordSet> records = std::move(loadRuns.front());
+            loadRuns.clear();
+            if (!records->loadResult().errors.isEmpty()
+                || (idols ? records->idols().count() : records->stats().count()) != rows)
                 qFatal("load failed");
 
             QString decoded;
@@ -152,7 +152,13 @@ int main(int argc, char **argv)
             emptyIdols.clear();
 
             const double save = medianMs(runs, [&] {
-                if (!SaveSetFile(dir.path(), stats, idolTable, loaded).ok())
+                // A save writes only tables that changed since the last one:
+                // taking a row to change marks both, so every run writes.
+                if (records->stats().count() > 0)
+                    records->stats().row(1);
+                if (records->idols().count() > 0)
+                    records->idols().row(1);
+                if (!records->SaveSetFile().ok())
                     qFatal("save failed");
             });
             if (readAll(path) != bytes)

@@ -6,7 +6,7 @@
 // case for the job list, and job titles that never repeat, so choosing a job
 // has to search the table.
 
-#include "recordfiles.h"
+#include "recordset.h"
 #include "recordformat.h"
 #include "recordtable.h"
 

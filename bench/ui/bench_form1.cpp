@@ -84,7 +84,8 @@ bool benchRoster(qsizetype rows)
     if (!folder.isValid() || !RosterGen::write(folder.path(), rows))
         return false;
 
-    Form1 window(folder.path());
+    RecordSet records(folder.path());
+    Form1 window(records);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;

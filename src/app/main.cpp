@@ -1,5 +1,6 @@
 #include "folderlock.h"
 #include "form1.h"
+#include "recordset.h"
 #include "signalcloser.h"
 
 #include <QApplication>
@@ -27,8 +28,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Form1 window(folder);
+    // The session's data outlive the window, which only shows and edits them.
+    RecordSet records(folder);
+    Form1 window(records);
     SignalCloser closer(&window);
+    QObject::connect(&closer, &SignalCloser::closeRequested, &window, &Form1::closeBySignal, Qt::QueuedConnection);
     window.show();
     return app.exec();
 }

@@ -60,5 +60,5 @@ void SignalCloser::closeWindow()
         popup->close();
     if (QWidget *modal = QApplication::activeModalWidget())
         modal->close();
-    QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
+    emit closeRequested();
 }

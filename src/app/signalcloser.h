@@ -17,6 +17,10 @@ public:
     explicit SignalCloser(QWidget *window);
     ~SignalCloser() override;
 
+signals:
+    // The window is to close as its close button would, asking nothing.
+    void closeRequested();
+
 private:
     void closeWindow();
 

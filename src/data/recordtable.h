@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <atomic>
+
 // An ordered table of records, numbered from 1 without gaps. A table holds
 // every row it is given; row numbers use qsizetype, never a 16-bit counter.
 template <typename Record>
@@ -16,10 +18,11 @@ public:
 
     qsizetype count() const { return m_rows.size(); }
 
-    // 1 <= n <= count().
+    // 1 <= n <= count(). Taking a row to change counts as a change.
     Record &row(qsizetype n)
     {
         Q_ASSERT(n >= 1 && n <= count());
+        touch();
         return m_rows[n - 1];
     }
     const Record &row(qsizetype n) const
@@ -32,9 +35,15 @@ public:
     // former count + 1. The reference holds until the table next changes.
     Record &append()
     {
+        touch();
         m_rows.emplace_back();
         return m_rows.back();
     }
+
+    // Changes whenever the table may have changed; a copy of a table has the
+    // revision of its original, so a table given back its old rows is
+    // unchanged.
+    quint64 revision() const { return m_revision; }
 
     void reserve(qsizetype size) { m_rows.reserve(size); }
 
@@ -42,7 +51,14 @@ public:
     friend bool operator!=(const RecordTable &a, const RecordTable &b) { return !(a == b); }
 
 protected:
+    void touch()
+    {
+        static std::atomic<quint64> lastRevision{0};
+        m_revision = ++lastRevision;
+    }
+
     QList<Record> m_rows;
+    quint64 m_revision = 0;
 };
 
 class StatTable : public RecordTable<StatRecord>
@@ -56,6 +72,7 @@ public:
     void remove(qsizetype n)
     {
         Q_ASSERT(n >= 1 && n <= count());
+        touch();
         m_rows.removeAt(n - 1);
     }
 };

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "borderedlabel.h"
+#include "filemessages.h"
 #include "idollistview.h"
 #include "idoltablemodel.h"
 #include "jobfit.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -168,10 +170,10 @@ QComboBox *pickList(QWidget *parent, const QString &name)
 
 } // namespace
 
-Form1::Form1(const QString &folder, QWidget *parent)
+Form1::Form1(RecordSet &records, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_folder(folder)
+      m_records(records), m_stats(records.stats()), m_idols(records.idols())
 {
     setWindowTitle(formTitle);
     setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
@@ -182,7 +184,7 @@ Form1::Form1(const QString &folder, QWidget *parent)
     // The window's Load, all before the window is first shown: the record
     // files, then the roster's columns, then browse mode. The list gets its
     // model once the rows are read, so it lays them out once.
-    m_loaded = LoadSetFile(m_folder, m_stats, m_idols);
+    m_records.LoadSetFile();
     lstIdol->setModel(m_idolModel);
     SetDefault();
     setBrowseMode();
@@ -208,7 +210,7 @@ int Form1::editHeight()
 
 void Form1::createControls()
 {
-    m_idolModel = new IdolTableModel(m_idols, this);
+    m_idolModel = new IdolTableModel(m_records.idols(), this);
     m_jobModel = new QStringListModel(this);
 
     // The frame is made first so that the panel's controls lie above it.
@@ -440,29 +442,51 @@ void Form1::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (!m_loaded.errors.isEmpty())
+    if (!FileMessages::loadWarning(m_records.loadResult()).isEmpty())
         QTimer::singleShot(0, this, &Form1::reportLoadProblems);
 }
 
 void Form1::reportLoadProblems()
 {
-    QString text = QStringLiteral("다음 파일을 읽지 못했습니다. 이 파일은 창을 닫을 때 덮어쓰지 않습니다.");
-    for (const FileError &error : m_loaded.errors)
-        text += QStringLiteral("\n\n%1: %2").arg(error.fileName, error.reason);
-    QMessageBox box(QMessageBox::Warning, formTitle, text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, formTitle, FileMessages::loadWarning(m_records.loadResult()),
+                    QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
+namespace {
+
+void printToStandardError(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
 void Form1::saveFilesBeforeClosing()
 {
     for (;;) {
-        const SaveResult saved = SaveSetFile(m_folder, m_stats, m_idols, m_loaded);
+        const SaveResult saved = m_records.SaveSetFile();
+        if (!saved.conflictCopy.isEmpty()) {
+            const QString notice = FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy);
+            if (m_closingBySignal) {
+                printToStandardError(notice);
+            } else {
+                QMessageBox box(QMessageBox::Information, formTitle, notice, QMessageBox::Ok, this);
+                box.setTextFormat(Qt::PlainText);
+                box.exec();
+            }
+        }
         if (saved.ok())
             return;
-        QString text = QStringLiteral("다음 파일을 저장하지 못했습니다. 이전 파일은 그대로 남아 있습니다.");
-        for (const FileError &error : saved.errors)
-            text += QStringLiteral("\n\n%1: %2").arg(error.fileName, error.reason);
+        const QString text = FileMessages::saveFailure(saved);
+        // A close by signal has no one to ask; the system may end the
+        // program at any moment.
+        if (m_closingBySignal) {
+            printToStandardError(text);
+            return;
+        }
         QMessageBox box(QMessageBox::Warning, formTitle, text, QMessageBox::NoButton, this);
         box.setTextFormat(Qt::PlainText);
         QPushButton *retry = box.addButton(QStringLiteral("다시 시도(&R)"), QMessageBox::AcceptRole);
@@ -473,6 +497,12 @@ void Form1::saveFilesBeforeClosing()
         if (box.clickedButton() != retry)
             return;
     }
+}
+
+void Form1::closeBySignal()
+{
+    m_closingBySignal = true;
+    close();
 }
 
 void Form1::closeEvent(QCloseEvent *event)

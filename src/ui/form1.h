@@ -1,8 +1,7 @@
 #ifndef FORM1_H
 #define FORM1_H
 
-#include "recordfiles.h"
-#include "recordtable.h"
+#include "recordset.h"
 
 #include <QWidget>
 
@@ -28,14 +27,18 @@ class Form1 : public QWidget
     Q_DISABLE_COPY(Form1)
 
 public:
-    // Reads the record files in folder before the window is first shown and
-    // writes them back there when it closes.
-    explicit Form1(const QString &folder, QWidget *parent = nullptr);
+    // Loads the record set before the window is first shown and saves it
+    // when the window closes.
+    explicit Form1(RecordSet &records, QWidget *parent = nullptr);
     ~Form1() override;
 
     const IdolTable &idolTable() const { return m_idols; }
     const StatTable &statTable() const { return m_stats; }
-    const LoadResult &loadResult() const { return m_loaded; }
+    const LoadResult &loadResult() const { return m_records.loadResult(); }
+
+    // Closes the window without a question: what the user would be told
+    // goes to standard error instead.
+    void closeBySignal();
 
     static QString title();
 
@@ -68,12 +71,12 @@ private:
     void reportLoadProblems();
     void saveFilesBeforeClosing();
 
-    QString m_folder;
-    StatTable m_stats;
-    IdolTable m_idols;
-    LoadResult m_loaded;
+    RecordSet &m_records;
+    const StatTable &m_stats;
+    const IdolTable &m_idols;
     bool m_shownOnce = false;
     bool m_filesSaved = false;
+    bool m_closingBySignal = false;
 
     IdolTableModel *m_idolModel = nullptr;
     QStringListModel *m_jobModel = nullptr;

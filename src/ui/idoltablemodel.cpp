@@ -1,5 +1,7 @@
 #include "idoltablemodel.h"
 
+#include <utility>
+
 IdolTableModel::IdolTableModel(IdolTable &table, QObject *parent)
     : QAbstractTableModel(parent), m_table(table)
 {
@@ -20,7 +22,7 @@ QVariant IdolTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    return m_table.row(index.row() + 1).column(index.column() + 1);
+    return std::as_const(m_table).row(index.row() + 1).column(index.column() + 1);
 }
 
 QVariant IdolTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -52,7 +54,9 @@ qsizetype IdolTableModel::appendRecord(const IdolRecord &record)
 
 void IdolTableModel::setRecord(qsizetype n, const IdolRecord &record)
 {
-    m_table.row(n) = record;
+    // Saving an idol unchanged is no change to the roster.
+    if (std::as_const(m_table).row(n) != record)
+        m_table.row(n) = record;
     emit dataChanged(index(int(n - 1), 0), index(int(n - 1), IdolRecord::ColumnCount - 1), {Qt::DisplayRole});
 }
 

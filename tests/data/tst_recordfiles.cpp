@@ -1,5 +1,5 @@
 #include "codepage949.h"
-#include "recordfiles.h"
+#include "recordset.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +74,11 @@ QString describe(const QList<FileError> &errors)
 {
     QStringList lines;
     for (const FileError &error : errors)
-        lines.append(error.fileName + QStringLiteral(": ") + error.reason);
+        lines.append(QStringLiteral("%1: kind %2, error %3 %4")
+                         .arg(error.fileName)
+                         .arg(int(error.kind))
+                         .arg(error.systemCode)
+                         .arg(error.detail));
     return lines.join(u'\n');
 }
 
@@ -249,12 +253,11 @@ void TestRecordFiles::roundTrip()
     QVERIFY(writeBytes(dir.filePath(statName), fileBytes));
     QVERIFY(writeBytes(dir.filePath(idolName), fileBytes));
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
     QVERIFY2(loaded.errors.isEmpty(), qPrintable(describe(loaded.errors)));
     QVERIFY(!loaded.keepStatFile && !loaded.keepIdolFile);
-    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
 
     QCOMPARE(readBytes(dir.filePath(statName)), savedBytes);
@@ -272,13 +275,13 @@ void TestRecordFiles::rowsPast32767()
     QVERIFY(writeBytes(dir.filePath(statName), statSaved));
     QVERIFY(writeBytes(dir.filePath(idolName), bytes));
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    RecordSet set(dir.path());
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
     QCOMPARE(idols.count(), 40000);
     QCOMPARE(idols.row(40000).name, QStringLiteral("아이돌40000"));
-    QVERIFY(SaveSetFile(dir.path(), stats, idols, loaded).ok());
+    QVERIFY(set.SaveSetFile().ok());
     QCOMPARE(readBytes(dir.filePath(idolName)), bytes);
 }
 
@@ -289,9 +292,10 @@ void TestRecordFiles::loadedTextsStandAlone()
     QTemporaryDir dir;
     QVERIFY(writeBytes(dir.filePath(statName), statLines));
     QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    RecordSet set(dir.path());
+    StatTable &stats = set.stats();
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
 
     const QString &job = stats.row(1).job;
@@ -303,7 +307,7 @@ void TestRecordFiles::loadedTextsStandAlone()
     QCOMPARE(idols.row(1).vocal, QStringLiteral("60"));
     QCOMPARE(idols.row(2).name, QStringLiteral("바다"));
     QCOMPARE(idols.row(2).vocal, QStringLiteral("90"));
-    QVERIFY(SaveSetFile(dir.path(), stats, idols, loaded).ok());
+    QVERIFY(set.SaveSetFile().ok());
     QCOMPARE(readBytes(dir.filePath(idolName)),
              cp949("하늘") + cp949("와 친구들").repeated(20)
                  + cp949(",가수,60,20,30,40,10\r\n바다,연기,90,80,40,10,30\r\n"));
@@ -352,15 +356,16 @@ void TestRecordFiles::presentOrMissing()
     if (idolPresent)
         QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    RecordSet set(dir.path());
+    StatTable &stats = set.stats();
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
     QCOMPARE(stats.count(), statRows);
     QCOMPARE(idols.count(), idolRows);
     if (addIdol)
         ::addIdol(idols, QStringLiteral("새별"));
-    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
 
     const auto after = [&](const QString &name) {
@@ -399,19 +404,21 @@ void TestRecordFiles::unencodableCharacter()
     QTemporaryDir dir;
     QVERIFY(writeBytes(dir.filePath(statName), statLines));
     QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    RecordSet set(dir.path());
+    StatTable &stats = set.stats();
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
     if (inIdols)
         idols.row(row).column(column) = text;
     else
         stats.row(row).column(column) = text;
 
-    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    const SaveResult saved = set.SaveSetFile();
     const QString refused = inIdols ? idolName : statName;
     QCOMPARE(fileNames(saved.errors), QStringList{refused});
-    const QString reason = saved.errors.constFirst().reason;
+    QCOMPARE(saved.errors.constFirst().kind, FileError::Kind::Unencodable);
+    const QString reason = saved.errors.constFirst().detail;
     QVERIFY2(reason.contains(QStringLiteral("%1번째 줄").arg(row)), qPrintable(reason));
     QVERIFY2(reason.contains(character), qPrintable(reason));
     QVERIFY2(reason.contains(code), qPrintable(reason));
@@ -447,13 +454,14 @@ void TestRecordFiles::symbolicLink()
     QVERIFY(QFile::link(relative ? QStringLiteral("shared/") + linkedFile : target, link));
     const QString linkText = QFileInfo(link).symLinkTarget();
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    RecordSet set(dir.path());
+    StatTable &stats = set.stats();
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
     QCOMPARE(stats.count(), 2);
     QCOMPARE(idols.count(), 2);
     ::addIdol(idols, QStringLiteral("새별"));
-    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
 
     QVERIFY(QFileInfo(link).isSymLink());
@@ -483,10 +491,9 @@ void TestRecordFiles::permissionsKept()
     for (const QString &name : {statName, idolName})
         QCOMPARE(::chmod(QFile::encodeName(dir.filePath(name)).constData(), mode_t(mode)), 0);
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
-    QVERIFY(SaveSetFile(dir.path(), stats, idols, loaded).ok());
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
+    QVERIFY(set.SaveSetFile().ok());
     for (const QString &name : {statName, idolName}) {
         struct stat info;
         QCOMPARE(::stat(QFile::encodeName(dir.filePath(name)).constData(), &info), 0);
@@ -504,9 +511,9 @@ void TestRecordFiles::readOnlyFolder()
     QCOMPARE(::chmod(folder.constData(), 0555), 0);
     const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    RecordSet set(dir.path());
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
     ::addIdol(idols, QStringLiteral("새별"));
 
     PermissionChecks checks;
@@ -516,7 +523,7 @@ void TestRecordFiles::readOnlyFolder()
     if (probe.open(QIODevice::WriteOnly))
         QSKIP("a new file can still be made in a folder of mode 0555, so the case cannot be shown");
 
-    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
     QCOMPARE(readBytes(dir.filePath(statName)), statSaved);
     QCOMPARE(readBytes(dir.filePath(idolName)), idolSaved + cp949("새별,MC,10,20,30,40,50\r\n"));
@@ -542,8 +549,9 @@ void TestRecordFiles::unreadableFile()
     QCOMPARE(::chmod(path.constData(), 0), 0);
     const auto restore = qScopeGuard([&] { ::chmod(path.constData(), 0600); });
 
-    StatTable stats;
-    IdolTable idols;
+    RecordSet set(dir.path());
+    StatTable &stats = set.stats();
+    IdolTable &idols = set.idols();
     LoadResult loaded;
     {
         PermissionChecks checks;
@@ -552,48 +560,55 @@ void TestRecordFiles::unreadableFile()
         QFile probe(dir.filePath(unreadable));
         if (probe.open(QIODevice::ReadOnly))
             QSKIP("a file of mode 000 can still be read here, so the case cannot be shown");
-        loaded = LoadSetFile(dir.path(), stats, idols);
+        loaded = set.LoadSetFile();
     }
     QCOMPARE(fileNames(loaded.errors), QStringList{unreadable});
-    QVERIFY(!loaded.errors.constFirst().reason.isEmpty());
+    QCOMPARE(loaded.errors.constFirst().kind, FileError::Kind::NoPermission);
     QCOMPARE(loaded.keepStatFile, unreadable == statName);
     QCOMPARE(loaded.keepIdolFile, unreadable == idolName);
     QCOMPARE(stats.count(), unreadable == statName ? 0 : 2);
     QCOMPARE(idols.count(), unreadable == idolName ? 0 : 2);
 
     // Saved with root's full powers again where the test runs as root: only
-    // the mark keeps the file from being replaced by an empty table.
+    // the mark keeps the file from being replaced by an empty table. The
+    // roster the user made meanwhile goes beside the unread file.
     ::addIdol(idols, QStringLiteral("새별"));
-    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
+    QCOMPARE(saved.conflictCopy.isEmpty(), unreadable != idolName);
     QCOMPARE(::chmod(path.constData(), 0600), 0);
     QCOMPARE(readBytes(dir.filePath(statName)), unreadable == statName ? statLines : statSaved);
     QCOMPARE(readBytes(dir.filePath(idolName)),
              unreadable == idolName ? idolLines : idolSaved + cp949("새별,MC,10,20,30,40,50\r\n"));
+    if (unreadable == idolName)
+        QCOMPARE(readBytes(saved.conflictCopy), cp949("새별,MC,10,20,30,40,50\r\n"));
 }
 
 void TestRecordFiles::folderOfTheName()
 {
-    // A folder named idol.ini is no roster: it loads as a missing file, and
-    // the save that cannot replace it says so and leaves it alone.
+    // A folder named idol.ini is no roster: the load says so and keeps it,
+    // and the save leaves it alone, putting the user's roster beside it.
     QTemporaryDir dir;
     QVERIFY(writeBytes(dir.filePath(statName), statLines));
     QVERIFY(QDir(dir.path()).mkdir(idolName));
     QVERIFY(writeBytes(dir.filePath(idolName + QStringLiteral("/inside")), "x"));
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
-    QVERIFY(loaded.errors.isEmpty());
-    QVERIFY(!loaded.keepIdolFile);
+    RecordSet set(dir.path());
+    StatTable &stats = set.stats();
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
+    QCOMPARE(fileNames(loaded.errors), QStringList{idolName});
+    QCOMPARE(loaded.errors.constFirst().kind, FileError::Kind::IsFolder);
+    QVERIFY(loaded.keepIdolFile);
     QCOMPARE(stats.count(), 2);
     ::addIdol(idols, QStringLiteral("새별"));
-    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
-    QCOMPARE(fileNames(saved.errors), QStringList{idolName});
+    const SaveResult saved = set.SaveSetFile();
+    QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
     QVERIFY(QFileInfo(dir.filePath(idolName)).isDir());
     QCOMPARE(readBytes(dir.filePath(idolName + QStringLiteral("/inside"))), QByteArray("x"));
     QCOMPARE(readBytes(dir.filePath(statName)), statSaved);
-    QCOMPARE(entries(dir.path()), (QStringList{idolName, statName}));
+    QCOMPARE(readBytes(saved.conflictCopy), cp949("새별,MC,10,20,30,40,50\r\n"));
+    QCOMPARE(entries(dir.path()), (QStringList{QFileInfo(saved.conflictCopy).fileName(), idolName, statName}));
 }
 
 void TestRecordFiles::fullDisk_data()
@@ -634,17 +649,17 @@ void TestRecordFiles::fullDisk()
         }
     }
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    RecordSet set(dir.path());
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
     for (int n = 0; n < added; ++n)
         ::addIdol(idols, QStringLiteral("새별%1").arg(n));
 
-    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    const SaveResult saved = set.SaveSetFile();
     QVERIFY(fileNames(saved.errors).contains(idolName));
     for (const FileError &error : saved.errors)
-        QVERIFY2(!error.reason.isEmpty(), qPrintable(error.fileName));
+        QVERIFY2(error.kind == FileError::Kind::NoSpace, qPrintable(describe(saved.errors)));
     QCOMPARE(readBytes(dir.filePath(idolName)), idolSaved);
     QCOMPARE(readBytes(dir.filePath(statName)), statSaved);
     QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("filler"), idolName, statName}));

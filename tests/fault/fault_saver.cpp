@@ -1,15 +1,16 @@
 // fault_saver loop <folder> <content-a> <content-b>
-//     Saves both tables from content-a, then content-b, and so on until
-//     killed, writing "saved" after each save.
+//     Loads the folder, then saves both tables from content-a, then
+//     content-b, and so on until killed, writing "saved" after each save.
 // fault_saver save <folder> <content>
-//     Saves both tables from content once.
+//     Loads the folder, then saves both tables from content once.
 // fault_saver load-save <folder>
 //     Loads the folder, adds an idol, and saves what it loaded.
-// Every error goes to standard output as "<step>-error<TAB><file><TAB><reason>",
-// every file that loading kept as "kept<TAB><file>"; the exit code is 1 when
-// there was an error.
+// Every error goes to standard output as
+// "<step>-error<TAB><file><TAB><kind> <system error> <detail>", every file
+// that loading kept as "kept<TAB><file>", a conflict copy as
+// "conflict<TAB><path>"; the exit code is 1 when there was an error.
 
-#include "recordfiles.h"
+#include "recordset.h"
 #include "recordformat.h"
 
 #include <QFile>
@@ -40,10 +41,28 @@ bool readTables(const char *path, Tables &tables)
 
 bool report(const char *step, const QList<FileError> &errors)
 {
-    for (const FileError &error : errors)
-        std::printf("%s-error\t%s\t%s\n", step, qPrintable(error.fileName), qPrintable(error.reason));
+    for (const FileError &error : errors) {
+        std::printf("%s-error\t%s\tkind %d, error %d %s\n", step, qPrintable(error.fileName), int(error.kind),
+                    error.systemCode, qPrintable(error.detail));
+    }
     std::fflush(stdout);
     return errors.isEmpty();
+}
+
+bool reportSave(const SaveResult &saved)
+{
+    if (!saved.conflictCopy.isEmpty())
+        std::printf("conflict\t%s\n", qPrintable(saved.conflictCopy));
+    return report("save", saved.errors);
+}
+
+bool reportLoad(const LoadResult &loaded)
+{
+    if (loaded.keepStatFile)
+        std::printf("kept\t%s\n", statFileName);
+    if (loaded.keepIdolFile)
+        std::printf("kept\t%s\n", idolFileName);
+    return report("load", loaded.errors);
 }
 
 int loop(const QString &folder, const char *pathA, const char *pathB)
@@ -51,9 +70,14 @@ int loop(const QString &folder, const char *pathA, const char *pathB)
     Tables contents[2];
     if (!readTables(pathA, contents[0]) || !readTables(pathB, contents[1]))
         return 2;
+    RecordSet records(folder);
+    if (!reportLoad(records.LoadSetFile()))
+        return 1;
     for (unsigned n = 0;; ++n) {
         const Tables &t = contents[n % 2];
-        if (!report("save", SaveSetFile(folder, t.stats, t.idols).errors))
+        records.stats() = t.stats;
+        records.idols() = t.idols;
+        if (!reportSave(records.SaveSetFile()))
             return 1;
         std::printf("saved\n");
         std::fflush(stdout);
@@ -65,23 +89,21 @@ int save(const QString &folder, const char *path)
     Tables t;
     if (!readTables(path, t))
         return 2;
-    return report("save", SaveSetFile(folder, t.stats, t.idols).errors) ? 0 : 1;
+    RecordSet records(folder);
+    const bool loadOk = reportLoad(records.LoadSetFile());
+    records.stats() = t.stats;
+    records.idols() = t.idols;
+    return reportSave(records.SaveSetFile()) && loadOk ? 0 : 1;
 }
 
 int loadSave(const QString &folder)
 {
-    Tables t;
-    const LoadResult loaded = LoadSetFile(folder, t.stats, t.idols);
-    if (loaded.keepStatFile)
-        std::printf("kept\t%s\n", statFileName);
-    if (loaded.keepIdolFile)
-        std::printf("kept\t%s\n", idolFileName);
-    const bool loadOk = report("load", loaded.errors);
-
-    IdolRecord &added = t.idols.append();
+    RecordSet records(folder);
+    const bool loadOk = reportLoad(records.LoadSetFile());
+    IdolRecord &added = records.idols().append();
     added.name = QStringLiteral("새 아이돌");
     added.category = QStringLiteral("가수");
-    const bool saveOk = report("save", SaveSetFile(folder, t.stats, t.idols, loaded).errors);
+    const bool saveOk = reportSave(records.SaveSetFile());
     return loadOk && saveOk ? 0 : 1;
 }
 

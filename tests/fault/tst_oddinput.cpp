@@ -4,7 +4,7 @@
 
 #include "codepage949.h"
 #include "testfiles.h"
-#include "recordfiles.h"
+#include "recordset.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,13 +106,14 @@ void TestOddInput::loadAndSave()
     QVERIFY(writeFile(statPath, fileBytes));
     QVERIFY(writeFile(idolPath, fileBytes));
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    RecordSet set(dir.path());
+    StatTable &stats = set.stats();
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
     QCOMPARE(stats.count(), savedBytes.count("\r\n"));
     QCOMPARE(idols.count(), savedBytes.count("\r\n"));
-    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
+    const SaveResult saved = set.SaveSetFile();
     QVERIFY(saved.ok());
     // QCOMPARE would print megabytes on a mismatch.
     const QByteArray statBack = readFile(statPath);
@@ -153,13 +154,13 @@ void TestOddInput::hundredMegabytes()
     QVERIFY(writeFile(dir.filePath(statName), jobs));
     QVERIFY(writeFile(dir.filePath(idolName), bytes));
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
+    RecordSet set(dir.path());
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
     QCOMPARE(idols.count(), rows);
     QCOMPARE(idols.row(rows).category, CodePage949::decode(categories[rows % 3]));
-    QVERIFY(SaveSetFile(dir.path(), stats, idols, loaded).ok());
+    QVERIFY(set.SaveSetFile().ok());
     const QByteArray back = readFile(dir.filePath(idolName));
     QVERIFY2(back == bytes, qPrintable(QStringLiteral("%1 bytes saved of %2").arg(back.size()).arg(bytes.size())));
     QCOMPARE(readFile(dir.filePath(statName)), jobs);

@@ -3,12 +3,13 @@
 
 #include "codepage949.h"
 #include "testfiles.h"
-#include "recordfiles.h"
+#include "recordset.h"
 #include "recordformat.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -80,7 +81,7 @@ QStringList errorFiles(const QList<FileError> &errors, bool *reasonsGiven)
     *reasonsGiven = true;
     for (const FileError &error : errors) {
         files << error.fileName;
-        *reasonsGiven = *reasonsGiven && !error.reason.trimmed().isEmpty();
+        *reasonsGiven = *reasonsGiven && (error.kind != FileError::Kind::Other || !error.detail.isEmpty());
     }
     files.sort();
     return files;
@@ -280,22 +281,20 @@ void TestSaveFaults::killedWhileSaving()
                                              .arg(contents[1].size())));
             ++whole[bytes == contents[0] ? 0 : 1];
         }
-        // Where the system has no unnamed temporary files, a kill leaves the
-        // temporary file of the save it cut short; loading never reads it.
-        for (const QString &entry : folderEntries(folder)) {
-            if (entry != statName && entry != idolName) {
-                ++leftTemporaries;
-                QVERIFY(QFile::remove(QDir(folder).filePath(entry)));
-            }
-        }
+        // A kill can leave a temporary file only where the system has no
+        // unnamed ones, or in the instant before the rename; the next start
+        // knows it for its own and removes it.
+        leftTemporaries += int(folderEntries(folder).size()) - 2;
+        RecordSet next(folder);
+        QVERIFY(next.LoadSetFile().backupsLeft.isEmpty());
+        QCOMPARE(folderEntries(folder), (QStringList{idolName, statName}));
     }
     qInfo("%d kills: files found whole with the first content %d times, with the second %d times; "
           "%d temporary files left behind",
           rounds, whole[0], whole[1], leftTemporaries);
 
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(folder, stats, idols);
+    RecordSet set(folder);
+    const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
 }
 
@@ -336,11 +335,13 @@ void TestSaveFaults::fullDisk()
     QVERIFY(writeFile(statPath, oldStat));
     QVERIFY(writeFile(idolPath, oldIdol));
 
-    StatTable stats;
-    IdolTable idols;
-    RecordFormat::parse(newStat, stats);
-    RecordFormat::parse(newIdol, idols);
-    const SaveResult saved = SaveSetFile(disk, stats, idols);
+    RecordSet set(disk);
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    set.stats() = StatTable();
+    set.idols() = IdolTable();
+    RecordFormat::parse(newStat, set.stats());
+    RecordFormat::parse(newIdol, set.idols());
+    const SaveResult saved = set.SaveSetFile();
 
     bool reasonsGiven = false;
     QCOMPARE(errorFiles(saved.errors, &reasonsGiven), failing);
@@ -495,10 +496,22 @@ void TestSaveFaults::unreadableFile()
     ::chmod(QFile::encodeName(statPath).constData(), 0644);
     ::chmod(QFile::encodeName(idolPath).constData(), 0644);
     QCOMPARE(readFile(statPath), jobs);
-    QByteArray idolsWithAdded = idols;
-    CodePage949::encodeAppend(u"새 아이돌,가수,,,,,\r\n", idolsWithAdded);
-    QCOMPARE(readFile(idolPath), unreadable == idolName ? idols : idolsWithAdded);
-    QCOMPARE(folderEntries(folder), (QStringList{idolName, statName}));
+    QByteArray added;
+    CodePage949::encodeAppend(u"새 아이돌,가수,,,,,\r\n", added);
+    QCOMPARE(readFile(idolPath), unreadable == idolName ? idols : idols + added);
+    // The roster of a session that could not read idol.ini goes beside it.
+    QStringList expected{idolName, statName};
+    if (unreadable == idolName) {
+        QString copy;
+        for (const QByteArray &line : run.lines) {
+            if (line.startsWith("conflict\t"))
+                copy = QString::fromUtf8(line.mid(9));
+        }
+        QVERIFY(!copy.isEmpty());
+        QCOMPARE(readFile(copy), added);
+        expected.prepend(QFileInfo(copy).fileName());
+    }
+    QCOMPARE(folderEntries(folder), expected);
 }
 
 void TestSaveFaults::recordFileIsFolder_data()
@@ -527,30 +540,38 @@ void TestSaveFaults::recordFileIsFolder()
     if (folderName != idolName)
         QVERIFY(writeFile(idolPath, idolBytes));
 
-    // A folder of that name counts as no file at all.
-    StatTable stats;
-    IdolTable idols;
-    const LoadResult loaded = LoadSetFile(dir.path(), stats, idols);
-    QVERIFY(loaded.errors.isEmpty());
-    QVERIFY(!loaded.keepStatFile && !loaded.keepIdolFile);
+    // A folder of that name is said at the start and never read. A job
+    // table that is a folder counts as none: nothing is read or written.
+    RecordSet set(dir.path());
+    StatTable &stats = set.stats();
+    IdolTable &idols = set.idols();
+    const LoadResult loaded = set.LoadSetFile();
+    bool reasonsGiven = false;
+    QCOMPARE(errorFiles(loaded.errors, &reasonsGiven), QStringList{folderName});
+    QCOMPARE(loaded.errors.constFirst().kind, FileError::Kind::IsFolder);
+    QCOMPARE(loaded.savesNothing, folderName == statName);
+    QCOMPARE(loaded.keepIdolFile, folderName == idolName);
     QCOMPARE(stats.count(), folderName == statName ? 0 : 5);
     QCOMPARE(idols.count(), 0);
 
     idols.append().name = QStringLiteral("새 아이돌");
-    const SaveResult saved = SaveSetFile(dir.path(), stats, idols, loaded);
-    bool reasonsGiven = false;
-    // Without a job table nothing is written; a roster that cannot be written
-    // in the place of a folder is an error.
-    QCOMPARE(errorFiles(saved.errors, &reasonsGiven),
-             folderName == idolName ? QStringList{idolName} : QStringList{});
-    QVERIFY(reasonsGiven);
+    const SaveResult saved = set.SaveSetFile();
+    QCOMPARE(errorFiles(saved.errors, &reasonsGiven), QStringList{});
+    // The roster that could not go in the place of a folder goes beside it.
+    QCOMPARE(saved.conflictCopy.isEmpty(), folderName == statName);
     QVERIFY(QFileInfo(dir.filePath(folderName)).isDir());
     QCOMPARE(readFile(inside), QByteArray("keep me"));
-    if (folderName == statName)
+    QStringList expected{idolName, statName};
+    if (folderName == statName) {
         QCOMPARE(readFile(idolPath), idolBytes);
-    else
+    } else {
         QCOMPARE(readFile(statPath), jobs);
-    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
+        QByteArray copy;
+        CodePage949::encodeAppend(u"새 아이돌,,,,,,\r\n", copy);
+        QCOMPARE(readFile(saved.conflictCopy), copy);
+        expected.prepend(QFileInfo(saved.conflictCopy).fileName());
+    }
+    QCOMPARE(folderEntries(dir.path()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)

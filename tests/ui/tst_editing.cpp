@@ -106,7 +106,7 @@ class Window
 {
 public:
     explicit Window(const QString &folder)
-        : form(std::make_unique<Form1>(folder))
+        : records(std::make_unique<RecordSet>(folder)), form(std::make_unique<Form1>(*records))
     {
         lstIdol = child<QTableView>("lstIdol");
         cmdAdd = child<QPushButton>("cmdAdd");
@@ -241,6 +241,7 @@ public:
         return nullptr;
     }
 
+    std::unique_ptr<RecordSet> records;
     std::unique_ptr<Form1> form;
     bool shown = false;
     QTableView *lstIdol = nullptr;

@@ -4,7 +4,9 @@
 
 #include "codepage949.h"
 #include "testfiles.h"
+#include "filemessages.h"
 #include "form1.h"
+#include "idoltablemodel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -111,7 +113,7 @@ class Window
 {
 public:
     explicit Window(const QString &folder)
-        : form(std::make_unique<Form1>(folder))
+        : records(std::make_unique<RecordSet>(folder)), form(std::make_unique<Form1>(*records))
     {
         lstIdol = child<QTableView>(QStringLiteral("lstIdol"));
         cmbIndex = child<QComboBox>(QStringLiteral("cmbIndex"));
@@ -181,6 +183,7 @@ public:
         return states;
     }
 
+    std::unique_ptr<RecordSet> records;
     std::unique_ptr<Form1> form;
     std::unique_ptr<QAbstractItemModelTester> tester;
     QTableView *lstIdol = nullptr;
@@ -200,7 +203,9 @@ LabelStates labels(const QStringList &texts, const QList<QColor> &colours)
 }
 
 // Ways to make the save at close fail, and what the player answers.
-enum class Fault { FolderInPlace, NoRoomAtAll, ReadOnlyFolder };
+enum class Fault { FolderMoved, NoRoomAtAll, ReadOnlyFolder };
+// What another program does to the record files while the window is open.
+enum class Meanwhile { AppendIdol, IdolBecomesFolder, EditJobs };
 enum class Answer { CloseWithoutSaving, RetryAfterFix, RetryUnfixedThenClose };
 
 } // namespace
@@ -208,6 +213,7 @@ enum class Answer { CloseWithoutSaving, RetryAfterFix, RetryUnfixedThenClose };
 Q_DECLARE_METATYPE(LabelStates)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(Meanwhile)
 
 class TestForm1 : public QObject
 {
@@ -241,11 +247,14 @@ private slots:
     void unreadableFileIsNamedAndKept();
     void failedSaveAtClose_data();
     void failedSaveAtClose();
+    void filesChangedMeanwhile_data();
+    void filesChangedMeanwhile();
     void closingSavesOnce_data();
     void closingSavesOnce();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
+    QString movedFolder() const { return m_dir->path() + QStringLiteral("-moved"); }
     bool writeFixture();
     void watchBoxes();
     void injectFault(Fault fault);
@@ -287,6 +296,7 @@ void TestForm1::cleanup()
     m_boxWatch.stop();
     removeFault(Fault::NoRoomAtAll);
     removeFault(Fault::ReadOnlyFolder);
+    removeFault(Fault::FolderMoved);
     m_dir.reset();
 }
 
@@ -855,15 +865,10 @@ void TestForm1::unreadableFileIsNamedAndKept()
         QVERIFY(QFile::remove(unreadable));
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), unreadable));
     }
-    // The reason the system gives for the same file.
-    QString reason;
-    {
-        QFile probe(unreadable);
-        if (probe.open(QIODevice::ReadOnly))
-            probe.readAll();
-        reason = probe.errorString();
-    }
-    QVERIFY(!reason.isEmpty());
+    // The reason, in the window's words for what the system said.
+    FileError expected;
+    expected.kind = byPermission ? FileError::Kind::NoPermission : FileError::Kind::InputOutput;
+    const QString reason = FileMessages::describe(expected);
 
     Window w(m_dir->path());
     QVERIFY(w.complete());
@@ -891,9 +896,8 @@ void TestForm1::unreadableFileIsNamedAndKept()
 void TestForm1::injectFault(Fault fault)
 {
     switch (fault) {
-    case Fault::FolderInPlace:
-        QVERIFY(QFile::remove(path("idol.ini")));
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("idol.ini")));
+    case Fault::FolderMoved:
+        QVERIFY(QDir().rename(m_dir->path(), movedFolder()));
         break;
     case Fault::NoRoomAtAll:
 #ifdef Q_OS_UNIX
@@ -923,8 +927,9 @@ void TestForm1::injectFault(Fault fault)
 void TestForm1::removeFault(Fault fault)
 {
     switch (fault) {
-    case Fault::FolderInPlace:
-        QDir(path("idol.ini")).removeRecursively();
+    case Fault::FolderMoved:
+        if (m_dir && QFileInfo(movedFolder()).isDir())
+            QDir().rename(movedFolder(), m_dir->path());
         break;
     case Fault::NoRoomAtAll:
 #ifdef Q_OS_UNIX
@@ -954,10 +959,10 @@ void TestForm1::failedSaveAtClose_data()
 
     const QStringList idolOnly = {QStringLiteral("idol.ini")};
     const QStringList both = {QStringLiteral("stat.ini"), QStringLiteral("idol.ini")};
-    QTest::newRow("roster replaced by a folder, closed without saving")
-        << Fault::FolderInPlace << Answer::CloseWithoutSaving << idolOnly;
-    QTest::newRow("roster replaced by a folder, saved on retry once it is gone")
-        << Fault::FolderInPlace << Answer::RetryAfterFix << idolOnly;
+    QTest::newRow("program folder moved away, closed without saving")
+        << Fault::FolderMoved << Answer::CloseWithoutSaving << idolOnly;
+    QTest::newRow("program folder moved away, saved on retry once it is back")
+        << Fault::FolderMoved << Answer::RetryAfterFix << idolOnly;
     QTest::newRow("no room for any byte, closed without saving: old files intact")
         << Fault::NoRoomAtAll << Answer::CloseWithoutSaving << both;
     QTest::newRow("no room for any byte, saved on retry once there is room")
@@ -987,6 +992,14 @@ void TestForm1::failedSaveAtClose()
     QVERIFY(w.complete());
     QVERIFY(w.show());
     QCOMPARE(w.lstIdol->model()->rowCount(), int(idolLines.size()));
+    // A roster the user changed: a folder that moved is then worth a word.
+    QStringList idolsAtClose = idolLines;
+    if (fault == Fault::FolderMoved) {
+        IdolRecord added;
+        added.name = QStringLiteral("새별");
+        static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
+        idolsAtClose << QStringLiteral("새별,,,,,,");
+    }
     injectFault(fault);
     if (QTest::currentTestFailed())
         return;
@@ -1038,28 +1051,118 @@ void TestForm1::failedSaveAtClose()
                          qPrintable(text));
         }
     }
-#ifdef Q_OS_UNIX
+    // The reason in the window's words: a file size limit of zero is what
+    // the system calls a file too large.
+    const FileError expected = FileError::fromSystem(QString(), fault == Fault::NoRoomAtAll ? EFBIG : 0);
     if (fault == Fault::NoRoomAtAll)
-        QVERIFY2(m_boxTexts.first().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
-                 qPrintable(m_boxTexts.first()));
-#endif
+        QVERIFY2(m_boxTexts.first().contains(FileMessages::describe(expected)), qPrintable(m_boxTexts.first()));
+    if (fault == Fault::FolderMoved) {
+        FileError gone;
+        gone.kind = FileError::Kind::FolderGone;
+        QVERIFY2(m_boxTexts.first().contains(FileMessages::describe(gone)), qPrintable(m_boxTexts.first()));
+    }
 
     const QByteArray statSaved = recordBytes(jobLines);
-    const QByteArray idolSaved = recordBytes(idolLines);
+    const QByteArray idolSaved = recordBytes(idolsAtClose);
     if (answer == Answer::RetryAfterFix) {
         QCOMPARE(readFile(path("stat.ini")), statSaved);
         QCOMPARE(readFile(path("idol.ini")), idolSaved);
     } else {
-        QCOMPARE(readFile(path("stat.ini")), failedFiles.contains(QStringLiteral("stat.ini")) ? statGiven : statSaved);
-        if (fault == Fault::FolderInPlace)
-            QVERIFY(QFileInfo(path("idol.ini")).isDir());
-        else
-            QCOMPARE(readFile(path("idol.ini")), idolGiven);
+        // Files of a folder that moved are written neither there nor here.
+        const bool statKept = failedFiles.contains(QStringLiteral("stat.ini")) || fault == Fault::FolderMoved;
+        const QString folder = fault == Fault::FolderMoved ? movedFolder() : m_dir->path();
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("stat.ini"))), statKept ? statGiven : statSaved);
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("idol.ini"))), idolGiven);
+        removeFault(Fault::FolderMoved);
     }
     // Nothing of a failed attempt is left behind in the folder.
     QStringList names = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("idol.ini"), QStringLiteral("stat.ini")}));
+}
+
+void TestForm1::filesChangedMeanwhile_data()
+{
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<bool>("rosterChanged");
+
+    QTest::newRow("idol appended by another program, roster changed: copy beside it")
+        << Meanwhile::AppendIdol << true;
+    QTest::newRow("idol appended by another program, roster unchanged: left, nothing said")
+        << Meanwhile::AppendIdol << false;
+    QTest::newRow("idol.ini replaced by a folder, roster changed: copy beside it")
+        << Meanwhile::IdolBecomesFolder << true;
+    QTest::newRow("idol.ini replaced by a folder, roster unchanged: left, nothing said")
+        << Meanwhile::IdolBecomesFolder << false;
+    QTest::newRow("job table edited by another program: left as edited, roster saved")
+        << Meanwhile::EditJobs << true;
+}
+
+void TestForm1::filesChangedMeanwhile()
+{
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(bool, rosterChanged);
+
+    QVERIFY(writeFixture());
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    QStringList session = idolLines;
+    if (rosterChanged) {
+        IdolRecord added;
+        added.name = QStringLiteral("새별");
+        added.category = QStringLiteral("MC");
+        static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
+        session << QStringLiteral("새별,MC,,,,,");
+    }
+
+    const QByteArray otherIdols = recordBytes(idolLines + QStringList{QStringLiteral("남의별,가수,1,2,3,4,5")});
+    const QByteArray otherJobs = recordBytes(QStringList{QStringLiteral("가수,새 무대,1,1,1,1,1")});
+    switch (meanwhile) {
+    case Meanwhile::AppendIdol:
+        QVERIFY(writeFile(path("idol.ini"), otherIdols));
+        break;
+    case Meanwhile::IdolBecomesFolder:
+        QVERIFY(QFile::remove(path("idol.ini")));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("idol.ini")));
+        break;
+    case Meanwhile::EditJobs:
+        QVERIFY(writeFile(path("stat.ini"), otherJobs));
+        break;
+    }
+
+    QVERIFY(w.form->close());
+    QStringList names = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.removeAll(QStringLiteral("idol.ini"));
+    names.removeAll(QStringLiteral("stat.ini"));
+    const bool copied = rosterChanged && meanwhile != Meanwhile::EditJobs;
+    QCOMPARE(names.size(), copied ? 1 : 0);
+    if (copied) {
+        const QString copy = m_dir->filePath(names.first());
+        QVERIFY2(QRegularExpression(QStringLiteral("^idol \\(충돌 \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\)\\.ini$"))
+                     .match(names.first())
+                     .hasMatch(),
+                 qPrintable(names.first()));
+        QCOMPARE(readFile(copy), recordBytes(session));
+        // The user is told where the roster went.
+        QCOMPARE(m_boxTexts.size(), 1);
+        QVERIFY2(m_boxTexts.first().contains(copy), qPrintable(m_boxTexts.first()));
+    } else {
+        QCOMPARE(m_boxTexts, QStringList());
+    }
+    switch (meanwhile) {
+    case Meanwhile::AppendIdol:
+        QCOMPARE(readFile(path("idol.ini")), otherIdols);
+        QCOMPARE(readFile(path("stat.ini")), recordBytes(jobLines));
+        break;
+    case Meanwhile::IdolBecomesFolder:
+        QVERIFY(QFileInfo(path("idol.ini")).isDir());
+        break;
+    case Meanwhile::EditJobs:
+        QCOMPARE(readFile(path("stat.ini")), otherJobs);
+        QCOMPARE(readFile(path("idol.ini")), recordBytes(session));
+        break;
+    }
 }
 
 void TestForm1::closingSavesOnce_data()

@@ -1,0 +1,41 @@
+#ifndef FILEERROR_H
+#define FILEERROR_H
+
+#include <QString>
+
+// What went wrong with one record file, as a value: the window words it for
+// the user. systemCode is the system's error number where there was one.
+struct FileError
+{
+    enum class Kind {
+        NoPermission,
+        ReadOnlyFileSystem,
+        NoSpace,
+        Quota,
+        IsFolder,
+        InputOutput,
+        TooLong,
+        Fifo,
+        Device,
+        Socket,
+        BrokenLink,
+        LinkLoop,
+        OutOfMemory,
+        FolderGone,
+        Unencodable,
+        Other,
+    };
+
+    QString fileName; // "stat.ini", "idol.ini" or the file the error is about
+    Kind kind = Kind::Other;
+    int systemCode = 0;
+    // Where the character is, for Unencodable; the system's own text, for Other.
+    QString detail;
+    // Whether there was a file of that name before: a failed save keeps it.
+    bool fileExisted = true;
+
+    // The kind that the system's error number stands for.
+    static FileError fromSystem(const QString &fileName, int code);
+};
+
+#endif // FILEERROR_H

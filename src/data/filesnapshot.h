@@ -1,0 +1,47 @@
+#ifndef FILESNAPSHOT_H
+#define FILESNAPSHOT_H
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// What a record file was when the program read it, so that the close can
+// tell whether the file on disk is still that one.
+struct FileSnapshot
+{
+    enum class State {
+        Missing, // no file of that name
+        Read,    // a regular file, read whole
+        Kept,    // there but not read: never written over
+    };
+
+    State state = State::Missing;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+    uint owner = 0;
+    uint group = 0;
+    uint mode = 0;
+    quint64 links = 0;
+    // The name itself is a symbolic link: what it says, and the file it
+    // leads to, which is the file that is read and written.
+    bool isLink = false;
+    QByteArray linkText;
+    QByteArray realPath;
+
+    // The same file, with the same content as far as the system tells:
+    // device, inode, size and modification time, and the same link.
+    bool sameFileAs(const FileSnapshot &other) const
+    {
+        if (state != other.state)
+            return false;
+        if (state == State::Missing)
+            return true;
+        return isLink == other.isLink && linkText == other.linkText && device == other.device
+            && inode == other.inode && size == other.size && modifiedSeconds == other.modifiedSeconds
+            && modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+};
+
+#endif // FILESNAPSHOT_H

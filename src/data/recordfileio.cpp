@@ -1,0 +1,524 @@
+#include "recordfileio.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RecordFileIO {
+
+namespace {
+
+// Names of the files a save makes beside a record file. A temporary file is
+// hidden and marked so that the next start knows it for one of its own.
+constexpr char tempMark[] = ".starloom-tmp-";
+constexpr char backupMark[] = ".starloom-backup-";
+
+FileError systemError(int code)
+{
+    return FileError::fromSystem(QString(), code);
+}
+
+FileError kindError(FileError::Kind kind)
+{
+    FileError error;
+    error.kind = kind;
+    return error;
+}
+
+void fill(FileSnapshot *snapshot, const struct stat &st)
+{
+    snapshot->device = quint64(st.st_dev);
+    snapshot->inode = quint64(st.st_ino);
+    snapshot->size = qint64(st.st_size);
+    snapshot->modifiedSeconds = qint64(st.st_mtim.tv_sec);
+    snapshot->modifiedNanoseconds = qint64(st.st_mtim.tv_nsec);
+    snapshot->owner = uint(st.st_uid);
+    snapshot->group = uint(st.st_gid);
+    snapshot->mode = uint(st.st_mode);
+    snapshot->links = quint64(st.st_nlink);
+}
+
+std::optional<FileError> notRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return kindError(FileError::Kind::IsFolder);
+    if (S_ISFIFO(mode))
+        return kindError(FileError::Kind::Fifo);
+    if (S_ISSOCK(mode))
+        return kindError(FileError::Kind::Socket);
+    return kindError(FileError::Kind::Device);
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QByteArray randomSuffix()
+{
+    return QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+QByteArray markedName(const QByteArray &folder, const QByteArray &name, const char *mark)
+{
+    return folder + "/." + name + mark + randomSuffix();
+}
+
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+int writeAll(int fd, QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        // A write that takes nothing without an error is a full disk.
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        done += written;
+    }
+    return 0;
+}
+
+// Unnamed temporary files need /proc to be given a name afterwards.
+bool canNameUnnamedFiles()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// A file being written beside its final name. Unnamed where the file system
+// allows it, so that a kill leaves nothing behind; otherwise named with the
+// temporary mark.
+class TempFile
+{
+public:
+    ~TempFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+    }
+
+    int open(const QByteArray &folder, const QByteArray &name, mode_t mode)
+    {
+        m_folder = folder;
+        m_name = name;
+#ifdef O_TMPFILE
+        if (canNameUnnamedFiles()) {
+            m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            if (m_fd >= 0)
+                return 0;
+            // Only a file system without unnamed files makes us fall back.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return errno;
+        }
+#endif
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray path = markedName(folder, name, tempMark);
+            m_fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
+            if (m_fd >= 0) {
+                m_path = path;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+
+    int fd() const { return m_fd; }
+
+    // Gives the file its final name: over whatever has that name when
+    // replacing, otherwise only where the name is free (EEXIST if not).
+    int moveTo(const QByteArray &finalPath, bool replace)
+    {
+        if (m_path.isEmpty()) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+            if (!replace) {
+                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath.constData(), AT_SYMLINK_FOLLOW) != 0)
+                    return errno;
+                return 0;
+            }
+            // Only rename replaces a file in one step, and it needs a name.
+            for (int attempt = 0; m_path.isEmpty(); ++attempt) {
+                const QByteArray path = markedName(m_folder, m_name, tempMark);
+                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+                    m_path = path;
+                else if (errno != EEXIST || attempt == 100)
+                    return errno;
+            }
+        }
+        if (replace) {
+            if (::rename(m_path.constData(), finalPath.constData()) != 0)
+                return errno;
+        } else if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, finalPath.constData(), RENAME_NOREPLACE)
+                   != 0) {
+            if (errno != EINVAL && errno != ENOSYS)
+                return errno;
+            // A file system without the no-replace rename: a hard link
+            // fails the same way on a taken name.
+            if (::link(m_path.constData(), finalPath.constData()) != 0)
+                return errno;
+            ::unlink(m_path.constData());
+        }
+        m_path.clear();
+        return 0;
+    }
+
+private:
+    QByteArray m_folder;
+    QByteArray m_name;
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+enum class Stage { Temp, Owner, Other };
+
+// Writes bytes into a new file and gives it the name finalPath. `keep`
+// gives the owner, group and mode of the file it replaces; without it the
+// file is new and gets the user's default mode.
+std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView bytes, const FileSnapshot *keep,
+                                  bool replace, FileSnapshot *written, Stage *stage)
+{
+    TempFile temp;
+    *stage = Stage::Temp;
+    if (const int error = temp.open(folderOf(finalPath), nameOf(finalPath), keep ? 0600 : 0666))
+        return systemError(error);
+    *stage = Stage::Other;
+    if (const int error = writeAll(temp.fd(), bytes))
+        return systemError(error);
+    struct stat own;
+    if (::fstat(temp.fd(), &own) != 0)
+        return systemError(errno);
+    if (keep) {
+        if (own.st_uid != uid_t(keep->owner) || own.st_gid != gid_t(keep->group)) {
+            if (::fchown(temp.fd(), uid_t(keep->owner), gid_t(keep->group)) != 0) {
+                *stage = Stage::Owner;
+                return systemError(errno);
+            }
+        }
+        if (::fchmod(temp.fd(), mode_t(keep->mode & 0777)) != 0)
+            return systemError(errno);
+    }
+    if (::fsync(temp.fd()) != 0 || ::fstat(temp.fd(), &own) != 0)
+        return systemError(errno);
+    fill(written, own);
+    written->state = FileSnapshot::State::Read;
+    if (const int error = temp.moveTo(finalPath, replace))
+        return systemError(error);
+    syncFolder(folderOf(finalPath));
+    return std::nullopt;
+}
+
+std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
+{
+    try {
+        bytes->clear();
+        qsizetype capacity = qsizetype(qMax<qint64>(sizeHint, 0)) + 1;
+        bytes->resize(capacity);
+        qsizetype size = 0;
+        for (;;) {
+            if (size == capacity) {
+                capacity *= 2;
+                bytes->resize(capacity);
+            }
+            const ssize_t got = ::read(fd, bytes->data() + size, size_t(capacity - size));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return systemError(errno);
+            if (got == 0)
+                break;
+            size += got;
+        }
+        bytes->resize(size);
+        bytes->squeeze();
+    } catch (const std::bad_alloc &) {
+        *bytes = QByteArray();
+        return kindError(FileError::Kind::OutOfMemory);
+    }
+    return std::nullopt;
+}
+
+// The old content goes to a backup beside the file while it is rewritten in
+// place; a save that is cut short leaves the backup for the user.
+std::optional<FileError> writeInPlace(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
+                                      bool withBackup, FileSnapshot *written, bool *notTheOneRead)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return systemError(errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return systemError(errno);
+    if (!S_ISREG(st.st_mode) || quint64(st.st_dev) != read.device || quint64(st.st_ino) != read.inode) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+
+    QByteArray backupPath;
+    if (withBackup) {
+        QByteArray old;
+        FileSnapshot backup;
+        Stage stage;
+        const QByteArray candidate = markedName(folderOf(path), nameOf(path), backupMark);
+        // Without room for a backup the write goes on as in a read-only
+        // folder: the room for the new content is still taken first.
+        if (!readAll(fd, &old, st.st_size) && !writeNew(candidate, old, &read, false, &backup, &stage))
+            backupPath = candidate;
+    }
+
+    if (const int error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+        error != 0 && error != EINVAL && error != EOPNOTSUPP) {
+        if (!backupPath.isEmpty())
+            ::unlink(backupPath.constData());
+        return systemError(error);
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return systemError(errno);
+    if (const int error = writeAll(fd, bytes))
+        return systemError(error);
+    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0)
+        return systemError(errno);
+    fill(written, st);
+    written->state = FileSnapshot::State::Read;
+    if (!backupPath.isEmpty()) {
+        ::unlink(backupPath.constData());
+        syncFolder(folderOf(path));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
+{
+    *now = FileSnapshot();
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        now->state = FileSnapshot::State::Kept;
+        return systemError(errno);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        now->isLink = true;
+        QByteArray text(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), text.data(), size_t(text.size()));
+        if (length >= 0)
+            text.resize(length);
+        now->linkText = text;
+        if (::stat(path.constData(), &st) != 0) {
+            const int error = errno;
+            now->state = FileSnapshot::State::Kept;
+            if (error == ENOENT)
+                return kindError(FileError::Kind::BrokenLink);
+            return systemError(error);
+        }
+        char real[PATH_MAX];
+        if (::realpath(path.constData(), real))
+            now->realPath = QByteArray(real);
+        else
+            now->realPath = path;
+    }
+    fill(now, st);
+    if (auto error = notRegular(st.st_mode)) {
+        now->state = FileSnapshot::State::Kept;
+        return error;
+    }
+    now->state = FileSnapshot::State::Read;
+    return std::nullopt;
+}
+
+std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
+{
+    bytes->clear();
+    if (auto error = inspect(path, snapshot); error || snapshot->state != FileSnapshot::State::Read)
+        return error;
+    // Without blocking: a name turned into a pipe since it was looked at
+    // must not hang the start.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return systemError(errno == ENOENT ? EIO : errno);
+    }
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return systemError(errno);
+    }
+    if (auto error = notRegular(st.st_mode)) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return error;
+    }
+    if (auto error = readAll(fd, bytes, st.st_size)) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return error;
+    }
+    // Described as it is after the reading, with the size actually read: a
+    // file that another program was still writing then differs at the close.
+    if (::fstat(fd, &st) != 0) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return systemError(errno);
+    }
+    fill(snapshot, st);
+    snapshot->size = bytes->size();
+    return std::nullopt;
+}
+
+std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
+                                     FileSnapshot *written, bool *notTheOneRead)
+{
+    *notTheOneRead = false;
+    FileSnapshot now;
+    inspect(path, &now);
+    if (!now.sameFileAs(read)) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    const QByteArray target = now.isLink ? now.realPath : path;
+    // A file made read-only is not replaced behind its owner's back.
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return systemError(errno);
+    // Another name of the same file would keep the old content after a
+    // rename; it is written where it is instead.
+    if (now.links > 1)
+        return writeInPlace(target, bytes, now, true, written, notTheOneRead);
+    Stage stage;
+    auto error = writeNew(target, bytes, &now, true, written, &stage);
+    if (!error)
+        return std::nullopt;
+    // An owner this user cannot give away: the file keeps its own.
+    if (stage == Stage::Owner)
+        return writeInPlace(target, bytes, now, true, written, notTheOneRead);
+    // A folder that takes no new file may still hold a writable file.
+    if (stage == Stage::Temp && (error->systemCode == EACCES || error->systemCode == EPERM))
+        return writeInPlace(target, bytes, now, false, written, notTheOneRead);
+    return error;
+}
+
+std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
+{
+    Stage stage;
+    return writeNew(path, bytes, nullptr, false, written, &stage);
+}
+
+std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
+{
+    // A file is saved when it can be written: in place, or replaced in a
+    // folder that takes new files. A missing one needs the folder.
+    const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
+    const bool exists = now.state == FileSnapshot::State::Read;
+    const QByteArray checked = exists ? target : folderOf(target);
+    if (::faccessat(AT_FDCWD, checked.constData(), exists ? W_OK : W_OK | X_OK, AT_EACCESS) == 0)
+        return std::nullopt;
+    return systemError(errno);
+}
+
+QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name)
+{
+    QList<QByteArray> backups;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return backups;
+    const QByteArray tempPrefix = '.' + name + tempMark;
+    const QByteArray backupPrefix = '.' + name + backupMark;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray entryName(entry->d_name);
+        if (entryName.startsWith(tempPrefix))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        else if (entryName.startsWith(backupPrefix))
+            backups.append(folder + '/' + entryName);
+    }
+    ::closedir(dir);
+    std::sort(backups.begin(), backups.end());
+    return backups;
+}
+
+bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode)
+{
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
+}
+
+} // namespace RecordFileIO
+
+FileError FileError::fromSystem(const QString &fileName, int code)
+{
+    FileError error;
+    error.fileName = fileName;
+    error.systemCode = code;
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        error.kind = Kind::NoPermission;
+        break;
+    case EROFS:
+        error.kind = Kind::ReadOnlyFileSystem;
+        break;
+    case ENOSPC:
+        error.kind = Kind::NoSpace;
+        break;
+    case EDQUOT:
+        error.kind = Kind::Quota;
+        break;
+    case EISDIR:
+        error.kind = Kind::IsFolder;
+        break;
+    case EIO:
+        error.kind = Kind::InputOutput;
+        break;
+    case ENAMETOOLONG:
+    case EFBIG:
+        error.kind = Kind::TooLong;
+        break;
+    case ELOOP:
+        error.kind = Kind::LinkLoop;
+        break;
+    case ENOMEM:
+        error.kind = Kind::OutOfMemory;
+        break;
+    default:
+        error.kind = Kind::Other;
+        error.detail = QString::fromLocal8Bit(std::strerror(code));
+        break;
+    }
+    return error;
+}

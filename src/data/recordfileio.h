@@ -1,0 +1,52 @@
+#ifndef RECORDFILEIO_H
+#define RECORDFILEIO_H
+
+#include "fileerror.h"
+#include "filesnapshot.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <optional>
+
+// The file-system steps behind the record files, on the system's own calls:
+// what Qt's file classes do not offer is needed here (the owner kept, files
+// that are not regular refused without blocking, no temporary file left by a
+// kill). Paths are in the system's encoding. No function follows a name
+// more than once: what was looked at is what is read or written.
+namespace RecordFileIO {
+
+// What is at path now. A missing name gives state Missing, a regular file
+// (or a link to one) state Read, and anything else state Kept with the error
+// that says what it is.
+std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now);
+
+// Reads the regular file at path whole. snapshot describes the bytes read.
+std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot);
+
+// Replaces the file that `read` describes with bytes, keeping its owner,
+// group, mode and hard links; a link stays a link and its target is
+// replaced. When the file at path is no longer the one described, nothing is
+// written and *notTheOneRead is set. *written describes the new file.
+std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
+                                     FileSnapshot *written, bool *notTheOneRead);
+
+// Creates path with bytes, whole or not at all; fails with the kind of
+// EEXIST, writing nothing, when the name is taken meanwhile.
+std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written);
+
+// Whether the user can save at path: an existing file must be writable, a
+// missing one needs a folder that takes new files. The error says why not.
+std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now);
+
+// Temporary files that an interrupted save of `name` left in folder are
+// removed; the backups it left are returned, for the user to be told.
+QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name);
+
+// The device and inode of a folder, to tell whether it is still the same.
+bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode);
+
+} // namespace RecordFileIO
+
+#endif // RECORDFILEIO_H

@@ -1,0 +1,263 @@
+#include "recordset.h"
+
+#include "codepage949.h"
+#include "recordfileio.h"
+#include "recordformat.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <new>
+
+namespace {
+
+QByteArray pathIn(const QByteArray &folder, const char *name)
+{
+    return folder + '/' + name;
+}
+
+FileError named(FileError error, const char *fileName)
+{
+    error.fileName = QString::fromLatin1(fileName);
+    return error;
+}
+
+FileError converterMissing(const char *fileName)
+{
+    FileError error;
+    error.fileName = QString::fromLatin1(fileName);
+    error.detail = QStringLiteral("코드 페이지 949 변환기를 쓸 수 없습니다 (ICU가 없는 Qt).");
+    return error;
+}
+
+template <typename Table>
+std::optional<FileError> loadTable(const QByteArray &path, Table &table, FileSnapshot *snapshot)
+{
+    QByteArray bytes;
+    if (auto error = RecordFileIO::readWhole(path, &bytes, snapshot))
+        return error;
+    if (snapshot->state != FileSnapshot::State::Read)
+        return std::nullopt;
+    try {
+        RecordFormat::parse(bytes, table);
+    } catch (const std::bad_alloc &) {
+        // Half a table is never shown or saved: the file is kept as it is.
+        table = Table();
+        snapshot->state = FileSnapshot::State::Kept;
+        FileError error;
+        error.kind = FileError::Kind::OutOfMemory;
+        return error;
+    }
+    return std::nullopt;
+}
+
+template <typename Table>
+std::optional<FileError> encode(const Table &table, QByteArray *bytes)
+{
+    FileError error;
+    try {
+        if (RecordFormat::serialize(table, *bytes, &error.detail))
+            return std::nullopt;
+        error.kind = FileError::Kind::Unencodable;
+    } catch (const std::bad_alloc &) {
+        *bytes = QByteArray();
+        error.kind = FileError::Kind::OutOfMemory;
+    }
+    return error;
+}
+
+QString conflictName(const QDateTime &when, int attempt)
+{
+    QString stamp = when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    if (attempt > 1)
+        stamp += QStringLiteral(" %1").arg(attempt);
+    return QStringLiteral("idol (충돌 %1).ini").arg(stamp);
+}
+
+} // namespace
+
+RecordSet::RecordSet(const QString &folder)
+    : m_folder(folder), m_folderPath(QFile::encodeName(QDir(folder).absolutePath()))
+{
+}
+
+const LoadResult &RecordSet::LoadSetFile()
+{
+    m_loaded = LoadResult();
+    m_folderKnown = RecordFileIO::folderIdentity(m_folderPath, &m_folderDevice, &m_folderInode);
+    for (const char *name : {statFileName, idolFileName}) {
+        const QList<QByteArray> backups = RecordFileIO::cleanUpAfterInterruptedSave(m_folderPath, name);
+        for (const QByteArray &backup : backups)
+            m_loaded.backupsLeft.append(QFile::decodeName(backup));
+    }
+
+    const QByteArray statPath = pathIn(m_folderPath, statFileName);
+    const QByteArray idolPath = pathIn(m_folderPath, idolFileName);
+    const bool converter = CodePage949::isAvailable();
+
+    std::optional<FileError> statError;
+    if (converter) {
+        statError = loadTable(statPath, m_stats, &m_statFile);
+    } else if (!RecordFileIO::inspect(statPath, &m_statFile) && m_statFile.state == FileSnapshot::State::Read) {
+        statError = converterMissing(statFileName);
+        m_statFile.state = FileSnapshot::State::Kept;
+    }
+    if (statError) {
+        m_loaded.errors.append(named(*statError, statFileName));
+        // A folder, or a link to nothing, in the job file's place is no job
+        // file: nothing is read or written, as when it is missing.
+        if (statError->kind == FileError::Kind::IsFolder || statError->kind == FileError::Kind::BrokenLink)
+            m_statFile.state = FileSnapshot::State::Missing;
+        else
+            m_loaded.keepStatFile = true;
+    }
+    if (m_statFile.state == FileSnapshot::State::Missing) {
+        m_loaded.savesNothing = true;
+        return m_loaded;
+    }
+
+    std::optional<FileError> idolError;
+    if (converter) {
+        idolError = loadTable(idolPath, m_idols, &m_idolFile);
+    } else if (!RecordFileIO::inspect(idolPath, &m_idolFile) && m_idolFile.state == FileSnapshot::State::Read) {
+        idolError = converterMissing(idolFileName);
+        m_idolFile.state = FileSnapshot::State::Kept;
+    }
+    if (idolError) {
+        m_loaded.errors.append(named(*idolError, idolFileName));
+        m_loaded.keepIdolFile = true;
+    }
+    m_idolRevisionSaved = m_idols.revision();
+
+    // Said at the start, before the user's work, not first at the close.
+    if (m_statFile.state == FileSnapshot::State::Read) {
+        if (auto error = RecordFileIO::checkWritable(statPath, m_statFile))
+            m_loaded.cannotSave.append(named(*error, statFileName));
+    }
+    if (m_idolFile.state != FileSnapshot::State::Kept) {
+        if (auto error = RecordFileIO::checkWritable(idolPath, m_idolFile)) {
+            FileError cannot = named(*error, idolFileName);
+            cannot.fileExisted = m_idolFile.state == FileSnapshot::State::Read;
+            m_loaded.cannotSave.append(cannot);
+        }
+    }
+    return m_loaded;
+}
+
+SaveResult RecordSet::SaveSetFile()
+{
+    SaveResult result;
+    // The case of the job file is the one the load found, whatever exists now.
+    if (m_loaded.savesNothing)
+        return result;
+
+    quint64 device = 0;
+    quint64 inode = 0;
+    const bool sameFolder = m_folderKnown && RecordFileIO::folderIdentity(m_folderPath, &device, &inode)
+        && device == m_folderDevice && inode == m_folderInode;
+    if (!sameFolder) {
+        // Files of that name somewhere else are not the files read.
+        if (rosterChanged()) {
+            FileError error;
+            error.fileName = QString::fromLatin1(idolFileName);
+            error.kind = FileError::Kind::FolderGone;
+            error.fileExisted = m_idolFile.state == FileSnapshot::State::Read;
+            result.errors.append(error);
+        }
+        return result;
+    }
+
+    const bool statUnsaved = !m_statSaved || m_stats.revision() != m_statRevisionSaved;
+    if (statUnsaved && m_statFile.state == FileSnapshot::State::Read) {
+        QByteArray bytes;
+        auto error = encode(m_stats, &bytes);
+        if (!error) {
+            bool notTheOneRead = false;
+            FileSnapshot written;
+            error = RecordFileIO::replaceFile(pathIn(m_folderPath, statFileName), bytes, m_statFile, &written,
+                                              &notTheOneRead);
+            // A job file changed by someone else is theirs: it stays.
+            if (!error && !notTheOneRead)
+                m_statFile = written;
+        }
+        if (error) {
+            result.errors.append(named(*error, statFileName));
+        } else {
+            m_statSaved = true;
+            m_statRevisionSaved = m_stats.revision();
+        }
+    }
+
+    if (m_idolSaved && !rosterChanged())
+        return result;
+    const bool changed = rosterChanged();
+    const QByteArray idolPath = pathIn(m_folderPath, idolFileName);
+    bool toConflictCopy = m_idolFile.state == FileSnapshot::State::Kept;
+    bool saved = false;
+    std::optional<FileError> error;
+    QByteArray bytes;
+    if (!toConflictCopy) {
+        error = encode(m_idols, &bytes);
+        if (!error) {
+            FileSnapshot written;
+            if (m_idolFile.state == FileSnapshot::State::Missing) {
+                FileSnapshot now;
+                RecordFileIO::inspect(idolPath, &now);
+                if (now.state == FileSnapshot::State::Missing) {
+                    error = RecordFileIO::createFile(idolPath, bytes, &written);
+                    // Made by someone else between the look and the write.
+                    toConflictCopy = error && error->systemCode == EEXIST;
+                } else {
+                    toConflictCopy = true;
+                }
+            } else {
+                error = RecordFileIO::replaceFile(idolPath, bytes, m_idolFile, &written, &toConflictCopy);
+            }
+            if (toConflictCopy) {
+                error.reset();
+            } else if (!error) {
+                m_idolFile = written;
+                saved = true;
+            }
+        }
+    }
+    if (toConflictCopy && !changed) {
+        // The file there is not the one read, and what another program put
+        // there stays; a roster the user never changed has nothing to add.
+        m_idolSaved = true;
+        return result;
+    }
+    if (toConflictCopy) {
+        if (bytes.isEmpty())
+            error = encode(m_idols, &bytes);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int attempt = 1; !error && !saved; ++attempt) {
+            const QString name = conflictName(now, attempt);
+            FileSnapshot written;
+            error = RecordFileIO::createFile(m_folderPath + '/' + QFile::encodeName(name), bytes, &written);
+            if (!error) {
+                result.conflictCopy = QDir(m_folder).filePath(name);
+                saved = true;
+            } else if (error->systemCode == EEXIST && attempt < 100) {
+                error.reset();
+            } else {
+                error->fileExisted = false;
+                error->fileName = name;
+            }
+        }
+    }
+    if (error) {
+        if (error->fileName.isEmpty()) {
+            error->fileName = QString::fromLatin1(idolFileName);
+            error->fileExisted = m_idolFile.state != FileSnapshot::State::Missing;
+        }
+        result.errors.append(*error);
+    }
+    if (saved) {
+        m_idolSaved = true;
+        m_idolRevisionSaved = m_idols.revision();
+    }
+    return result;
+}

@@ -1,0 +1,84 @@
+#ifndef RECORDSET_H
+#define RECORDSET_H
+
+#include "fileerror.h"
+#include "filesnapshot.h"
+#include "recordtable.h"
+
+#include <QList>
+#include <QString>
+
+// "stat.ini" (the job table) and "idol.ini" (the roster) in the program's
+// folder. The job file decides everything: while it is missing nothing is
+// read and nothing is written.
+inline constexpr char statFileName[] = "stat.ini";
+inline constexpr char idolFileName[] = "idol.ini";
+
+struct LoadResult
+{
+    // Files that are there but could not be read; they are never written.
+    QList<FileError> errors;
+    // Files that the close will not be able to write, and why.
+    QList<FileError> cannotSave;
+    // Backups that a save cut short left beside the record files: the
+    // content each file had before that save.
+    QStringList backupsLeft;
+    bool keepStatFile = false;
+    bool keepIdolFile = false;
+    // No job file: the close writes nothing at all.
+    bool savesNothing = false;
+};
+
+struct SaveResult
+{
+    QList<FileError> errors;
+    // Where the session's roster went when idol.ini was not the file read.
+    QString conflictCopy;
+    bool ok() const { return errors.isEmpty(); }
+};
+
+// The session's data: the program folder, both tables, and what the load
+// found of each file, so that the close writes only over the files it read.
+// A file that changed meanwhile is left as it is; the roster's changes then
+// go to a conflict copy beside it.
+class RecordSet
+{
+public:
+    explicit RecordSet(const QString &folder);
+
+    const QString &folder() const { return m_folder; }
+    StatTable &stats() { return m_stats; }
+    const StatTable &stats() const { return m_stats; }
+    IdolTable &idols() { return m_idols; }
+    const IdolTable &idols() const { return m_idols; }
+
+    // Appends the rows of both files to the (empty) tables; once.
+    const LoadResult &LoadSetFile();
+    const LoadResult &loadResult() const { return m_loaded; }
+
+    // Writes what is unsaved: a file is written again only when its table
+    // changed since, so that a call after a failure writes what failed.
+    SaveResult SaveSetFile();
+
+    // Whether the roster differs from the one last loaded or saved.
+    bool rosterChanged() const { return m_idols.revision() != m_idolRevisionSaved; }
+
+private:
+    QString m_folder;
+    QByteArray m_folderPath;
+    quint64 m_folderDevice = 0;
+    quint64 m_folderInode = 0;
+    bool m_folderKnown = false;
+
+    StatTable m_stats;
+    IdolTable m_idols;
+    LoadResult m_loaded;
+    FileSnapshot m_statFile;
+    FileSnapshot m_idolFile;
+    quint64 m_statRevisionSaved = 0;
+    quint64 m_idolRevisionSaved = 0;
+    bool m_statSaved = false;
+    bool m_idolSaved = false;
+};
+
+#endif // RECORDSET_H

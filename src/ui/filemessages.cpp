@@ -1,0 +1,103 @@
+#include "filemessages.h"
+
+namespace FileMessages {
+
+namespace {
+
+QString listed(const QList<FileError> &errors)
+{
+    QString text;
+    for (const FileError &error : errors)
+        text += QStringLiteral("\n\n%1: %2").arg(error.fileName, describe(error));
+    return text;
+}
+
+} // namespace
+
+QString describe(const FileError &error)
+{
+    using Kind = FileError::Kind;
+    switch (error.kind) {
+    case Kind::NoPermission:
+        return QStringLiteral("권한이 없습니다.");
+    case Kind::ReadOnlyFileSystem:
+        return QStringLiteral("읽기 전용 파일 시스템입니다.");
+    case Kind::NoSpace:
+        return QStringLiteral("디스크 공간이 부족합니다.");
+    case Kind::Quota:
+        return QStringLiteral("디스크 사용 한도를 넘었습니다.");
+    case Kind::IsFolder:
+        return QStringLiteral("파일이 아니라 폴더입니다.");
+    case Kind::InputOutput:
+        return QStringLiteral("디스크를 읽거나 쓰는 중에 입출력 오류가 났습니다.");
+    case Kind::TooLong:
+        return QStringLiteral("경로나 파일이 너무 깁니다.");
+    case Kind::Fifo:
+        return QStringLiteral("파일이 아니라 파이프(FIFO)입니다.");
+    case Kind::Device:
+        return QStringLiteral("파일이 아니라 장치입니다.");
+    case Kind::Socket:
+        return QStringLiteral("파일이 아니라 소켓입니다.");
+    case Kind::BrokenLink:
+        return QStringLiteral("연결(심볼릭 링크)이 가리키는 파일이 없습니다.");
+    case Kind::LinkLoop:
+        return QStringLiteral("연결(심볼릭 링크)이 끝없이 이어져 파일에 닿지 않습니다.");
+    case Kind::OutOfMemory:
+        return QStringLiteral("메모리가 부족합니다.");
+    case Kind::FolderGone:
+        return QStringLiteral("프로그램 폴더가 지워졌거나 다른 곳으로 옮겨졌습니다.");
+    case Kind::Unencodable:
+        return error.detail;
+    case Kind::Other:
+        break;
+    }
+    // No kind of ours fits: the system's own words.
+    return error.detail.isEmpty() ? QStringLiteral("알 수 없는 오류가 났습니다.") : error.detail;
+}
+
+QString loadWarning(const LoadResult &loaded)
+{
+    QStringList parts;
+    if (!loaded.errors.isEmpty()) {
+        QString part = QStringLiteral("다음 파일을 읽지 못했습니다. 이 파일은 창을 닫을 때 덮어쓰지 않습니다.")
+            + listed(loaded.errors);
+        if (loaded.savesNothing)
+            part += QStringLiteral("\n\nstat.ini를 읽을 수 없으므로 창을 닫을 때 아무 파일도 저장하지 않습니다.");
+        parts << part;
+    }
+    if (!loaded.cannotSave.isEmpty()) {
+        parts << QStringLiteral("창을 닫을 때 다음 파일을 저장할 수 없습니다. 이 창에서 바꾼 내용은 저장되지 않습니다.")
+                + listed(loaded.cannotSave);
+    }
+    if (!loaded.backupsLeft.isEmpty()) {
+        parts << QStringLiteral("지난번 저장이 끝나지 않았을 수 있습니다. 그 저장 전의 내용이 다음 파일에 남아 있습니다.\n\n")
+                + loaded.backupsLeft.join(u'\n');
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString saveFailure(const SaveResult &saved)
+{
+    QString text = QStringLiteral("다음 파일을 저장하지 못했습니다.");
+    for (const FileError &error : saved.errors) {
+        QString outcome;
+        if (error.kind == FileError::Kind::FolderGone)
+            outcome = QStringLiteral("아이돌 목록을 저장하지 못했습니다. 폴더를 제자리에 되돌린 뒤 다시 시도할 수 있습니다.");
+        else if (error.fileExisted)
+            outcome = QStringLiteral("이전 파일은 그대로 남아 있습니다.");
+        else
+            outcome = QStringLiteral("없던 파일이므로 새로 만들지 못했습니다.");
+        text += QStringLiteral("\n\n%1: %2\n%3").arg(error.fileName, describe(error), outcome);
+    }
+    return text;
+}
+
+QString conflictCopyNotice(const LoadResult &loaded, const QString &copy)
+{
+    const QString why = loaded.keepIdolFile
+        ? QStringLiteral("idol.ini를 읽지 못했으므로 그 파일은 그대로 두었습니다.")
+        : QStringLiteral("창을 연 뒤에 다른 프로그램이 idol.ini를 바꾸었으므로 그 파일은 그대로 두었습니다.");
+    return why + QStringLiteral(" 이번에 바꾼 아이돌 목록은 다음 파일에 저장했습니다.\n\n") + copy;
+}
+
+} // namespace FileMessages

@@ -1,0 +1,25 @@
+#ifndef FILEMESSAGES_H
+#define FILEMESSAGES_H
+
+#include "recordset.h"
+
+#include <QString>
+
+// The record files' problems in the user's words.
+namespace FileMessages {
+
+// What happened to one file, as one sentence.
+QString describe(const FileError &error);
+
+// The start's warning; empty when there is nothing to say.
+QString loadWarning(const LoadResult &loaded);
+
+// The close's box when a file could not be saved.
+QString saveFailure(const SaveResult &saved);
+
+// Where the roster went when idol.ini was not the file read.
+QString conflictCopyNotice(const LoadResult &loaded, const QString &copy);
+
+} // namespace FileMessages
+
+#endif // FILEMESSAGES_H
