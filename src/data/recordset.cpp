@@ -106,9 +106,10 @@ const LoadResult &RecordSet::LoadSetFile()
     }
     if (statError) {
         m_loaded.errors.append(named(*statError, statFileName));
-        // A folder, or a link to nothing, in the job file's place is no job
-        // file: nothing is read or written, as when it is missing.
-        if (statError->kind == FileError::Kind::IsFolder || statError->kind == FileError::Kind::BrokenLink)
+        // A folder, or a link that leads to no file, in the job file's place
+        // is no job file: nothing is read or written, as when it is missing.
+        if (statError->kind == FileError::Kind::IsFolder || statError->kind == FileError::Kind::BrokenLink
+            || statError->kind == FileError::Kind::LinkLoop)
             m_statFile.state = FileSnapshot::State::Missing;
         else
             m_loaded.keepStatFile = true;

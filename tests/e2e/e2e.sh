@@ -121,6 +121,30 @@ click_control() {
     sleep 0.1
 }
 
+# Adds the idol "Nova 별" (MC, 11 to 55) through the window's own controls,
+# as a user would with the mouse and the keyboard, and leaves in
+# $work/idol.expected what idol.ini then holds after a save.
+add_nova() {
+    local window=$1
+    "$xwin" focus "$window"
+    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
+    expect_size "$window" 497x307 "edit mode after 아이돌 추가"
+    click_control "$window" 32 240 73 18          # txtName
+    "$xwin" type 'Nova 별'
+    for i in 0 1 2 3 4; do
+        click_control "$window" $((136 + 72 * i)) 240 57 18   # txtStat(i)
+        "$xwin" type "$((i + 1))$((i + 1))"
+    done
+    click_control "$window" 32 264 73 20          # cmbSet: its list opens
+    "$xwin" type M                                # the entry MC
+    "$xwin" key Return
+    sleep 0.1
+    click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
+    expect_size "$window" 497x197 "browse mode after 저장"
+    cp "$fixtures/idol.saved" "$work/idol.expected"
+    printf 'Nova 별,MC,11,22,33,44,55\r\n' | iconv -f UTF-8 -t CP949 >>"$work/idol.expected"
+}
+
 start_x
 prepare_folder
 
@@ -143,26 +167,10 @@ add_idol)
     # mouse and the keyboard, then close: its line follows the loaded rows.
     start_app
     window=$(window_of "$app_pid")
-    "$xwin" focus "$window"
-    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
-    expect_size "$window" 497x307 "edit mode after 아이돌 추가"
-    click_control "$window" 32 240 73 18          # txtName
-    "$xwin" type 'Nova 별'
-    for i in 0 1 2 3 4; do
-        click_control "$window" $((136 + 72 * i)) 240 57 18   # txtStat(i)
-        "$xwin" type "$((i + 1))$((i + 1))"
-    done
-    click_control "$window" 32 264 73 20          # cmbSet: its list opens
-    "$xwin" type M                                # the entry MC
-    "$xwin" key Return
-    sleep 0.1
-    click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
-    expect_size "$window" 497x197 "browse mode after 저장"
+    add_nova "$window"
     "$xwin" close "$window"
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after close"
-    cp "$fixtures/idol.saved" "$work/idol.expected"
-    printf 'Nova 별,MC,11,22,33,44,55\r\n' | iconv -f UTF-8 -t CP949 >>"$work/idol.expected"
     if ! cmp -s "$work/app/idol.ini" "$work/idol.expected"; then
         iconv -f CP949 -t UTF-8 "$work/app/idol.ini" | cat -A >&2 || true
         fail "the added idol is not the last line of idol.ini"
@@ -235,6 +243,27 @@ second_start)
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after the stale lock"
     expect_saved
+    ;;
+
+conflict_copy)
+    # Another program adds an idol to idol.ini while the window is open, in
+    # which the user adds one too. The close keeps the other program's file
+    # and puts the session's roster beside it; closed by a signal, the
+    # program says where on standard error.
+    start_app
+    window=$(window_of "$app_pid")
+    add_nova "$window"
+    printf 'Other,MC,1,2,3,4,5\r\n' >>"$work/app/idol.ini"
+    cp "$work/app/idol.ini" "$work/idol.other"
+    kill -TERM "$app_pid"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    cmp "$work/app/idol.ini" "$work/idol.other" || fail "the other program's idol.ini was overwritten"
+    cmp "$work/app/stat.ini" "$fixtures/stat.saved" || fail "stat.ini differs from stat.saved"
+    copies=("$work/app/idol (충돌 "*").ini")
+    [ ${#copies[@]} -eq 1 ] && [ -f "${copies[0]}" ] || fail "no conflict copy beside idol.ini: $(ls "$work/app")"
+    cmp "${copies[0]}" "$work/idol.expected" || fail "the conflict copy is not the session's roster"
+    grep -qF "${copies[0]}" "$work/app.log" || fail "standard error does not name the conflict copy"
     ;;
 
 *)

@@ -5,6 +5,8 @@
 //     Loads the folder, then saves both tables from content once.
 // fault_saver load-save <folder>
 //     Loads the folder, adds an idol, and saves what it loaded.
+// fault_saver load-save-limited <folder> <MiB>
+//     As load-save, with the process's address space held to MiB mebibytes.
 // Every error goes to standard output as
 // "<step>-error<TAB><file><TAB><kind> <system error> <detail>", every file
 // that loading kept as "kept<TAB><file>", a conflict copy as
@@ -17,6 +19,8 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
 
 namespace {
 
@@ -119,6 +123,13 @@ int main(int argc, char *argv[])
         return save(folder, argv[3]);
     if (command == u"load-save" && argc == 3)
         return loadSave(folder);
+    if (command == u"load-save-limited" && argc == 4) {
+        const rlim_t bytes = rlim_t(std::strtoull(argv[3], nullptr, 10)) << 20;
+        const rlimit limit{bytes, bytes};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            return 2;
+        return loadSave(folder);
+    }
     if (command == u"probe")
         return 0;
     std::fprintf(stderr, "usage: fault_saver loop|save|load-save <folder> [content...]\n");

@@ -205,6 +205,8 @@ private slots:
     void unreadableFile();
     void recordFileIsFolder_data();
     void recordFileIsFolder();
+    void outOfMemory();
+    void ownerCannotBeGivenAway();
 };
 
 void TestSaveFaults::initTestCase()
@@ -572,6 +574,118 @@ void TestSaveFaults::recordFileIsFolder()
         expected.prepend(QFileInfo(saved.conflictCopy).fileName());
     }
     QCOMPARE(folderEntries(dir.path()), expected);
+}
+
+
+void TestSaveFaults::outOfMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit that this test sets");
+#else
+    // A roster of 100 MB under a limit on the process's memory. Whatever the
+    // limit, the program never dies of it and the file stays whole: the load
+    // fails and keeps the file, or the save fails and keeps it, or all goes
+    // well. The limits are searched for one where the save is what fails.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray jobs = roster(u"일", 3);
+    const QByteArray idols = roster(u"가", 280000, 180);
+    QVERIFY(idols.size() > 100 << 20);
+    const QString statPath = dir.filePath(statName);
+    const QString idolPath = dir.filePath(idolName);
+    QVERIFY(writeFile(statPath, jobs));
+    QVERIFY(writeFile(idolPath, idols));
+    QByteArray added;
+    CodePage949::encodeAppend(u"새 아이돌,가수,,,,,\r\n", added);
+
+    enum Outcome { LoadFailed, SaveFailed, Saved };
+    const auto runWith = [&](int mebibytes, Outcome *outcome) {
+        QVERIFY(writeFile(idolPath, idols));
+        const HelperRun run = runHelper(SaverAccount(), {QStringLiteral("load-save-limited"), dir.path(),
+                                                         QString::number(mebibytes)});
+        QVERIFY2(run.exitCode == 0 || run.exitCode == 1, run.errorOutput.constData());
+        bool reasonsGiven = false;
+        const QStringList loadErrors = errorFiles(run.lines, "load", &reasonsGiven);
+        const QStringList saveErrors = errorFiles(run.lines, "save", &reasonsGiven);
+        const QByteArray idolBack = readFile(idolPath);
+        if (!loadErrors.isEmpty()) {
+            *outcome = LoadFailed;
+            QCOMPARE(loadErrors, QStringList{idolName});
+            QVERIFY(idolBack == idols);
+        } else if (!saveErrors.isEmpty()) {
+            *outcome = SaveFailed;
+            QVERIFY(saveErrors.contains(idolName));
+            QVERIFY(idolBack == idols);
+        } else {
+            *outcome = Saved;
+            QVERIFY(idolBack == idols + added);
+        }
+        for (const QString &entry : folderEntries(dir.path())) {
+            if (entry != statName && entry != idolName)
+                QVERIFY(QFile::remove(dir.filePath(entry)));
+        }
+    };
+
+    int low = 64;
+    int high = 4096;
+    Outcome outcome = Saved;
+    runWith(low, &outcome);
+    QCOMPARE(outcome, LoadFailed);
+    runWith(high, &outcome);
+    QCOMPARE(outcome, Saved);
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        runWith(middle, &outcome);
+        if (QTest::currentTestFailed())
+            return;
+        if (outcome == SaveFailed) {
+            qInfo("the save ran out of memory under a limit of %d MiB", middle);
+            return;
+        }
+        (outcome == LoadFailed ? low : high) = middle;
+    }
+    QFAIL(qPrintable(QStringLiteral("no limit between %1 and %2 MiB makes the save fail").arg(low).arg(high)));
+#endif
+}
+
+void TestSaveFaults::ownerCannotBeGivenAway()
+{
+    // A roster that belongs to someone else and that this user may write
+    // through its group: a new file would be this user's, so it is written
+    // in place, its owner kept.
+    SaverAccount account;
+    if (const QString why = prepareAccount(account); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    if (!account.switchUser)
+        QSKIP("needs root, to give the roster to another user than the one who saves it");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.filePath(QStringLiteral("files"));
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray jobs = roster(u"일", 5);
+    const QByteArray idols = roster(u"가", 5);
+    const QString statPath = QDir(folder).filePath(statName);
+    const QString idolPath = QDir(folder).filePath(idolName);
+    QVERIFY(writeFile(statPath, jobs));
+    QVERIFY(writeFile(idolPath, idols));
+    QVERIFY(giveTo(account, statPath, 0644));
+    QVERIFY(giveTo(account, folder, 0755));
+    QCOMPARE(::chown(QFile::encodeName(idolPath).constData(), 0, account.gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(idolPath).constData(), 0660), 0);
+
+    const HelperRun run = runHelper(account, {QStringLiteral("load-save"), folder});
+    QVERIFY2(run.exitCode == 0, run.lines.join('\n').constData());
+    QByteArray added;
+    CodePage949::encodeAppend(u"새 아이돌,가수,,,,,\r\n", added);
+    QCOMPARE(readFile(idolPath), idols + added);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(idolPath).constData(), &st), 0);
+    QCOMPARE(st.st_uid, uid_t(0));
+    QCOMPARE(st.st_gid, account.gid);
+    QCOMPARE(int(st.st_mode & 07777), 0660);
+    QCOMPARE(folderEntries(folder), (QStringList{idolName, statName}));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)

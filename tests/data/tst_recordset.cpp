@@ -1,0 +1,476 @@
+// What the close does when the record files are not what the window read:
+// another program's changes stay, the session's roster goes beside them, and
+// nothing is written through a name that changed its meaning.
+
+#include "privileges.h"
+#include "recordset.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString statName = QString::fromLatin1(statFileName);
+const QString idolName = QString::fromLatin1(idolFileName);
+
+const QByteArray statLines = recordBytes({QStringLiteral("가수,음악방송,50,10,20,30,10")});
+const QByteArray idolLines = recordBytes({QStringLiteral("하늘,가수,60,20,30,40,10"),
+                                          QStringLiteral("바다,연기,20,80,40,10,30")});
+const QByteArray addedLine = recordBytes({QStringLiteral("새별,MC,1,2,3,4,5")});
+// Another program's roster, of the very size of the one read.
+const QByteArray otherIdols = recordBytes({QStringLiteral("하늘,가수,60,20,30,40,10"),
+                                           QStringLiteral("바다,연기,20,80,40,10,99")});
+const QByteArray otherJobs = recordBytes({QStringLiteral("MC,예능,1,1,1,1,1")});
+
+void addIdol(IdolTable &idols)
+{
+    IdolRecord &idol = idols.append();
+    idol.name = QStringLiteral("새별");
+    idol.category = QStringLiteral("MC");
+    for (int s = 0; s < 5; ++s)
+        idol.stat(s) = QString::number(s + 1);
+}
+
+// Every name in the folder apart from the two record files.
+QStringList others(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                               QDir::Name);
+    names.removeAll(statName);
+    names.removeAll(idolName);
+    return names;
+}
+
+QByteArray path8(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// What another program does between the load and the close.
+enum class Change {
+    StatPutBackLate,
+    IdolAppearsLate,
+    IdolRewritten,
+    IdolReplacedByMove,
+    IdolCompletedAfterHalfRead,
+    StatEdited,
+    StatDeleted,
+    IdolSwappedForLink,
+    FolderRenamed,
+    FolderDeleted,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(FileError::Kind)
+
+class TestRecordSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changedBetweenLoadAndClose_data();
+    void changedBetweenLoadAndClose();
+    void notARegularFile_data();
+    void notARegularFile();
+    void ownerAndGroupKept_data();
+    void ownerAndGroupKept();
+    void hardLinkStaysOneFile();
+    void leftoversOfAnInterruptedSave();
+    void cannotSaveIsSaidAtStart();
+    void retryWritesOnlyWhatFailed();
+};
+
+void TestRecordSet::changedBetweenLoadAndClose_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("rosterChanged");
+    // "-" stands for no file.
+    QTest::addColumn<QByteArray>("statAfter");
+    QTest::addColumn<QByteArray>("idolAfter");
+    QTest::addColumn<QByteArray>("copy"); // the conflict copy, "-" for none
+    QTest::addColumn<bool>("folderGone");
+
+    const QByteArray none("-");
+    const QByteArray session = idolLines + addedLine;
+    const QByteArray half = idolLines + recordBytes({QStringLiteral("남의별,가")}, "");
+    const QByteArray completed = idolLines + recordBytes({QStringLiteral("남의별,가수,1,1,1,1,1")});
+
+    for (const bool changed : {false, true}) {
+        const char *tag = changed ? ", roster changed" : ", roster unchanged";
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QLatin1String(name) + QLatin1String(tag)));
+        };
+        row("stat.ini missing at start, put back later: nothing written")
+            << Change::StatPutBackLate << changed << statLines << idolLines << none << false;
+        row("idol.ini missing at start, made by another program")
+            << Change::IdolAppearsLate << changed << statLines << otherIdols
+            << (changed ? addedLine : none) << false;
+        row("idol.ini rewritten by another program")
+            << Change::IdolRewritten << changed << statLines << otherIdols << (changed ? session : none) << false;
+        row("idol.ini replaced by mv with a file of the same size")
+            << Change::IdolReplacedByMove << changed << statLines << otherIdols << (changed ? session : none)
+            << false;
+        row("idol.ini read while another program was writing it")
+            << Change::IdolCompletedAfterHalfRead << changed << statLines << completed
+            << (changed ? half + QByteArray(",,,,,\r\n") + addedLine : none) << false;
+        row("stat.ini edited by another program: left, roster saved")
+            << Change::StatEdited << changed << otherJobs << (changed ? session : idolLines) << none << false;
+        row("stat.ini deleted: not made again, roster saved")
+            << Change::StatDeleted << changed << none << (changed ? session : idolLines) << none << false;
+        row("idol.ini swapped for a link to another file")
+            << Change::IdolSwappedForLink << changed << statLines << otherIdols << (changed ? session : none)
+            << false;
+        row("folder renamed") << Change::FolderRenamed << changed << statLines << idolLines << none << changed;
+        row("folder deleted") << Change::FolderDeleted << changed << none << none << none << changed;
+    }
+}
+
+void TestRecordSet::changedBetweenLoadAndClose()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, rosterChanged);
+    QFETCH(QByteArray, statAfter);
+    QFETCH(QByteArray, idolAfter);
+    QFETCH(QByteArray, copy);
+    QFETCH(bool, folderGone);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("app"));
+    const QString moved = dir.filePath(QStringLiteral("moved"));
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString statPath = QDir(folder).filePath(statName);
+    const QString idolPath = QDir(folder).filePath(idolName);
+    if (change != Change::StatPutBackLate)
+        QVERIFY(writeFile(statPath, statLines));
+    if (change == Change::IdolCompletedAfterHalfRead)
+        QVERIFY(writeFile(idolPath, idolLines + recordBytes({QStringLiteral("남의별,가")}, "")));
+    else if (change != Change::IdolAppearsLate)
+        QVERIFY(writeFile(idolPath, idolLines));
+
+    RecordSet set(folder);
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    if (rosterChanged)
+        addIdol(set.idols());
+
+    switch (change) {
+    case Change::StatPutBackLate:
+        QVERIFY(writeFile(statPath, statLines));
+        break;
+    case Change::IdolAppearsLate:
+    case Change::IdolRewritten:
+        QVERIFY(writeFile(idolPath, otherIdols));
+        break;
+    case Change::IdolReplacedByMove: {
+        const QString next = QDir(folder).filePath(QStringLiteral("next"));
+        QVERIFY(writeFile(next, otherIdols));
+        // The same size and modification time: only the file itself differs.
+        struct stat old;
+        QCOMPARE(::stat(path8(idolPath).constData(), &old), 0);
+        const timespec times[2] = {old.st_atim, old.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, path8(next).constData(), times, 0), 0);
+        QCOMPARE(::rename(path8(next).constData(), path8(idolPath).constData()), 0);
+        break;
+    }
+    case Change::IdolCompletedAfterHalfRead: {
+        QFile file(idolPath);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(recordBytes({QStringLiteral("수,1,1,1,1,1")}));
+        break;
+    }
+    case Change::StatEdited:
+        QVERIFY(writeFile(statPath, otherJobs));
+        break;
+    case Change::StatDeleted:
+        QVERIFY(QFile::remove(statPath));
+        break;
+    case Change::IdolSwappedForLink: {
+        QVERIFY(writeFile(victim, otherIdols));
+        const QString link = QDir(folder).filePath(QStringLiteral("link.tmp"));
+        QVERIFY(QFile::link(victim, link));
+        QCOMPARE(::rename(path8(link).constData(), path8(idolPath).constData()), 0);
+        break;
+    }
+    case Change::FolderRenamed:
+        QVERIFY(QDir().rename(folder, moved));
+        break;
+    case Change::FolderDeleted:
+        QVERIFY(QDir(folder).removeRecursively());
+        break;
+    }
+
+    const SaveResult saved = set.SaveSetFile();
+    if (folderGone) {
+        QCOMPARE(saved.errors.size(), 1);
+        QCOMPARE(saved.errors.first().fileName, idolName);
+        QCOMPARE(saved.errors.first().kind, FileError::Kind::FolderGone);
+    } else {
+        QVERIFY(saved.ok());
+    }
+
+    // A folder that moved is seen where it went: nothing was written there.
+    const QString seen = change == Change::FolderRenamed ? moved : folder;
+    const auto after = [&](const QString &name) {
+        const QString path = QDir(seen).filePath(name);
+        return QFileInfo::exists(path) ? readFile(path) : QByteArray("-");
+    };
+    QCOMPARE(after(statName), statAfter);
+    if (change == Change::IdolSwappedForLink) {
+        QVERIFY(QFileInfo(idolPath).isSymLink());
+        QCOMPARE(readFile(victim), otherIdols);
+    }
+    QCOMPARE(after(idolName), idolAfter);
+    QCOMPARE(saved.conflictCopy.isEmpty(), copy == "-");
+    if (copy != "-") {
+        QCOMPARE(readFile(saved.conflictCopy), copy);
+        QCOMPARE(QFileInfo(saved.conflictCopy).absolutePath(), QFileInfo(idolPath).absolutePath());
+    }
+    const QStringList expectedOthers = copy == "-" ? QStringList() : QStringList{QFileInfo(saved.conflictCopy).fileName()};
+    if (change != Change::FolderDeleted)
+        QCOMPARE(others(seen), expectedOthers);
+}
+
+void TestRecordSet::notARegularFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // how the name is made
+    QTest::addColumn<FileError::Kind>("reported");
+
+    for (const QString &name : {statName, idolName}) {
+        QTest::newRow(qPrintable(name + QStringLiteral(" is a FIFO"))) << name << QStringLiteral("fifo")
+                                                                       << FileError::Kind::Fifo;
+        QTest::newRow(qPrintable(name + QStringLiteral(" links to /dev/zero")))
+            << name << QStringLiteral("zero") << FileError::Kind::Device;
+        QTest::newRow(qPrintable(name + QStringLiteral(" is a socket"))) << name << QStringLiteral("socket")
+                                                                         << FileError::Kind::Socket;
+        QTest::newRow(qPrintable(name + QStringLiteral(" is a broken link")))
+            << name << QStringLiteral("broken") << FileError::Kind::BrokenLink;
+        QTest::newRow(qPrintable(name + QStringLiteral(" is a link loop"))) << name << QStringLiteral("loop")
+                                                                            << FileError::Kind::LinkLoop;
+    }
+}
+
+void TestRecordSet::notARegularFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(FileError::Kind, reported);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    const QString other = name == statName ? idolName : statName;
+    QVERIFY(writeFile(dir.filePath(other), other == statName ? statLines : idolLines));
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(path8(path).constData(), 0600), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == u"socket") {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray where = path8(path);
+        if (where.size() >= qsizetype(sizeof address.sun_path))
+            QSKIP("the temporary folder's path is too long for a socket");
+        std::memcpy(address.sun_path, where.constData(), size_t(where.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    } else if (kind == u"broken") {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nothing")), path));
+    } else {
+        QCOMPARE(::symlink(path8(path).constData(), path8(path).constData()), 0);
+    }
+    const QFileInfo before(path);
+
+    // Neither blocks nor reads without end: the load says what it is.
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
+    QCOMPARE(loaded.errors.size(), 1);
+    QCOMPARE(loaded.errors.first().fileName, name);
+    QCOMPARE(loaded.errors.first().kind, reported);
+    // The job file: a link that leads to no file is as no job file at all.
+    const bool noJobs = name == statName
+        && (reported == FileError::Kind::BrokenLink || reported == FileError::Kind::LinkLoop);
+    QCOMPARE(loaded.savesNothing, noJobs);
+    QCOMPARE(set.idols().count(), name == idolName || noJobs ? 0 : 2);
+
+    addIdol(set.idols());
+    const SaveResult saved = set.SaveSetFile();
+    QVERIFY(saved.ok());
+    // Never written: the name is still what it was.
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isFile(), before.isFile());
+    if (kind == u"fifo") {
+        struct stat st;
+        QCOMPARE(::lstat(path8(path).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+    if (name == idolName) {
+        QCOMPARE(readFile(saved.conflictCopy), addedLine);
+    } else {
+        QVERIFY(saved.conflictCopy.isEmpty());
+        QCOMPARE(readFile(dir.filePath(idolName)), noJobs ? idolLines : idolLines + addedLine);
+    }
+}
+
+void TestRecordSet::ownerAndGroupKept_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("nobody:nogroup, mode 600") << QStringLiteral("nobody") << QStringLiteral("nogroup") << 0600;
+    QTest::newRow("root:users, mode 664") << QStringLiteral("root") << QStringLiteral("users") << 0664;
+}
+
+void TestRecordSet::ownerAndGroupKept()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, group);
+    QFETCH(int, mode);
+    if (::geteuid() != 0)
+        QSKIP("giving files to other users needs root");
+    const passwd *account = ::getpwnam(qPrintable(user));
+    const struct group *team = ::getgrnam(qPrintable(group));
+    if (!account || !team)
+        QSKIP("no such user or group here");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : {statName, idolName}) {
+        const QString path = dir.filePath(name);
+        QVERIFY(writeFile(path, name == statName ? statLines : idolLines));
+        QCOMPARE(::chown(path8(path).constData(), account->pw_uid, team->gr_gid), 0);
+        QCOMPARE(::chmod(path8(path).constData(), mode_t(mode)), 0);
+    }
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    addIdol(set.idols());
+    QVERIFY(set.SaveSetFile().ok());
+
+    for (const QString &name : {statName, idolName}) {
+        struct stat st;
+        QCOMPARE(::stat(path8(dir.filePath(name)).constData(), &st), 0);
+        QCOMPARE(st.st_uid, account->pw_uid);
+        QCOMPARE(st.st_gid, team->gr_gid);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+    }
+    QCOMPARE(readFile(dir.filePath(idolName)), idolLines + addedLine);
+    QCOMPARE(others(dir.path()), QStringList());
+}
+
+void TestRecordSet::hardLinkStaysOneFile()
+{
+    // A roster kept under a second name too: both names show the save.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    const QString second = dir.filePath(QStringLiteral("roster-backup.ini"));
+    QCOMPARE(::link(path8(dir.filePath(idolName)).constData(), path8(second).constData()), 0);
+
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    addIdol(set.idols());
+    QVERIFY(set.SaveSetFile().ok());
+    QCOMPARE(readFile(dir.filePath(idolName)), idolLines + addedLine);
+    QCOMPARE(readFile(second), idolLines + addedLine);
+    struct stat st;
+    QCOMPARE(::stat(path8(second).constData(), &st), 0);
+    QCOMPARE(st.st_nlink, nlink_t(2));
+    // The backup taken while writing in place is gone once the write is done.
+    QCOMPARE(others(dir.path()), QStringList{QStringLiteral("roster-backup.ini")});
+}
+
+void TestRecordSet::leftoversOfAnInterruptedSave()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".idol.ini.starloom-tmp-3k2j")), "half"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".stat.ini.starloom-tmp-x")), "half"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".idol.ini.starloom-backup-9a")), idolLines));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini.starloom-tmp-mine")), "a user's own file"));
+
+    // The next start removes its own temporary files and names the backup,
+    // which holds what a file had before a save that was cut short.
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
+    QCOMPARE(loaded.backupsLeft, QStringList{dir.filePath(QStringLiteral(".idol.ini.starloom-backup-9a"))});
+    QCOMPARE(others(dir.path()),
+             (QStringList{QStringLiteral(".idol.ini.starloom-backup-9a"), QStringLiteral("idol.ini.starloom-tmp-mine")}));
+}
+
+void TestRecordSet::cannotSaveIsSaidAtStart()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    for (const QString &name : {statName, idolName})
+        QVERIFY(QFile::setPermissions(dir.filePath(name), QFileDevice::ReadOwner));
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+
+    PermissionChecks checks;
+    if (!checks.enforced())
+        QSKIP("running as root and cannot drop the override of file permissions");
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
+    QVERIFY(loaded.errors.isEmpty());
+    QCOMPARE(loaded.cannotSave.size(), 2);
+    for (const FileError &error : loaded.cannotSave)
+        QCOMPARE(error.kind, FileError::Kind::NoPermission);
+}
+
+void TestRecordSet::retryWritesOnlyWhatFailed()
+{
+    // After a failed save the close may try again; a file saved the first
+    // time is not taken for another program's change.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    addIdol(set.idols());
+    set.stats().row(1).job = QStringLiteral("café ☕");
+    SaveResult saved = set.SaveSetFile();
+    QCOMPARE(saved.errors.size(), 1);
+    QCOMPARE(saved.errors.first().fileName, statName);
+    QCOMPARE(saved.errors.first().kind, FileError::Kind::Unencodable);
+    QCOMPARE(readFile(dir.filePath(idolName)), idolLines + addedLine);
+
+    set.stats().row(1).job = QStringLiteral("음악방송");
+    saved = set.SaveSetFile();
+    QVERIFY(saved.ok());
+    QVERIFY(saved.conflictCopy.isEmpty());
+    QCOMPARE(readFile(dir.filePath(statName)), statLines);
+    QCOMPARE(readFile(dir.filePath(idolName)), idolLines + addedLine);
+    QCOMPARE(others(dir.path()), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestRecordSet)
+#include "tst_recordset.moc"
