@@ -92,6 +92,7 @@ private slots:
     void ownerAndGroupKept();
     void hardLinkStaysOneFile();
     void leftoversOfAnInterruptedSave();
+    void cannotSaveIsSaidAtStart_data();
     void cannotSaveIsSaidAtStart();
     void retryWritesOnlyWhatFailed();
 };
@@ -421,14 +422,25 @@ void TestRecordSet::leftoversOfAnInterruptedSave()
              (QStringList{QStringLiteral(".idol.ini.starloom-backup-9a"), QStringLiteral("idol.ini.starloom-tmp-mine")}));
 }
 
+void TestRecordSet::cannotSaveIsSaidAtStart_data()
+{
+    QTest::addColumn<bool>("idolExists");
+
+    QTest::newRow("read-only files in a read-only folder") << true;
+    QTest::newRow("no roster yet, in a read-only folder") << false;
+}
+
 void TestRecordSet::cannotSaveIsSaidAtStart()
 {
+    QFETCH(bool, idolExists);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    if (idolExists)
+        QVERIFY(writeFile(dir.filePath(idolName), idolLines));
     for (const QString &name : {statName, idolName})
-        QVERIFY(QFile::setPermissions(dir.filePath(name), QFileDevice::ReadOwner));
+        QFile::setPermissions(dir.filePath(name), QFileDevice::ReadOwner);
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const auto restore = qScopeGuard([&] {
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -443,6 +455,16 @@ void TestRecordSet::cannotSaveIsSaidAtStart()
     QCOMPARE(loaded.cannotSave.size(), 2);
     for (const FileError &error : loaded.cannotSave)
         QCOMPARE(error.kind, FileError::Kind::NoPermission);
+
+    // The close says the same, and does not claim an old roster stayed
+    // where there was none.
+    addIdol(set.idols());
+    const SaveResult saved = set.SaveSetFile();
+    QCOMPARE(saved.errors.size(), 2);
+    QCOMPARE(saved.errors.at(1).fileName, idolName);
+    QCOMPARE(saved.errors.at(1).kind, FileError::Kind::NoPermission);
+    QCOMPARE(saved.errors.at(1).fileExisted, idolExists);
+    QCOMPARE(others(dir.path()), QStringList());
 }
 
 void TestRecordSet::retryWritesOnlyWhatFailed()
