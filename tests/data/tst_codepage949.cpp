@@ -1,4 +1,5 @@
 #include "codepage949.h"
+#include "cp949fromconverter.h"
 
 #include <QTest>
 
@@ -11,6 +12,7 @@ private slots:
     void bytesComeBack();
     void hangulSyllables();
     void unencodable();
+    void builtInTableIsTheConverters();
 };
 
 void TestCodePage949::bytesComeBack_data()
@@ -59,6 +61,42 @@ void TestCodePage949::unencodable()
     QCOMPARE(out, QByteArray("x"));
     QVERIFY(!CodePage949::roundTrips(u"é"));
     QVERIFY(CodePage949::roundTrips(u"가수 MC"));
+}
+
+void TestCodePage949::builtInTableIsTheConverters()
+{
+    // The table the program carries, against the one Qt's converter gives
+    // now under the same rules: every pair in both directions.
+    const std::vector<char16_t> pairs = cp949PairsFromConverter();
+    if (pairs.empty())
+        QSKIP("this Qt has no windows-949 converter to compare with");
+    QCOMPARE(pairs.size(), size_t(126 * 190));
+    const auto escaped = [](int byte) { return QChar(char16_t(CodePage949::escapeBase + byte - 0x80)); };
+    int characters = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const int lead = 0x81 + int(i / 190);
+        const int trail = 0x41 + int(i % 190);
+        const QByteArray pair = QByteArray(1, char(lead)) + char(trail);
+        const QString expected = pairs[i] ? QString(QChar(pairs[i]))
+                                          : QString(escaped(lead)) + (trail < 0x80 ? QChar(trail) : escaped(trail));
+        QCOMPARE(CodePage949::decode(pair), expected);
+        if (pairs[i]) {
+            ++characters;
+            QByteArray back;
+            QCOMPARE(CodePage949::encodeAppend(expected, back), qsizetype(-1));
+            QCOMPARE(back, pair);
+        }
+    }
+    // No other character is taken for one of the code page's.
+    int encodable = 0;
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        const char16_t unit = char16_t(c);
+        if (QChar::isSurrogate(unit) || (unit >= CodePage949::escapeBase && unit < CodePage949::escapeBase + 0x80))
+            continue;
+        QByteArray bytes;
+        encodable += CodePage949::encodeAppend(QStringView(&unit, 1), bytes) < 0 ? 1 : 0;
+    }
+    QCOMPARE(encodable, characters);
 }
 
 QTEST_GUILESS_MAIN(TestCodePage949)
