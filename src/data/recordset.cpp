@@ -33,9 +33,8 @@ FileError converterMissing(const char *fileName)
 }
 
 template <typename Table>
-std::optional<FileError> loadTable(const QByteArray &path, Table &table, FileSnapshot *snapshot)
+std::optional<FileError> loadTable(const QByteArray &path, Table &table, FileSnapshot *snapshot, QByteArray &bytes)
 {
-    QByteArray bytes;
     if (auto error = RecordFileIO::readWhole(path, &bytes, snapshot))
         return error;
     if (snapshot->state != FileSnapshot::State::Read)
@@ -45,6 +44,7 @@ std::optional<FileError> loadTable(const QByteArray &path, Table &table, FileSna
     } catch (const std::bad_alloc &) {
         // Half a table is never shown or saved: the file is kept as it is.
         table = Table();
+        bytes = QByteArray();
         snapshot->state = FileSnapshot::State::Kept;
         FileError error;
         error.kind = FileError::Kind::OutOfMemory;
@@ -76,6 +76,18 @@ QString conflictName(const QDateTime &when, int attempt)
     return QStringLiteral("idol (충돌 %1).ini").arg(stamp);
 }
 
+// Whether the file at path is still the one described and already holds
+// exactly these bytes: writing them again would change nothing.
+bool alreadyHolds(const QByteArray &path, const FileSnapshot &read, const QByteArray &readBytes,
+                  const QByteArray &bytes)
+{
+    if (read.state != FileSnapshot::State::Read || bytes != readBytes)
+        return false;
+    FileSnapshot now;
+    RecordFileIO::inspect(path, &now);
+    return now.sameFileAs(read);
+}
+
 } // namespace
 
 RecordSet::RecordSet(const QString &folder)
@@ -99,7 +111,7 @@ const LoadResult &RecordSet::LoadSetFile()
 
     std::optional<FileError> statError;
     if (converter) {
-        statError = loadTable(statPath, m_stats, &m_statFile);
+        statError = loadTable(statPath, m_stats, &m_statFile, m_statBytes);
     } else if (!RecordFileIO::inspect(statPath, &m_statFile) && m_statFile.state == FileSnapshot::State::Read) {
         statError = converterMissing(statFileName);
         m_statFile.state = FileSnapshot::State::Kept;
@@ -121,7 +133,7 @@ const LoadResult &RecordSet::LoadSetFile()
 
     std::optional<FileError> idolError;
     if (converter) {
-        idolError = loadTable(idolPath, m_idols, &m_idolFile);
+        idolError = loadTable(idolPath, m_idols, &m_idolFile, m_idolBytes);
     } else if (!RecordFileIO::inspect(idolPath, &m_idolFile) && m_idolFile.state == FileSnapshot::State::Read) {
         idolError = converterMissing(idolFileName);
         m_idolFile.state = FileSnapshot::State::Kept;
@@ -173,15 +185,17 @@ SaveResult RecordSet::SaveSetFile()
     const bool statUnsaved = !m_statSaved || m_stats.revision() != m_statRevisionSaved;
     if (statUnsaved && m_statFile.state == FileSnapshot::State::Read) {
         QByteArray bytes;
+        const QByteArray statPath = pathIn(m_folderPath, statFileName);
         auto error = encode(m_stats, &bytes);
-        if (!error) {
+        if (!error && !alreadyHolds(statPath, m_statFile, m_statBytes, bytes)) {
             bool notTheOneRead = false;
             FileSnapshot written;
-            error = RecordFileIO::replaceFile(pathIn(m_folderPath, statFileName), bytes, m_statFile, &written,
-                                              &notTheOneRead);
+            error = RecordFileIO::replaceFile(statPath, bytes, m_statFile, &written, &notTheOneRead);
             // A job file changed by someone else is theirs: it stays.
-            if (!error && !notTheOneRead)
+            if (!error && !notTheOneRead) {
                 m_statFile = written;
+                m_statBytes = bytes;
+            }
         }
         if (error) {
             result.errors.append(named(*error, statFileName));
@@ -213,6 +227,8 @@ SaveResult RecordSet::SaveSetFile()
                 } else {
                     toConflictCopy = true;
                 }
+            } else if (alreadyHolds(idolPath, m_idolFile, m_idolBytes, bytes)) {
+                written = m_idolFile;
             } else {
                 error = RecordFileIO::replaceFile(idolPath, bytes, m_idolFile, &written, &toConflictCopy);
             }
@@ -220,6 +236,7 @@ SaveResult RecordSet::SaveSetFile()
                 error.reset();
             } else if (!error) {
                 m_idolFile = written;
+                m_idolBytes = bytes;
                 saved = true;
             }
         }

@@ -75,6 +75,10 @@ private:
     LoadResult m_loaded;
     FileSnapshot m_statFile;
     FileSnapshot m_idolFile;
+    // What each file holds, as read or as last saved: a save that would
+    // write the very same bytes leaves the file alone.
+    QByteArray m_statBytes;
+    QByteArray m_idolBytes;
     quint64 m_statRevisionSaved = 0;
     quint64 m_idolRevisionSaved = 0;
     bool m_statSaved = false;

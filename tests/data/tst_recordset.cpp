@@ -95,6 +95,8 @@ private slots:
     void cannotSaveIsSaidAtStart_data();
     void cannotSaveIsSaidAtStart();
     void retryWritesOnlyWhatFailed();
+    void unchangedFilesAreNotRewritten_data();
+    void unchangedFilesAreNotRewritten();
 };
 
 void TestRecordSet::changedBetweenLoadAndClose_data()
@@ -456,14 +458,14 @@ void TestRecordSet::cannotSaveIsSaidAtStart()
     for (const FileError &error : loaded.cannotSave)
         QCOMPARE(error.kind, FileError::Kind::NoPermission);
 
-    // The close says the same, and does not claim an old roster stayed
-    // where there was none.
+    // The close says the same of the roster, and does not claim an old one
+    // stayed where there was none; the job table, unchanged, needs no write.
     addIdol(set.idols());
     const SaveResult saved = set.SaveSetFile();
-    QCOMPARE(saved.errors.size(), 2);
-    QCOMPARE(saved.errors.at(1).fileName, idolName);
-    QCOMPARE(saved.errors.at(1).kind, FileError::Kind::NoPermission);
-    QCOMPARE(saved.errors.at(1).fileExisted, idolExists);
+    QCOMPARE(saved.errors.size(), 1);
+    QCOMPARE(saved.errors.at(0).fileName, idolName);
+    QCOMPARE(saved.errors.at(0).kind, FileError::Kind::NoPermission);
+    QCOMPARE(saved.errors.at(0).fileExisted, idolExists);
     QCOMPARE(others(dir.path()), QStringList());
 }
 
@@ -492,6 +494,49 @@ void TestRecordSet::retryWritesOnlyWhatFailed()
     QCOMPARE(readFile(dir.filePath(statName)), statLines);
     QCOMPARE(readFile(dir.filePath(idolName)), idolLines + addedLine);
     QCOMPARE(others(dir.path()), QStringList());
+}
+
+void TestRecordSet::unchangedFilesAreNotRewritten_data()
+{
+    QTest::addColumn<QByteArray>("statBytes");
+    QTest::addColumn<bool>("rosterChanged");
+    QTest::addColumn<bool>("statRewritten");
+    QTest::addColumn<bool>("idolRewritten");
+
+    QByteArray statWithLf = statLines;
+    statWithLf.replace("\r\n", "\n");
+    QTest::newRow("both as the program writes them, nothing changed") << statLines << false << false << false;
+    QTest::newRow("job table with LF line ends: brought into form") << statWithLf << false << true << false;
+    QTest::newRow("roster changed: only the roster written") << statLines << true << false << true;
+}
+
+void TestRecordSet::unchangedFilesAreNotRewritten()
+{
+    QFETCH(QByteArray, statBytes);
+    QFETCH(bool, rosterChanged);
+    QFETCH(bool, statRewritten);
+    QFETCH(bool, idolRewritten);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(statName), statBytes));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    const auto inode = [&](const QString &name) {
+        struct stat st;
+        return ::stat(path8(dir.filePath(name)).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+    };
+    const quint64 statInode = inode(statName);
+    const quint64 idolInode = inode(idolName);
+
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    if (rosterChanged)
+        addIdol(set.idols());
+    QVERIFY(set.SaveSetFile().ok());
+    QCOMPARE(inode(statName) != statInode, statRewritten);
+    QCOMPARE(inode(idolName) != idolInode, idolRewritten);
+    QCOMPARE(readFile(dir.filePath(statName)), statLines);
+    QCOMPARE(readFile(dir.filePath(idolName)), rosterChanged ? idolLines + addedLine : idolLines);
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)

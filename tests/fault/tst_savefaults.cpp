@@ -314,7 +314,7 @@ void TestSaveFaults::fullDisk_data()
     QTest::newRow("roster larger than the free space")
         << smallJobs << roster(u"가", 400) << smallJobs << roster(u"나", 12000) << QStringList{idolName};
     QTest::newRow("no room for the second copy of the job table while it is replaced")
-        << bigJobs << roster(u"가", 40) << bigJobs << roster(u"나", 50) << QStringList{statName};
+        << bigJobs << roster(u"가", 40) << roster(u"이", 5000) << roster(u"나", 50) << QStringList{statName};
 }
 
 void TestSaveFaults::fullDisk()
