@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of both modes from the built program with the
-# sample records, under an Xvfb server of its own. Needs imagemagick.
+# sample records, under an Xvfb server of its own, with ImageMagick.
 # usage: docs/screenshots.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
+ensure_packages xvfb imagemagick
 build=${1:-build}
 xwin=$build/tests/e2e/xwin
 work=$(mktemp -d)
