@@ -44,8 +44,8 @@ sleep 0.3
 shot 497x197 docs/browse-mode.png
 
 # Edit mode: a double click on 서아 (second row).
-"$xwin" click "$window" 60 55
-"$xwin" click "$window" 60 55
+"$xwin" click "$window" 60 47
+"$xwin" click "$window" 60 47
 sleep 0.5
 shot 497x307 docs/edit-mode.png
 

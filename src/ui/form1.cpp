@@ -133,16 +133,22 @@ const QString fitSample = QStringLiteral("한별 똠방각하 외국어 Agjpqy(1
 // Whether text set in font keeps all its ink inside a box of the given size
 // when it is centred there as a label centres it: the line's own height
 // (which takes in the fallback fonts that draw Hangul) sets the baseline, and
-// the glyphs' ink must stay within the box on every side.
+// the glyphs' ink must stay within the box on every side. The measured ink
+// gets half a pixel more on each side: drawing puts the baseline on a whole
+// pixel, and hinting and smoothing reach a little past the measured outline.
 bool inkFits(const QFont &font, const QString &text, const QSizeF &box)
 {
+    constexpr qreal allowance = 0.5;
     QTextLayout layout(text, font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
     const qreal baseline = (box.height() - line.ascent() - line.descent()) / 2 + line.ascent();
     const qreal left = (box.width() - line.naturalTextWidth()) / 2;
-    const QRectF ink = QFontMetricsF(font).tightBoundingRect(text).translated(left, baseline);
+    const QRectF ink = QFontMetricsF(font)
+                           .tightBoundingRect(text)
+                           .translated(left, baseline)
+                           .adjusted(-allowance, -allowance, allowance, allowance);
     return ink.top() >= 0 && ink.bottom() <= box.height() && ink.left() >= 0 && ink.right() <= box.width()
         && line.naturalTextWidth() <= box.width();
 }
