@@ -559,6 +559,7 @@ void Form1::saveFilesBeforeClosing()
                 printToStandardError(notice);
             } else {
                 QMessageBox box(QMessageBox::Information, formTitle, notice, QMessageBox::Ok, this);
+                setKoreanButtonTexts(box);
                 box.setTextFormat(Qt::PlainText);
                 box.exec();
             }

@@ -4,6 +4,7 @@
 
 #include "form1.h"
 #include "koreantexts.h"
+#include "recordset.h"
 #include "testfiles.h"
 
 #include <QAbstractButton>
@@ -174,7 +175,8 @@ void TestKoreanTexts::standardButtonsOfOurBoxes()
 void TestKoreanTexts::deleteQuestion()
 {
     QVERIFY(writeRecords());
-    Form1 form(m_dir->path());
+    RecordSet records(m_dir->path());
+    Form1 form(records);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *lstIdol = form.findChild<QTableView *>(QStringLiteral("lstIdol"));
@@ -201,7 +203,8 @@ void TestKoreanTexts::loadWarning()
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path("idol.ini")));
 
     BoxWatch watch;
-    Form1 form(m_dir->path());
+    RecordSet records(m_dir->path());
+    Form1 form(records);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(watch.buttonTexts, (QList<QStringList>{{QStringLiteral("확인")}}));
@@ -228,7 +231,8 @@ void TestKoreanTexts::textBoxMenuWithTranslation()
     QVERIFY2(translationInstalled(), qPrintable(translationFile()));
 
     m_dir = std::make_unique<QTemporaryDir>();
-    Form1 form(m_dir->path());
+    RecordSet records(m_dir->path());
+    Form1 form(records);
     auto *txtName = form.findChild<QLineEdit *>(QStringLiteral("txtName"));
     QVERIFY(txtName);
     txtName->setText(QStringLiteral("한별"));

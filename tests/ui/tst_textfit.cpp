@@ -3,6 +3,7 @@
 // control's inner edge, clear of any border.
 
 #include "form1.h"
+#include "recordset.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -131,6 +132,7 @@ private:
 
     QFont m_desktopFont;
     QTemporaryDir m_dir;
+    std::unique_ptr<RecordSet> m_records;
     std::unique_ptr<Form1> m_form;
 };
 
@@ -143,6 +145,7 @@ void TestTextFit::initTestCase()
 void TestTextFit::cleanup()
 {
     m_form.reset();
+    m_records.reset();
     QApplication::setFont(m_desktopFont);
 }
 
@@ -167,7 +170,8 @@ void TestTextFit::openWindow(const QString &family, int points)
     desktop.setFamily(family);
     desktop.setPointSize(points);
     QApplication::setFont(desktop);
-    m_form = std::make_unique<Form1>(m_dir.path());
+    m_records = std::make_unique<RecordSet>(m_dir.path());
+    m_form = std::make_unique<Form1>(*m_records);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
