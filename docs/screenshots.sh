@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of both modes from the built program with the
-# sample records, under an Xvfb server of its own. Needs imagemagick.
+# sample records, under an Xvfb server of its own, with ImageMagick.
 # usage: docs/screenshots.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
+ensure_packages xvfb imagemagick
 build=${1:-build}
 xwin=$build/tests/e2e/xwin
 work=$(mktemp -d)
@@ -42,8 +44,8 @@ sleep 0.3
 shot 497x197 docs/browse-mode.png
 
 # Edit mode: a double click on 서아 (second row).
-"$xwin" click "$window" 60 55
-"$xwin" click "$window" 60 55
+"$xwin" click "$window" 60 47
+"$xwin" click "$window" 60 47
 sleep 0.5
 shot 497x307 docs/edit-mode.png
 

@@ -14,4 +14,7 @@ ensure_packages() {
 }
 
 build_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev)
+# What the program needs to run: fontconfig to find a Korean font, and Qt's
+# own Korean texts (the text boxes' menu, the standard dialogs).
+run_packages=(fontconfig qt6-translations-l10n)
 jobs=$(nproc 2>/dev/null || echo 2)

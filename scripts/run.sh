@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 korean_font=()
 fc-list :lang=ko 2>/dev/null | grep -q . || korean_font=(fonts-nanum)
-ensure_packages "${build_packages[@]}" fontconfig "${korean_font[@]}"
+ensure_packages "${build_packages[@]}" "${run_packages[@]}" "${korean_font[@]}"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs" --target starloom

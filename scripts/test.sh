@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-ensure_packages "${build_packages[@]}" xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
+# The text fit tests need Hangul glyphs, from one known Korean family too.
+ensure_packages "${build_packages[@]}" "${run_packages[@]}" fonts-nanum \
+    xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
 
 stage() { echo "== $1 (after ${SECONDS}s)"; }
 

@@ -1,5 +1,6 @@
 #include "folderlock.h"
 #include "form1.h"
+#include "koreantexts.h"
 #include "recordset.h"
 #include "signalcloser.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
+    installKoreanTranslation(app);
 
     // The record files live beside the program, whatever the working folder.
     const QString folder = QCoreApplication::applicationDirPath();
@@ -23,6 +25,7 @@ int main(int argc, char *argv[])
                                        "이미 열린 창을 사용해 주세요.\n\n%1")
                             .arg(folder),
                         QMessageBox::Ok);
+        setKoreanButtonTexts(box);
         box.setTextFormat(Qt::PlainText);
         box.exec();
         return 1;

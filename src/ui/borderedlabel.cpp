@@ -7,7 +7,7 @@ BorderedLabel::BorderedLabel(QWidget *parent)
 {
     setAlignment(Qt::AlignCenter);
     setTextFormat(Qt::PlainText);
-    setContentsMargins(1, 1, 1, 1);
+    setContentsMargins(borderWidth, borderWidth, borderWidth, borderWidth);
     // The text has a colour role of its own; the border keeps WindowText.
     setForegroundRole(QPalette::Text);
     setTextColour(palette().color(QPalette::WindowText));

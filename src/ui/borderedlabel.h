@@ -12,6 +12,9 @@ class BorderedLabel : public QLabel
     Q_DISABLE_COPY(BorderedLabel)
 
 public:
+    // The border's width in pixels, inside the label's rectangle.
+    static constexpr int borderWidth = 1;
+
     explicit BorderedLabel(QWidget *parent = nullptr);
 
     void setTextColour(const QColor &colour);

@@ -5,11 +5,14 @@
 #include "idollistview.h"
 #include "idoltablemodel.h"
 #include "jobfit.h"
+#include "koreantexts.h"
 #include "recordfieldvalidator.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QStyleFactory>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 
@@ -84,6 +88,20 @@ constexpr Placement layoutTable[] = {
     {"cmdSave", 4800, 3960, 1095, 375},
 };
 
+const Placement &placement(const char *control)
+{
+    for (const Placement &place : layoutTable) {
+        if (qstrcmp(place.control, control) == 0)
+            return place;
+    }
+    Q_UNREACHABLE();
+}
+
+QSize sizeInPixels(const Placement &place)
+{
+    return QSize(toPixels(place.width), toPixels(place.height));
+}
+
 const QString formTitle = QStringLiteral("StarLoom V.2 - for QZ.");
 
 // Captions of lbl(0) to lbl(10): the stats over the result labels, then the
@@ -106,6 +124,51 @@ const std::array<QString, 3> categories = {
 QString indexed(const char *name, int i)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+// A line with the tallest shapes the window's texts have: Hangul syllables
+// with a final consonant, Latin capitals and descenders, digits, parentheses.
+const QString fitSample = QStringLiteral("한별 똠방각하 외국어 Agjpqy(100)-88");
+
+// Whether text set in font keeps all its ink inside a box of the given size
+// when it is centred there as a label centres it: the line's own height
+// (which takes in the fallback fonts that draw Hangul) sets the baseline, and
+// the glyphs' ink must stay within the box on every side. The measured ink
+// gets half a pixel more on each side: drawing puts the baseline on a whole
+// pixel, and hinting and smoothing reach a little past the measured outline.
+bool inkFits(const QFont &font, const QString &text, const QSizeF &box)
+{
+    constexpr qreal allowance = 0.5;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const qreal baseline = (box.height() - line.ascent() - line.descent()) / 2 + line.ascent();
+    const qreal left = (box.width() - line.naturalTextWidth()) / 2;
+    const QRectF ink = QFontMetricsF(font)
+                           .tightBoundingRect(text)
+                           .translated(left, baseline)
+                           .adjusted(-allowance, -allowance, allowance, allowance);
+    return ink.top() >= 0 && ink.bottom() <= box.height() && ink.left() >= 0 && ink.right() <= box.width()
+        && line.naturalTextWidth() <= box.width();
+}
+
+// Whether every caption fits its place and a line of any record text fits
+// the height of a caption and the inside of a bordered label.
+bool layoutFits(const QFont &font)
+{
+    int lineHeight = std::numeric_limits<int>::max();
+    for (int i = 0; i < int(captions.size()); ++i) {
+        const QSize box = sizeInPixels(placement(indexed("lbl", i).toLatin1().constData()));
+        if (!inkFits(font, captions[i], box))
+            return false;
+        lineHeight = std::min(lineHeight, box.height());
+    }
+    for (const char *label : {"lblName", "lblStat(0)"}) {
+        const QSize box = sizeInPixels(placement(label)) - QSize(2, 2) * BorderedLabel::borderWidth;
+        lineHeight = std::min(lineHeight, box.height());
+    }
+    return inkFits(font, fitSample, QSizeF(std::numeric_limits<int>::max() / 2, lineHeight));
 }
 
 BorderedLabel *borderedLabel(QWidget *parent, const QString &name)
@@ -177,6 +240,8 @@ Form1::Form1(RecordSet &records, QWidget *parent)
 {
     setWindowTitle(formTitle);
     setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
+    // Made before the controls, which take it from the window.
+    setFont(layoutFont(QApplication::font()));
     createControls();
     placeControls();
     setFocusOrder();
@@ -192,6 +257,22 @@ Form1::Form1(RecordSet &records, QWidget *parent)
 }
 
 Form1::~Form1() = default;
+
+QFont Form1::layoutFont(const QFont &desktopFont)
+{
+    // Pixel sizes: the layout is in pixels, and a pixel size scales with the
+    // screen as the layout does, whatever dots per inch the desktop claims.
+    constexpr int largest = 48;
+    constexpr int smallest = 6;
+    QFont font = desktopFont;
+    for (int size = largest; size >= smallest; --size) {
+        font.setPixelSize(size);
+        if (layoutFits(font))
+            return font;
+    }
+    font.setPixelSize(smallest);
+    return font;
+}
 
 QString Form1::title()
 {
@@ -260,6 +341,8 @@ void Form1::createControls()
     // The context menu of the roster; the window has no menu bar.
     mnuMain = new QMenu(QStringLiteral("메뉴"), this);
     mnuMain->setObjectName(QStringLiteral("mnuMain"));
+    // A pop-up window of its own, which does not take the window's font.
+    mnuMain->setFont(font());
     mnuModify = mnuMain->addAction(QStringLiteral("아이돌 수정(&M)"));
     mnuModify->setObjectName(QStringLiteral("mnuModify"));
     mnuDel = mnuMain->addAction(QStringLiteral("아이돌 삭제(&D)"));
@@ -416,6 +499,7 @@ void Form1::deleteIdol()
         + QStringLiteral("' 아이돌을 삭제합니다.\r\n\r\n계속 하시겠습니까?");
     QMessageBox box(QMessageBox::Question, QStringLiteral("아이돌 삭제"), prompt,
                     QMessageBox::Yes | QMessageBox::No, this);
+    setKoreanButtonTexts(box);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     if (box.exec() != QMessageBox::Yes)
@@ -450,6 +534,7 @@ void Form1::reportLoadProblems()
 {
     QMessageBox box(QMessageBox::Warning, formTitle, FileMessages::loadWarning(m_records.loadResult()),
                     QMessageBox::Ok, this);
+    setKoreanButtonTexts(box);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -474,6 +559,7 @@ void Form1::saveFilesBeforeClosing()
                 printToStandardError(notice);
             } else {
                 QMessageBox box(QMessageBox::Information, formTitle, notice, QMessageBox::Ok, this);
+                setKoreanButtonTexts(box);
                 box.setTextFormat(Qt::PlainText);
                 box.exec();
             }

@@ -42,6 +42,11 @@ public:
 
     static QString title();
 
+    // The font of the window's text: the desktop's font at the largest pixel
+    // size whose text fits the captions and labels of the fixed layout,
+    // whatever size the desktop asks for.
+    static QFont layoutFont(const QFont &desktopFont);
+
     // Client heights in pixels of the two modes.
     static int browseHeight();
     static int editHeight();
