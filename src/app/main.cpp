@@ -1,34 +1,71 @@
 #include "folderlock.h"
 #include "form1.h"
+#include "recordfiles.h"
+#include "sessionendsaver.h"
 #include "signalcloser.h"
+#include "startguard.h"
+#include "windowraiser.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
 
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+void showLockProblem(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, Form1::title(), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString lockFailure(const QString &folder, const FolderLock::Result &result)
+{
+    const QString reason = result.systemError == EACCES
+        ? QStringLiteral("권한이 없거나 읽기 전용인 폴더라서 잠금 파일을 만들 수 없습니다.")
+        : QStringLiteral("잠금 파일을 만들 수 없습니다.");
+    return QStringLiteral("StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다.\n"
+                          "잠그지 않고 열면 다른 창이 같은 파일을 덮어쓸 수 있습니다.\n\n"
+                          "%1\n\n잠금 파일: %2\n%3")
+        .arg(folder, result.path, reason);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    auto guard = std::make_unique<StartGuard>();
     QApplication app(argc, argv);
+    guard.reset();
     app.setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
 
     // The record files live beside the program, whatever the working folder.
     const QString folder = QCoreApplication::applicationDirPath();
 
     FolderLock lock(folder);
-    if (!lock.tryLock()) {
-        QMessageBox box(QMessageBox::Warning, Form1::title(),
-                        QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
+    const FolderLock::Result locked = lock.tryLock();
+    if (locked.status == FolderLock::Status::HeldByAnother) {
+        WindowRaiser::knock(lock.folderKey());
+        showLockProblem(QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
                                        "두 창이 같은 파일을 저장하면 한쪽의 변경 내용이 사라지므로, "
                                        "이미 열린 창을 사용해 주세요.\n\n%1")
-                            .arg(folder),
-                        QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+                            .arg(folder));
+        return 1;
+    }
+    if (locked.status != FolderLock::Status::Locked) {
+        showLockProblem(lockFailure(folder, locked));
         return 1;
     }
 
     Form1 window(folder);
     SignalCloser closer(&window);
+    WindowRaiser raiser(&window, lock.folderKey());
+    SessionEndSaver endSaver(&window, [&] {
+        return SaveSetFile(folder, window.statTable(), window.idolTable(), window.loadResult()).ok();
+    });
     window.show();
     return app.exec();
 }
