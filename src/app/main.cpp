@@ -11,12 +11,19 @@
 #include <QMessageBox>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 namespace {
 
-void showLockProblem(const QString &text)
+// The box's first line goes to standard error as well, for a start from a
+// terminal or a script.
+void showLockProblem(const QString &text, const QString &folder)
 {
+    const QByteArray line = QStringLiteral("%1 (%2)\n").arg(text.section(QLatin1Char('\n'), 0, 0), folder).toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+
     QMessageBox box(QMessageBox::Warning, Form1::title(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -52,11 +59,12 @@ int main(int argc, char *argv[])
         showLockProblem(QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
                                        "두 창이 같은 파일을 저장하면 한쪽의 변경 내용이 사라지므로, "
                                        "이미 열린 창을 사용해 주세요.\n\n%1")
-                            .arg(folder));
+                            .arg(folder),
+                        folder);
         return 1;
     }
     if (locked.status != FolderLock::Status::Locked) {
-        showLockProblem(lockFailure(folder, locked));
+        showLockProblem(lockFailure(folder, locked), folder);
         return 1;
     }
 
