@@ -442,6 +442,41 @@ no_display)
     done
     ;;
 
+end_with_failing_save)
+    # The session ends while the files cannot be written (here the program
+    # folder becomes read-only under the running program). After SIGHUP the
+    # box about the failed save is answered for the absent user and the
+    # program ends; after a lost display it says so on standard error. The
+    # old files stay whole both times.
+    if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
+        echo "SKIP (end_with_failing_save): needs root, unshare -m and nsenter"
+        echo "PASS ($scenario)"
+        exit 0
+    fi
+    for ending in sighup display; do
+        cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
+        : >"$work/app.log"
+        start_command unshare -m sh -c 'mount --bind "$1" "$1" && exec "$1/starloom"' sh "$work/app"
+        window=$(window_of "$app_pid")
+        add_idol_in "$window" 'Never 별'
+        nsenter -t "$app_pid" -m mount -o remount,bind,ro "$work/app" || fail "cannot make the folder read-only"
+        if [ "$ending" = sighup ]; then
+            kill -HUP "$app_pid"
+            wait_exit "$app_pid"
+            [ "$status" -eq 0 ] || fail "exit code $status after SIGHUP with a failing save"
+        else
+            kill -KILL "$xvfb_pid"
+            wait "$xvfb_pid" 2>/dev/null || true
+            xvfb_pid=''
+            wait_exit "$app_pid"
+            [ "$status" -eq 1 ] || fail "exit code $status after the display was lost, expected 1"
+            grep -qF '파일을 저장하지 못했고, 이전 파일은 그대로 남아 있습니다.' "$work/app.log" \
+                || fail "the program did not say that the save failed"
+        fi
+        expect_untouched
+    done
+    ;;
+
 *)
     fail "unknown scenario"
     ;;
