@@ -377,9 +377,15 @@ stale_lock_files)
         expect_saved
     done
     rm -f "$XDG_RUNTIME_DIR/starloom-$hash.lock"
-    chmod 500 "$XDG_RUNTIME_DIR"
     cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
-    start_app
+    if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+        # Root writes through any mode bits: a read-only mount it is.
+        start_command unshare -m sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2"' \
+            sh "$XDG_RUNTIME_DIR" "$work/app/starloom"
+    else
+        chmod 500 "$XDG_RUNTIME_DIR"
+        start_app
+    fi
     window=$(window_of "$app_pid")
     "$xwin" close "$window"
     wait_exit "$app_pid"
@@ -406,8 +412,10 @@ sighup_saves)
 display_lost_saves)
     # The X server goes away under the window: the program cannot close its
     # window any more, yet the files are saved before it ends, with the
-    # idol added before.
-    start_app
+    # idol added before. Qt ends the process with exit(1) from inside the
+    # event loop, the application object alive, so in a sanitizer build
+    # what it still holds is no leak of the program's and is not checked.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:detect_leaks=0} start_app
     window=$(window_of "$app_pid")
     add_idol_in "$window" 'Lost 별'
     kill -KILL "$xvfb_pid"
@@ -456,7 +464,11 @@ end_with_failing_save)
     for ending in sighup display; do
         cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
         : >"$work/app.log"
-        start_command unshare -m sh -c 'mount --bind "$1" "$1" && exec "$1/starloom"' sh "$work/app"
+        # As in display_lost_saves, no leak check after a lost display.
+        leaks=
+        [ "$ending" = sighup ] || leaks=detect_leaks=0
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS${leaks:+:$leaks}} \
+            start_command unshare -m sh -c 'mount --bind "$1" "$1" && exec "$1/starloom"' sh "$work/app"
         window=$(window_of "$app_pid")
         add_idol_in "$window" 'Never 별'
         nsenter -t "$app_pid" -m mount -o remount,bind,ro "$work/app" || fail "cannot make the folder read-only"
