@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -44,9 +43,9 @@ QString lockFailure(const QString &folder, const FolderLock::Result &result)
 
 int main(int argc, char *argv[])
 {
-    auto guard = std::make_unique<StartGuard>();
+    StartGuard guard;
     QApplication app(argc, argv);
-    guard.reset();
+    guard.release();
     app.setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
 
     // The record files live beside the program, whatever the working folder.
@@ -71,6 +70,7 @@ int main(int argc, char *argv[])
     Form1 window(folder);
     SignalCloser closer(&window);
     WindowRaiser raiser(&window, lock.folderKey());
+    // The same files the window's close writes, when no close can run.
     SessionEndSaver endSaver(&window, [&] {
         return SaveSetFile(folder, window.statTable(), window.idolTable(), window.loadResult()).ok();
     });

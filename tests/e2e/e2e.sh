@@ -74,9 +74,15 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
 # yet the strict check reads on to a terminating NUL that the X reply does
 # not have. Every other check stays as the test command set it.
 start_app() {
+    start_command "$work/app/starloom"
+}
+
+# The same for a command line that ends by running the program: an env,
+# unshare or setpriv that execs it, or the program by another path.
+start_command() {
     local asan=${ASAN_OPTIONS:-}
     [ -z "$asan" ] || asan=$asan:strict_string_checks=0
-    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$work/app/starloom" >>"$work/app.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$@" >>"$work/app.log" 2>&1 &
     app_pid=$!
     app_pids+=("$app_pid")
 }
@@ -121,17 +127,6 @@ click_control() {
     sleep 0.1
 }
 
-
-# Starts a program command line as start_app starts the program: QT_QPA_PLATFORM
-# and the sanitizer options as there, its output in app.log, its process id
-# in $app_pid. The command may be an env, unshare or setpriv that execs it.
-start_command() {
-    local asan=${ASAN_OPTIONS:-}
-    [ -z "$asan" ] || asan=$asan:strict_string_checks=0
-    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$@" >>"$work/app.log" 2>&1 &
-    app_pid=$!
-    app_pids+=("$app_pid")
-}
 
 # Adds an idol through the edit panel of a window in browse mode, as a user
 # would: its name, the stats 11 to 55 and the category MC.
@@ -184,6 +179,36 @@ expect_refused() {
     grep -qF "$text" "$work/app.log" || fail "$what: the program did not say \"$text\""
 }
 
+# Starts the program and expects its window in browse mode; a close then
+# ends it with code 0 and writes both files as after a plain close.
+expect_opens_and_saves() {
+    local what=$1 window
+    start_app
+    window=$(window_of "$app_pid")
+    expect_size "$window" 497x197 "$what"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status: $what"
+    expect_saved
+}
+
+# The program folder holds the program and its two files, nothing more.
+expect_only_record_files() {
+    [ "$(ls -A "$work/app" | sort | tr '\n' ' ')" = "idol.ini starloom stat.ini " ] \
+        || fail "$1: the program folder holds $(ls -A "$work/app" | tr '\n' ' ')"
+}
+
+# Ends the X server under the running program, which then ends with code
+# 1 and says $1 on standard error.
+lose_display() {
+    kill -KILL "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=''
+    wait_exit "$app_pid"
+    [ "$status" -eq 1 ] || fail "exit code $status after the display was lost, expected 1"
+    grep -qF "$1" "$work/app.log" || fail "after the display was lost the program did not say \"$1\""
+}
+
 start_x
 prepare_folder
 
@@ -206,31 +231,11 @@ add_idol)
     # mouse and the keyboard, then close: its line follows the loaded rows.
     start_app
     window=$(window_of "$app_pid")
-    "$xwin" focus "$window"
-    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
-    expect_size "$window" 497x307 "edit mode after 아이돌 추가"
-    click_control "$window" 32 240 73 18          # txtName
-    "$xwin" type 'Nova 별'
-    for i in 0 1 2 3 4; do
-        click_control "$window" $((136 + 72 * i)) 240 57 18   # txtStat(i)
-        "$xwin" type "$((i + 1))$((i + 1))"
-    done
-    click_control "$window" 32 264 73 20          # cmbSet: its list opens
-    "$xwin" type M                                # the entry MC
-    "$xwin" key Return
-    sleep 0.1
-    click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
-    expect_size "$window" 497x197 "browse mode after 저장"
+    add_idol_in "$window" 'Nova 별'
     "$xwin" close "$window"
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after close"
-    cp "$fixtures/idol.saved" "$work/idol.expected"
-    printf 'Nova 별,MC,11,22,33,44,55\r\n' | iconv -f UTF-8 -t CP949 >>"$work/idol.expected"
-    if ! cmp -s "$work/app/idol.ini" "$work/idol.expected"; then
-        iconv -f CP949 -t UTF-8 "$work/app/idol.ini" | cat -A >&2 || true
-        fail "the added idol is not the last line of idol.ini"
-    fi
-    expect_saved "$work/idol.expected"
+    expect_idols_added 'Nova 별'
     ;;
 
 close_in_edit_mode)
@@ -291,16 +296,9 @@ second_start)
     kill -KILL "$killed"
     wait_exit "$killed"
     ! ls "$XDG_RUNTIME_DIR"/starloom-*.lock >/dev/null 2>&1 || fail "SIGKILL left a lock file in the runtime folder"
-    [ "$(ls -A "$work/app" | sort | tr '\n' ' ')" = "idol.ini starloom stat.ini " ] \
-        || fail "SIGKILL left $(ls -A "$work/app") in the program folder"
+    expect_only_record_files "after SIGKILL"
     expect_untouched
-    start_app
-    window=$(window_of "$app_pid")
-    expect_size "$window" 497x197 "start after a stale lock"
-    "$xwin" close "$window"
-    wait_exit "$app_pid"
-    [ "$status" -eq 0 ] || fail "exit code $status after the stale lock"
-    expect_saved
+    expect_opens_and_saves "start after SIGKILL"
     ;;
 
 second_start_any_path)
@@ -368,13 +366,7 @@ stale_lock_files)
     for content in '' 'garbage: no process id' ; do
         printf '%s' "$content" >"$XDG_RUNTIME_DIR/starloom-$hash.lock"
         cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
-        start_app
-        window=$(window_of "$app_pid")
-        expect_size "$window" 497x197 "start beside a lock file holding \"$content\""
-        "$xwin" close "$window"
-        wait_exit "$app_pid"
-        [ "$status" -eq 0 ] || fail "exit code $status beside a lock file holding \"$content\""
-        expect_saved
+        expect_opens_and_saves "start beside a lock file holding \"$content\""
     done
     rm -f "$XDG_RUNTIME_DIR/starloom-$hash.lock"
     cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
@@ -392,9 +384,7 @@ stale_lock_files)
     chmod 700 "$XDG_RUNTIME_DIR"
     [ "$status" -eq 0 ] || fail "exit code $status with a read-only runtime folder"
     expect_saved
-    # Nothing is left behind in the program folder either.
-    [ "$(ls -A "$work/app" | sort | tr '\n' ' ')" = "idol.ini starloom stat.ini " ] \
-        || fail "the program folder holds $(ls -A "$work/app")"
+    expect_only_record_files "after the starts beside stale lock files"
     ;;
 
 sighup_saves)
@@ -418,13 +408,7 @@ display_lost_saves)
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:detect_leaks=0} start_app
     window=$(window_of "$app_pid")
     add_idol_in "$window" 'Lost 별'
-    kill -KILL "$xvfb_pid"
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=''
-    wait_exit "$app_pid"
-    [ "$status" -eq 1 ] || fail "exit code $status after the display was lost, expected 1"
-    grep -qF '화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일은 저장했습니다.' "$work/app.log" \
-        || fail "the program did not say that it saved"
+    lose_display '화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일은 저장했습니다.'
     expect_idols_added 'Lost 별'
     ;;
 
@@ -445,8 +429,7 @@ no_display)
         expected="StarLoom을 시작할 수 없습니다: 창을 띄울 화면이 없습니다 ($reason)."
         [ "$(cat "$work/app.log")" = "$expected" ] || fail "without a display \"$display\" the program said: $(cat "$work/app.log")"
         expect_untouched
-        [ "$(ls -A "$work/app" | sort | tr '\n' ' ')" = "idol.ini starloom stat.ini " ] \
-            || fail "the program folder holds $(ls -A "$work/app")"
+        expect_only_record_files "without a display \"$display\""
     done
     ;;
 
@@ -477,13 +460,7 @@ end_with_failing_save)
             wait_exit "$app_pid"
             [ "$status" -eq 0 ] || fail "exit code $status after SIGHUP with a failing save"
         else
-            kill -KILL "$xvfb_pid"
-            wait "$xvfb_pid" 2>/dev/null || true
-            xvfb_pid=''
-            wait_exit "$app_pid"
-            [ "$status" -eq 1 ] || fail "exit code $status after the display was lost, expected 1"
-            grep -qF '파일을 저장하지 못했고, 이전 파일은 그대로 남아 있습니다.' "$work/app.log" \
-                || fail "the program did not say that the save failed"
+            lose_display '파일을 저장하지 못했고, 이전 파일은 그대로 남아 있습니다.'
         fi
         expect_untouched
     done
