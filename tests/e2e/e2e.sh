@@ -58,8 +58,9 @@ prepare_folder() {
     mkdir -p "$work/app"
     cp "$starloom" "$work/app/starloom"
     cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
-    # The folder lock lives in the runtime folder; a private one keeps the
-    # test apart from a StarLoom the user may have open.
+    # The program locks its own folder, which is the test's alone; where a
+    # folder cannot take that lock, the lock file goes to the runtime
+    # folder, and a private one keeps the test apart from the user's.
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
