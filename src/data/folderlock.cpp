@@ -31,7 +31,7 @@ QString runtimeLockPathFor(const QString &folder)
 } // namespace
 
 FolderLock::FolderLock(const QString &folder)
-    : m_folder(folder), m_runtimePath(runtimeLockPathFor(folder))
+    : m_folder(folder)
 {
 }
 
@@ -74,6 +74,14 @@ FolderLock::Result FolderLock::tryLock()
     return {Status::Locked, m_folder, 0};
 }
 
+QString FolderLock::runtimeLockPath() const
+{
+    // Only when needed: finding the runtime folder may make one.
+    if (m_runtimePath.isEmpty())
+        m_runtimePath = runtimeLockPathFor(m_folder);
+    return m_runtimePath;
+}
+
 QString FolderLock::folderKey() const
 {
     struct stat info;
@@ -85,7 +93,7 @@ QString FolderLock::folderKey() const
 FolderLock::Result FolderLock::tryRuntimeLock()
 {
     if (!m_runtimeLock) {
-        m_runtimeLock = std::make_unique<QLockFile>(m_runtimePath);
+        m_runtimeLock = std::make_unique<QLockFile>(runtimeLockPath());
         // A session can last for days; only a dead owner makes a lock stale.
         m_runtimeLock->setStaleLockTime(0);
     }

@@ -48,11 +48,11 @@ public:
     // folder cannot be examined.
     QString folderKey() const;
 
-    QString runtimeLockPath() const { return m_runtimePath; }
+    QString runtimeLockPath() const;
 
 private:
     QString m_folder;
-    QString m_runtimePath;
+    mutable QString m_runtimePath;
     int m_fd = -1;
     std::unique_ptr<QLockFile> m_runtimeLock;
 };

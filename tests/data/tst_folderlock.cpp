@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +28,7 @@ private slots:
     void secondLockOnTheSameFolderIsRefused();
     void lockEndsWithItsHolder();
     void lockMakesNoFile();
+    void lockNeedsNoRuntimeFolder();
 
     void runtimeLockFile_data();
     void runtimeLockFile();
@@ -125,6 +127,18 @@ void TestFolderLock::lockMakesNoFile()
     QCOMPARE(again.tryLock().status, FolderLock::Status::Locked);
 }
 
+void TestFolderLock::lockNeedsNoRuntimeFolder()
+{
+    // Without XDG_RUNTIME_DIR, looking for the runtime folder would make one
+    // in /tmp, and say so; the folder's own lock does not look.
+    qunsetenv("XDG_RUNTIME_DIR");
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    FolderLock lock(m_folder);
+    QCOMPARE(lock.tryLock().status, FolderLock::Status::Locked);
+    FolderLock second(m_folder);
+    QCOMPARE(second.tryLock().status, FolderLock::Status::HeldByAnother);
+}
+
 void TestFolderLock::runtimeLockFile_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -183,11 +197,13 @@ void TestFolderLock::runtimeFolderThatCannotTakeAFile()
     // be made.
     const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     FolderLock lock(m_folder);
+    const QString path = lock.runtimeLockPath();
+    QVERIFY(path.startsWith(runtime));
     QVERIFY(QDir(runtime).removeRecursively());
     QVERIFY(writeFile(runtime, "a file where the folder should be"));
     const FolderLock::Result result = lock.tryRuntimeLock();
     QCOMPARE(result.status, FolderLock::Status::Failed);
-    QCOMPARE(result.path, lock.runtimeLockPath());
+    QCOMPARE(result.path, path);
 }
 
 QTEST_GUILESS_MAIN(TestFolderLock)
