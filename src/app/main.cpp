@@ -1,16 +1,54 @@
+#include "filemessages.h"
 #include "folderlock.h"
 #include "form1.h"
 #include "koreantexts.h"
 #include "recordset.h"
+#include "sessionendsaver.h"
 #include "signalcloser.h"
+#include "startguard.h"
+#include "windowraiser.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
 
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// The box's first line goes to standard error as well, for a start from a
+// terminal or a script.
+void showLockProblem(const QString &text, const QString &folder)
+{
+    const QByteArray line = QStringLiteral("%1 (%2)\n").arg(text.section(QLatin1Char('\n'), 0, 0), folder).toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+
+    QMessageBox box(QMessageBox::Warning, Form1::title(), text, QMessageBox::Ok);
+    setKoreanButtonTexts(box);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString lockFailure(const QString &folder, const FolderLock::Result &result)
+{
+    const QString reason = result.systemError == EACCES
+        ? QStringLiteral("권한이 없거나 읽기 전용인 폴더라서 잠금 파일을 만들 수 없습니다.")
+        : QStringLiteral("잠금 파일을 만들 수 없습니다.");
+    return QStringLiteral("StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다.\n"
+                          "잠그지 않고 열면 다른 창이 같은 파일을 덮어쓸 수 있습니다.\n\n"
+                          "%1\n\n잠금 파일: %2\n%3")
+        .arg(folder, result.path, reason);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    StartGuard guard;
     QApplication app(argc, argv);
+    guard.release();
     app.setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
     installKoreanTranslation(app);
 
@@ -18,16 +56,18 @@ int main(int argc, char *argv[])
     const QString folder = QCoreApplication::applicationDirPath();
 
     FolderLock lock(folder);
-    if (!lock.tryLock()) {
-        QMessageBox box(QMessageBox::Warning, Form1::title(),
-                        QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
+    const FolderLock::Result locked = lock.tryLock();
+    if (locked.status == FolderLock::Status::HeldByAnother) {
+        WindowRaiser::knock(lock.folderKey());
+        showLockProblem(QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
                                        "두 창이 같은 파일을 저장하면 한쪽의 변경 내용이 사라지므로, "
                                        "이미 열린 창을 사용해 주세요.\n\n%1")
                             .arg(folder),
-                        QMessageBox::Ok);
-        setKoreanButtonTexts(box);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+                        folder);
+        return 1;
+    }
+    if (locked.status != FolderLock::Status::Locked) {
+        showLockProblem(lockFailure(folder, locked), folder);
         return 1;
     }
 
@@ -36,6 +76,17 @@ int main(int argc, char *argv[])
     Form1 window(records);
     SignalCloser closer(&window);
     QObject::connect(&closer, &SignalCloser::closeRequested, &window, &Form1::closeBySignal, Qt::QueuedConnection);
+    WindowRaiser raiser(&window, lock.folderKey());
+    // The same save as the window's close, when no close can run.
+    SessionEndSaver endSaver(&window, [&records] {
+        const SaveResult saved = records.SaveSetFile();
+        if (!saved.conflictCopy.isEmpty()) {
+            const QByteArray notice =
+                FileMessages::conflictCopyNotice(records.loadResult(), saved.conflictCopy).toUtf8() + '\n';
+            std::fwrite(notice.constData(), 1, size_t(notice.size()), stderr);
+        }
+        return saved.ok();
+    });
     window.show();
     return app.exec();
 }

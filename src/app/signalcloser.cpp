@@ -1,6 +1,7 @@
 #include "signalcloser.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -41,12 +42,14 @@ SignalCloser::SignalCloser(QWidget *window)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 SignalCloser::~SignalCloser()
 {
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
 }
 
 void SignalCloser::closeWindow()
@@ -55,10 +58,28 @@ void SignalCloser::closeWindow()
     while (::read(signalPipe[1], bytes, sizeof bytes) > 0) {
     }
     // An open menu or question box is dismissed first, as Escape would, so
-    // that nothing is left waiting for an answer once the window is gone.
+    // that nothing is left waiting for an answer once the window is gone;
+    // so is any box the close itself opens (a save that failed): no one may
+    // be there to answer it.
+    if (!m_closing) {
+        m_closing = true;
+        qApp->installEventFilter(this);
+    }
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     if (QWidget *modal = QApplication::activeModalWidget())
         modal->close();
     emit closeRequested();
+}
+
+bool SignalCloser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != m_window && widget->isWindow()
+            && (widget->isModal() || widget->windowType() == Qt::Popup)) {
+            QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -6,8 +6,9 @@
 class QSocketNotifier;
 class QWidget;
 
-// Closes the window on SIGINT and SIGTERM as its close button would, so a
-// Ctrl+C in a terminal or a logout still saves the session's changes.
+// Closes the window on SIGINT, SIGTERM and SIGHUP as its close button would,
+// so a Ctrl+C, a logout or a closed terminal still saves the session's
+// changes, and no box is left waiting for an answer.
 class SignalCloser : public QObject
 {
     Q_OBJECT
@@ -21,11 +22,15 @@ signals:
     // The window is to close as its close button would, asking nothing.
     void closeRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void closeWindow();
 
     QWidget *m_window;
     QSocketNotifier *m_notifier = nullptr;
+    bool m_closing = false;
 };
 
 #endif // SIGNALCLOSER_H

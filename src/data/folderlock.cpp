@@ -2,12 +2,21 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-QString lockPathFor(const QString &folder)
+QString runtimeLockPathFor(const QString &folder)
 {
     QString key = QFileInfo(folder).canonicalFilePath();
     if (key.isEmpty())
@@ -22,15 +31,95 @@ QString lockPathFor(const QString &folder)
 } // namespace
 
 FolderLock::FolderLock(const QString &folder)
-    : m_path(lockPathFor(folder)), m_lock(std::make_unique<QLockFile>(m_path))
+    : m_folder(folder)
 {
-    // A session can last for days; only a dead owner makes a lock stale.
-    m_lock->setStaleLockTime(0);
 }
 
-FolderLock::~FolderLock() = default;
-
-bool FolderLock::tryLock()
+FolderLock::~FolderLock()
 {
-    return m_lock->tryLock(0);
+    // Closing the folder's descriptor ends its lock.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FolderLock::Result FolderLock::tryLock()
+{
+    if (m_fd >= 0)
+        return {Status::Locked, m_folder, 0};
+    if (m_runtimeLock && m_runtimeLock->isLocked())
+        return {Status::Locked, m_runtimePath, 0};
+
+    // A folder opened for reading is all a lock needs: no file is made, and
+    // every user who may read the folder reaches the same lock.
+    const QByteArray path = QFile::encodeName(m_folder);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return tryRuntimeLock();
+
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return {Status::HeldByAnother, m_folder, 0};
+        // ENOLCK, EINVAL, EOPNOTSUPP and the like: the file system keeps no
+        // such locks, so the folder cannot hold one.
+        return tryRuntimeLock();
+    }
+
+    m_fd = fd;
+    return {Status::Locked, m_folder, 0};
+}
+
+QString FolderLock::runtimeLockPath() const
+{
+    // Only when needed: finding the runtime folder may make one.
+    if (m_runtimePath.isEmpty())
+        m_runtimePath = runtimeLockPathFor(m_folder);
+    return m_runtimePath;
+}
+
+QString FolderLock::folderKey() const
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(m_folder).constData(), &info) != 0)
+        return {};
+    return QStringLiteral("%1-%2").arg(static_cast<qulonglong>(info.st_dev)).arg(static_cast<qulonglong>(info.st_ino));
+}
+
+FolderLock::Result FolderLock::tryRuntimeLock()
+{
+    if (!m_runtimeLock) {
+        m_runtimeLock = std::make_unique<QLockFile>(runtimeLockPath());
+        // A session can last for days; only a dead owner makes a lock stale.
+        m_runtimeLock->setStaleLockTime(0);
+    }
+    if (m_runtimeLock->isLocked() || m_runtimeLock->tryLock(0))
+        return {Status::Locked, m_runtimePath, 0};
+
+    switch (m_runtimeLock->error()) {
+    case QLockFile::LockFailedError: {
+        // A live owner's lock file names its process. An empty or garbled
+        // one names no one; it is stale unless its maker still holds the
+        // file open and locked, which removeStaleLockFile() checks.
+        qint64 pid = 0;
+        QString host, application;
+        if (!m_runtimeLock->getLockInfo(&pid, &host, &application) && m_runtimeLock->removeStaleLockFile()
+            && m_runtimeLock->tryLock(0)) {
+            return {Status::Locked, m_runtimePath, 0};
+        }
+        if (m_runtimeLock->error() == QLockFile::LockFailedError)
+            return {Status::HeldByAnother, m_runtimePath, 0};
+        break;
+    }
+    case QLockFile::PermissionError:
+        return {Status::Failed, m_runtimePath, EACCES};
+    default:
+        break;
+    }
+    m_runtimeLock.reset();
+    return {Status::Failed, m_runtimePath, 0};
 }

@@ -1,28 +1,60 @@
 #ifndef FOLDERLOCK_H
 #define FOLDERLOCK_H
 
-#include <QLockFile>
 #include <QString>
 
 #include <memory>
 
+class QLockFile;
+
 // Keeps a second window off the same record files: while one program holds
 // the lock of a folder, another start on that folder must not read or write
-// them. The lock file lives in the user's runtime folder, named after the
-// folder's path, so the program folder itself stays untouched; a lock left
-// by a crashed program is recognised and taken over.
+// them. The lock is the kernel's advisory lock on the folder itself, so every
+// path that reaches the folder (a symbolic link, a bind mount), every
+// environment and every user meets the same lock, and it ends with the
+// process that holds it: it is never stale and needs no file. Only where the
+// folder cannot take such a lock does the program fall back to a lock file in
+// the user's runtime folder, named after the folder's path.
 class FolderLock
 {
 public:
+    enum class Status {
+        Locked,        // this program holds the folder
+        HeldByAnother, // a running program holds it
+        Failed,        // no lock could be taken, and no one is known to hold it
+    };
+
+    struct Result
+    {
+        Status status = Status::Failed;
+        QString path;        // what was locked, or could not be
+        int systemError = 0; // errno of the failure, 0 when there is none
+    };
+
     explicit FolderLock(const QString &folder);
     ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
 
-    bool tryLock();
-    QString lockFilePath() const { return m_path; }
+    // The folder's own lock, or the runtime folder's lock file where the
+    // folder cannot take one.
+    Result tryLock();
+
+    // The runtime folder's lock file alone. A lock file whose content says
+    // nothing about its owner is stale unless a live program still holds it.
+    Result tryRuntimeLock();
+
+    // The same for every path to the folder: "device-inode". Empty when the
+    // folder cannot be examined.
+    QString folderKey() const;
+
+    QString runtimeLockPath() const;
 
 private:
-    QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_folder;
+    mutable QString m_runtimePath;
+    int m_fd = -1;
+    std::unique_ptr<QLockFile> m_runtimeLock;
 };
 
 #endif // FOLDERLOCK_H

@@ -58,8 +58,9 @@ prepare_folder() {
     mkdir -p "$work/app"
     cp "$starloom" "$work/app/starloom"
     cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
-    # The folder lock lives in the runtime folder; a private one keeps the
-    # test apart from a StarLoom the user may have open.
+    # The program locks its own folder, which is the test's alone; where a
+    # folder cannot take that lock, the lock file goes to the runtime
+    # folder, and a private one keeps the test apart from the user's.
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
@@ -74,9 +75,15 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
 # yet the strict check reads on to a terminating NUL that the X reply does
 # not have. Every other check stays as the test command set it.
 start_app() {
+    start_command "$work/app/starloom"
+}
+
+# The same for a command line that ends by running the program: an env,
+# unshare or setpriv that execs it, or the program by another path.
+start_command() {
     local asan=${ASAN_OPTIONS:-}
     [ -z "$asan" ] || asan=$asan:strict_string_checks=0
-    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$work/app/starloom" >>"$work/app.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$@" >>"$work/app.log" 2>&1 &
     app_pid=$!
     app_pids+=("$app_pid")
 }
@@ -121,28 +128,86 @@ click_control() {
     sleep 0.1
 }
 
-# Adds the idol "Nova 별" (MC, 11 to 55) through the window's own controls,
-# as a user would with the mouse and the keyboard, and leaves in
-# $work/idol.expected what idol.ini then holds after a save.
-add_nova() {
-    local window=$1
+
+# Adds an idol through the edit panel of a window in browse mode, as a user
+# would: its name, the stats 11 to 55 and the category MC.
+add_idol_in() {
+    local window=$1 name=$2 i
     "$xwin" focus "$window"
     click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
     expect_size "$window" 497x307 "edit mode after 아이돌 추가"
     click_control "$window" 32 240 73 18          # txtName
-    "$xwin" type 'Nova 별'
+    "$xwin" type "$name"
     for i in 0 1 2 3 4; do
         click_control "$window" $((136 + 72 * i)) 240 57 18   # txtStat(i)
         "$xwin" type "$((i + 1))$((i + 1))"
     done
-    click_control "$window" 32 264 73 20          # cmbSet: its list opens
-    "$xwin" type M                                # the entry MC
+    click_control "$window" 32 264 73 20          # cmbSet
+    "$xwin" type M
     "$xwin" key Return
     sleep 0.1
     click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
     expect_size "$window" 497x197 "browse mode after 저장"
+}
+
+# idol.saved with the idols of add_idol_in appended, in the record format.
+expect_idols_added() {
+    local name
     cp "$fixtures/idol.saved" "$work/idol.expected"
-    printf 'Nova 별,MC,11,22,33,44,55\r\n' | iconv -f UTF-8 -t CP949 >>"$work/idol.expected"
+    for name in "$@"; do
+        printf '%s,MC,11,22,33,44,55\r\n' "$name" | iconv -f UTF-8 -t CP949 >>"$work/idol.expected"
+    done
+    if ! cmp -s "$work/app/idol.ini" "$work/idol.expected"; then
+        iconv -f CP949 -t UTF-8 "$work/app/idol.ini" | cat -A >&2 || true
+        fail "idol.ini does not hold the loaded rows and then $*"
+    fi
+    expect_saved "$work/idol.expected"
+}
+
+# A second start that must be refused: its message box comes up, the line
+# it also writes on standard error holds $2, and closing the box ends the
+# program with code 1. The rest of the arguments are its command line.
+expect_refused() {
+    local what=$1 text=$2 box
+    shift 2
+    : >"$work/app.log"
+    start_command "$@"
+    box=$(window_of "$app_pid")
+    [ "$("$xwin" size "$box")" != 497x197 ] || fail "$what: a second main window opened"
+    "$xwin" close "$box"
+    wait_exit "$app_pid"
+    [ "$status" -eq 1 ] || fail "$what: ended with code $status, expected 1"
+    grep -qF "$text" "$work/app.log" || fail "$what: the program did not say \"$text\""
+}
+
+# Starts the program and expects its window in browse mode; a close then
+# ends it with code 0 and writes both files as after a plain close.
+expect_opens_and_saves() {
+    local what=$1 window
+    start_app
+    window=$(window_of "$app_pid")
+    expect_size "$window" 497x197 "$what"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status: $what"
+    expect_saved
+}
+
+# The program folder holds the program and its two files, nothing more.
+expect_only_record_files() {
+    [ "$(ls -A "$work/app" | sort | tr '\n' ' ')" = "idol.ini starloom stat.ini " ] \
+        || fail "$1: the program folder holds $(ls -A "$work/app" | tr '\n' ' ')"
+}
+
+# Ends the X server under the running program, which then ends with code
+# 1 and says $1 on standard error.
+lose_display() {
+    kill -KILL "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=''
+    wait_exit "$app_pid"
+    [ "$status" -eq 1 ] || fail "exit code $status after the display was lost, expected 1"
+    grep -qF "$1" "$work/app.log" || fail "after the display was lost the program did not say \"$1\""
 }
 
 start_x
@@ -167,15 +232,11 @@ add_idol)
     # mouse and the keyboard, then close: its line follows the loaded rows.
     start_app
     window=$(window_of "$app_pid")
-    add_nova "$window"
+    add_idol_in "$window" 'Nova 별'
     "$xwin" close "$window"
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after close"
-    if ! cmp -s "$work/app/idol.ini" "$work/idol.expected"; then
-        iconv -f CP949 -t UTF-8 "$work/app/idol.ini" | cat -A >&2 || true
-        fail "the added idol is not the last line of idol.ini"
-    fi
-    expect_saved "$work/idol.expected"
+    expect_idols_added 'Nova 별'
     ;;
 
 close_in_edit_mode)
@@ -226,23 +287,184 @@ second_start)
     [ "$status" -eq 0 ] || fail "first program ended with code $status"
     expect_saved
 
-    # A program killed outright leaves its lock behind; the next start
-    # sees that its owner is gone and opens the window.
+    # A program killed outright takes its lock with it: the kernel drops
+    # the lock on the folder with the process, and no lock file is left
+    # anywhere, so the next start opens the window.
     cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
     start_app
     killed=$app_pid
     window_of "$killed" >/dev/null
     kill -KILL "$killed"
     wait_exit "$killed"
-    ls "$XDG_RUNTIME_DIR"/starloom-*.lock >/dev/null 2>&1 || fail "SIGKILL left no lock file"
+    ! ls "$XDG_RUNTIME_DIR"/starloom-*.lock >/dev/null 2>&1 || fail "SIGKILL left a lock file in the runtime folder"
+    expect_only_record_files "after SIGKILL"
     expect_untouched
+    expect_opens_and_saves "start after SIGKILL"
+    ;;
+
+second_start_any_path)
+    # Window A holds the folder. Starts that reach it another way are refused
+    # all the same: through a symbolic link, with another runtime folder or
+    # none, through a bind mount, as another user. Each knock brings A to
+    # the front. Only A's change reaches the files.
     start_app
+    first=$app_pid
+    first_window=$(window_of "$first")
+    add_idol_in "$first_window" FromA
+    "$xwin" cover >"$work/cover" &
+    cover_pid=$!
+    app_pids+=("$cover_pid")
+    for _ in $(seq 100); do [ -s "$work/cover" ] && break; sleep 0.05; done
+    cover_window=$(head -n1 "$work/cover")
+    [ -n "$cover_window" ] || fail "no cover window"
+    "$xwin" above "$cover_window" "$first_window" 2>/dev/null || fail "the cover window is not above A"
+
+    busy='StarLoom이 이미 이 폴더의 파일로 열려 있습니다.'
+    ln -s app "$work/link"
+    expect_refused "start through a symbolic link" "$busy" "$work/link/starloom"
+    "$xwin" above "$first_window" "$cover_window" || fail "the second start did not bring A to the front"
+
+    mkdir -m 700 "$work/runtime2"
+    expect_refused "start with another runtime folder" "$busy" \
+        env XDG_RUNTIME_DIR="$work/runtime2" "$work/app/starloom"
+    expect_refused "start without a runtime folder" "$busy" env -u XDG_RUNTIME_DIR "$work/app/starloom"
+
+    if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+        mkdir "$work/bind"
+        expect_refused "start through a bind mount" "$busy" unshare -m sh -c \
+            'mount --bind "$1" "$2" && exec "$2/starloom"' sh "$work/app" "$work/bind"
+    else
+        echo "SKIP (bind mount): needs root and unshare -m"
+    fi
+
+    if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
+        # The folder is shared: the other user may read and run it. The
+        # user gets a runtime folder and the X cookie of its own.
+        chmod 711 "$work"
+        mkdir -m 700 "$work/runtime-nobody"
+        cp "$XAUTHORITY" "$work/xauth-nobody"
+        chown nobody "$work/runtime-nobody" "$work/xauth-nobody"
+        expect_refused "start as another user" "$busy" \
+            env XDG_RUNTIME_DIR="$work/runtime-nobody" XAUTHORITY="$work/xauth-nobody" \
+            setpriv --reuid=nobody --regid=nogroup --clear-groups "$work/app/starloom"
+    else
+        echo "SKIP (another user): needs root, the user nobody and setpriv"
+    fi
+
+    kill -KILL "$cover_pid"
+    expect_untouched
+    "$xwin" close "$first_window"
+    wait_exit "$first"
+    [ "$status" -eq 0 ] || fail "first program ended with code $status"
+    expect_idols_added FromA
+    ;;
+
+stale_lock_files)
+    # Lock files of an earlier version in the runtime folder, empty or
+    # garbled, and a runtime folder the program may not write to: none of
+    # them keeps the window from opening.
+    hash=$(printf '%s' "$(realpath "$work/app")" | sha1sum | cut -d' ' -f1)
+    for content in '' 'garbage: no process id' ; do
+        printf '%s' "$content" >"$XDG_RUNTIME_DIR/starloom-$hash.lock"
+        cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
+        expect_opens_and_saves "start beside a lock file holding \"$content\""
+    done
+    rm -f "$XDG_RUNTIME_DIR/starloom-$hash.lock"
+    cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
+    if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+        # Root writes through any mode bits: a read-only mount it is.
+        start_command unshare -m sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2"' \
+            sh "$XDG_RUNTIME_DIR" "$work/app/starloom"
+    else
+        chmod 500 "$XDG_RUNTIME_DIR"
+        start_app
+    fi
     window=$(window_of "$app_pid")
-    expect_size "$window" 497x197 "start after a stale lock"
     "$xwin" close "$window"
     wait_exit "$app_pid"
-    [ "$status" -eq 0 ] || fail "exit code $status after the stale lock"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    [ "$status" -eq 0 ] || fail "exit code $status with a read-only runtime folder"
     expect_saved
+    expect_only_record_files "after the starts beside stale lock files"
+    ;;
+
+sighup_saves)
+    # The terminal that started the program is closed: SIGHUP saves as the
+    # close button does, an idol added before included.
+    start_app
+    window=$(window_of "$app_pid")
+    add_idol_in "$window" 'Hup 별'
+    kill -HUP "$app_pid"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGHUP"
+    expect_idols_added 'Hup 별'
+    ;;
+
+display_lost_saves)
+    # The X server goes away under the window: the program cannot close its
+    # window any more, yet the files are saved before it ends, with the
+    # idol added before. Qt ends the process with exit(1) from inside the
+    # event loop, the application object alive, so in a sanitizer build
+    # what it still holds is no leak of the program's and is not checked.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:detect_leaks=0} start_app
+    window=$(window_of "$app_pid")
+    add_idol_in "$window" 'Lost 별'
+    lose_display '화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일은 저장했습니다.'
+    expect_idols_added 'Lost 별'
+    ;;
+
+no_display)
+    # No X server to open the window on: one Korean line that says why,
+    # code 1, and the files as they were, with nothing added to the folder.
+    for display in '' ':'$((900 + RANDOM % 90)); do
+        : >"$work/app.log"
+        status=0
+        if [ -z "$display" ]; then
+            env -u DISPLAY QT_QPA_PLATFORM=xcb "$work/app/starloom" >"$work/app.log" 2>&1 || status=$?
+            reason='DISPLAY 환경 변수가 비어 있어 연결할 X 서버가 없습니다'
+        else
+            DISPLAY=$display QT_QPA_PLATFORM=xcb "$work/app/starloom" >"$work/app.log" 2>&1 || status=$?
+            reason="X 서버 $display에 연결할 수 없습니다"
+        fi
+        [ "$status" -eq 1 ] || fail "exit code $status without a display \"$display\", expected 1"
+        expected="StarLoom을 시작할 수 없습니다: 창을 띄울 화면이 없습니다 ($reason)."
+        [ "$(cat "$work/app.log")" = "$expected" ] || fail "without a display \"$display\" the program said: $(cat "$work/app.log")"
+        expect_untouched
+        expect_only_record_files "without a display \"$display\""
+    done
+    ;;
+
+end_with_failing_save)
+    # The session ends while the files cannot be written (here the program
+    # folder becomes read-only under the running program). After SIGHUP the
+    # box about the failed save is answered for the absent user and the
+    # program ends; after a lost display it says so on standard error. The
+    # old files stay whole both times.
+    if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
+        echo "SKIP (end_with_failing_save): needs root, unshare -m and nsenter"
+        echo "PASS ($scenario)"
+        exit 0
+    fi
+    for ending in sighup display; do
+        cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
+        : >"$work/app.log"
+        # As in display_lost_saves, no leak check after a lost display.
+        leaks=
+        [ "$ending" = sighup ] || leaks=detect_leaks=0
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS${leaks:+:$leaks}} \
+            start_command unshare -m sh -c 'mount --bind "$1" "$1" && exec "$1/starloom"' sh "$work/app"
+        window=$(window_of "$app_pid")
+        add_idol_in "$window" 'Never 별'
+        nsenter -t "$app_pid" -m mount -o remount,bind,ro "$work/app" || fail "cannot make the folder read-only"
+        if [ "$ending" = sighup ]; then
+            kill -HUP "$app_pid"
+            wait_exit "$app_pid"
+            [ "$status" -eq 0 ] || fail "exit code $status after SIGHUP with a failing save"
+        else
+            lose_display '파일을 저장하지 못했고, 이전 파일은 그대로 남아 있습니다.'
+        fi
+        expect_untouched
+    done
     ;;
 
 conflict_copy)
@@ -252,7 +474,9 @@ conflict_copy)
     # program says where on standard error.
     start_app
     window=$(window_of "$app_pid")
-    add_nova "$window"
+    add_idol_in "$window" 'Nova 별'
+    cp "$fixtures/idol.saved" "$work/idol.expected"
+    printf 'Nova 별,MC,11,22,33,44,55\r\n' | iconv -f UTF-8 -t CP949 >>"$work/idol.expected"
     printf 'Other,MC,1,2,3,4,5\r\n' >>"$work/app/idol.ini"
     cp "$work/app/idol.ini" "$work/idol.other"
     kill -TERM "$app_pid"

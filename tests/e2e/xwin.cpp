@@ -218,6 +218,40 @@ static int type_text(const char *text)
     return 0;
 }
 
+// Index of a top-level window in the stacking order, bottom first; -1 when it
+// is not a child of the root window.
+static int stacking_index(Window w)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    int index = -1;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
+        return -1;
+    for (unsigned int i = 0; i < n; ++i) {
+        if (children[i] == w)
+            index = (int)i;
+    }
+    if (children)
+        XFree(children);
+    return index;
+}
+
+// Maps a window over the whole screen and keeps it until killed, so that a
+// test can see whether another window comes up above it.
+static int cover(void)
+{
+    Screen *screen = DefaultScreenOfDisplay(dpy);
+    Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, (unsigned)WidthOfScreen(screen),
+                                   (unsigned)HeightOfScreen(screen), 0, 0, 0);
+    XStoreName(dpy, w, "xwin cover");
+    XMapRaised(dpy, w);
+    XSync(dpy, False);
+    printf("0x%lx\n", (unsigned long)w);
+    fflush(stdout);
+    for (;;)
+        pause_ms(1000);
+}
+
 static int usage(void)
 {
     fprintf(stderr,
@@ -228,13 +262,15 @@ static int usage(void)
             "       xwin focus WINDOW                   give the window the keyboard focus\n"
             "       xwin click WINDOW X Y               click button 1 at a client point\n"
             "       xwin type TEXT                      type UTF-8 text\n"
-            "       xwin key KEYSYM                     press and release one key (Return, Escape)\n");
+            "       xwin key KEYSYM                     press and release one key (Return, Escape)\n"
+            "       xwin cover                          map a window over the screen until killed\n"
+            "       xwin above WINDOW OTHER             succeed when WINDOW is stacked above OTHER\n");
     return 2;
 }
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    if (argc < 2 || (argc < 3 && strcmp(argv[1], "cover") != 0))
         return usage();
     dpy = XOpenDisplay(nullptr);
     if (!dpy) {
@@ -264,6 +300,8 @@ int main(int argc, char **argv)
             pause_ms(50);
         }
     }
+    if (strcmp(command, "cover") == 0)
+        return cover();
     if (strcmp(command, "type") == 0)
         return type_text(argv[2]);
     if (strcmp(command, "key") == 0) {
@@ -295,6 +333,13 @@ int main(int argc, char **argv)
     } else if (strcmp(command, "focus") == 0) {
         XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
         XSync(dpy, False);
+    } else if (strcmp(command, "above") == 0 && argc == 4) {
+        Window other = (Window)strtoul(argv[3], nullptr, 0);
+        int upper = stacking_index(w), lower = stacking_index(other);
+        if (upper < 0 || lower < 0 || upper < lower) {
+            fprintf(stderr, "xwin: %s is not above %s\n", argv[2], argv[3]);
+            return 1;
+        }
     } else if (strcmp(command, "click") == 0 && argc == 5) {
         click(w, atoi(argv[3]), atoi(argv[4]));
     } else {

@@ -1,0 +1,63 @@
+#include "sessionendsaver.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QString>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Made before the exit handler is registered, so it is taken down after the
+// handler has run.
+std::function<bool()> &pendingSave()
+{
+    static std::function<bool()> save;
+    return save;
+}
+
+void say(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void saveAtExit()
+{
+    std::function<bool()> save = std::move(pendingSave());
+    pendingSave() = nullptr;
+    if (!save)
+        return;
+    if (save())
+        say(QStringLiteral("StarLoom: 화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일은 저장했습니다.\n"));
+    else
+        say(QStringLiteral("StarLoom: 화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일을 저장하지 못했고, "
+                           "이전 파일은 그대로 남아 있습니다.\n"));
+}
+
+} // namespace
+
+SessionEndSaver::SessionEndSaver(QWidget *window, std::function<bool()> save)
+    : QObject(window)
+{
+    pendingSave() = std::move(save);
+    static const bool registered = std::atexit(saveAtExit) == 0;
+    Q_UNUSED(registered);
+    window->installEventFilter(this);
+}
+
+SessionEndSaver::~SessionEndSaver()
+{
+    pendingSave() = nullptr;
+}
+
+bool SessionEndSaver::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window's close saves the files itself, and is never refused.
+    if (event->type() == QEvent::Close)
+        pendingSave() = nullptr;
+    return QObject::eventFilter(watched, event);
+}

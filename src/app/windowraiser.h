@@ -1,0 +1,32 @@
+#ifndef WINDOWRAISER_H
+#define WINDOWRAISER_H
+
+#include <QObject>
+
+class QLocalServer;
+class QWidget;
+
+// Lets a second start on the same folder bring the running window to the
+// front. The running program listens on a local socket whose name comes from
+// the user and the folder's device and inode; a connection is a knock and
+// nothing more: nothing is read from it, and a knock from another user is
+// ignored.
+class WindowRaiser : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(WindowRaiser)
+
+public:
+    WindowRaiser(QWidget *window, const QString &folderKey);
+
+    // Knocks at the window that holds the folder; whether anyone answered.
+    static bool knock(const QString &folderKey);
+
+private:
+    void answer();
+
+    QWidget *m_window;
+    QLocalServer *m_server = nullptr;
+};
+
+#endif // WINDOWRAISER_H
