@@ -18,11 +18,23 @@ int IdolTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : IdolRecord::ColumnCount;
 }
 
+QString IdolTableModel::shownText(const QString &field)
+{
+    if (field.size() <= shownLength)
+        return field;
+    // Never end on the first half of a character outside the BMP.
+    const qsizetype cut = field.at(shownLength - 1).isHighSurrogate() ? shownLength - 1 : shownLength;
+    return field.first(cut) + u'\u2026';
+}
+
+// The list shows each field cut to a length it can draw at once; the edit
+// role gives the field whole, as the roster keeps it.
 QVariant IdolTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return std::as_const(m_table).row(index.row() + 1).column(index.column() + 1);
+    const QString &field = std::as_const(m_table).row(index.row() + 1).column(index.column() + 1);
+    return role == Qt::DisplayRole ? shownText(field) : field;
 }
 
 QVariant IdolTableModel::headerData(int section, Qt::Orientation orientation, int role) const

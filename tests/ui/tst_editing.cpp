@@ -121,6 +121,7 @@ public:
         txtIndex = child<QLineEdit>("txtIndex");
         lblName = child<QLabel>("lblName");
         mnuMain = child<QMenu>("mnuMain");
+        lblHint = child<QLabel>("lblHint");
         form->show();
         QApplication::setActiveWindow(form.get());
         shown = QTest::qWaitForWindowActive(form.get());
@@ -139,24 +140,28 @@ public:
 
     bool complete() const
     {
-        bool all = lstIdol && cmdAdd && cmdSave && txtName && cmbSet && cmbIndex && txtIndex && lblName && mnuMain;
+        bool all = lstIdol && cmdAdd && cmdSave && txtName && cmbSet && cmbIndex && txtIndex && lblName && mnuMain
+            && lblHint;
         for (int k = 0; k < 5; ++k)
             all = all && txtStat[k] && lblStat[k];
         return all;
     }
 
-    QStringList rows() const
+    // The rows as the list shows them, or with whole fields as the list
+    // hands them to an editor.
+    QStringList rows(int role = Qt::DisplayRole) const
     {
         const QAbstractItemModel *model = lstIdol->model();
         QStringList lines;
         for (int r = 0; r < model->rowCount(); ++r) {
             QStringList fields;
             for (int c = 0; c < model->columnCount(); ++c)
-                fields << model->index(r, c).data().toString();
+                fields << model->index(r, c).data(role).toString();
             lines << fields.join(u',');
         }
         return lines;
     }
+    QStringList wholeRows() const { return rows(Qt::EditRole); }
 
     int selectedRow() const
     {
@@ -255,6 +260,7 @@ public:
     QLabel *lblName = nullptr;
     QLabel *lblStat[5] = {};
     QMenu *mnuMain = nullptr;
+    QLabel *lblHint = nullptr;
 };
 
 // Answers the Delete question box with the given button, recording what it asked.
@@ -498,18 +504,33 @@ void TestEditing::scenario_data()
         << QStringLiteral("3");
     QTest::newRow("modify chosen from the menu with the mouse")
         << QStringLiteral("clickmodify 4; set stat1 0; save")
-        << replaced(roster, 4, QStringLiteral("네찌,,13,0,33,43,53")) << browseHeight << false << QStringLiteral("4");
-    QTest::newRow("modify of a small-letter mc keeps the previous category")
-        << QStringLiteral("modify 1; modify 4; save")
-        << replaced(roster, 4, QStringLiteral("네찌,가수,13,23,33,43,53")) << browseHeight << false
+        << replaced(roster, 4, QStringLiteral("네찌,mc,13,0,33,43,53")) << browseHeight << false
         << QStringLiteral("4");
-    QTest::newRow("modify of a small-letter mc with no category chosen yet stores none")
-        << QStringLiteral("modify 4; save") << replaced(roster, 4, QStringLiteral("네찌,,13,23,33,43,53"))
-        << browseHeight << false << QStringLiteral("4");
-    QTest::newRow("modify of an empty category keeps the previous category")
-        << QStringLiteral("modify 3; modify 5; save")
+    // A category that is none of the entries is kept as loaded, whatever
+    // was chosen before.
+    QTest::newRow("modify of a small-letter mc after an entry was chosen keeps mc")
+        << QStringLiteral("modify 1; modify 4; save") << roster << browseHeight << false << QStringLiteral("4");
+    QTest::newRow("modify of a small-letter mc with no category chosen yet keeps mc")
+        << QStringLiteral("modify 4; save") << roster << browseHeight << false << QStringLiteral("4");
+    QTest::newRow("modify of an empty category after an entry was chosen keeps it empty")
+        << QStringLiteral("modify 3; modify 5; save") << roster << browseHeight << false << QStringLiteral("5");
+    QTest::newRow("an entry chosen after modify of a small-letter mc replaces it")
+        << QStringLiteral("modify 4; category 연기; save")
+        << replaced(roster, 4, QStringLiteral("네찌,연기,13,23,33,43,53")) << browseHeight << false
+        << QStringLiteral("4");
+    QTest::newRow("an entry chosen after modify of an empty category replaces it")
+        << QStringLiteral("modify 1; modify 5; category MC; save")
         << replaced(roster, 5, QStringLiteral("다섯,MC,14,24,34,44,54")) << browseHeight << false
         << QStringLiteral("5");
+    QTest::newRow("add right after modify of a small-letter mc keeps mc")
+        << QStringLiteral("modify 4; add; set name 새싹; save")
+        << roster + QStringList{QStringLiteral("새싹,mc,,,,,")} << browseHeight << false << none;
+    QTest::newRow("modify of an entry after a small-letter mc chooses that entry")
+        << QStringLiteral("modify 4; modify 3; add; save")
+        << roster + QStringList{QStringLiteral(",MC,,,,,")} << browseHeight << false << none;
+    QTest::newRow("modify of an empty category after mc leaves none")
+        << QStringLiteral("modify 4; modify 5; add; save")
+        << roster + QStringList{QStringLiteral(",,,,,,")} << browseHeight << false << none;
     QTest::newRow("modify row n then add then save appends and leaves row n")
         << QStringLiteral("modify 2; set name 바뀜; add; save")
         << roster + QStringList{QStringLiteral(",연기,,,,,")} << browseHeight << false << none;
@@ -956,7 +977,7 @@ void TestEditing::modifyThenSaveKeepsEveryCharacter()
     const IdolRecord &idol = w.form->idolTable().row(2);
     QCOMPARE(idol.name.size(), longName.size());
     QCOMPARE(idol.vocal.size(), longStat.size());
-    QVERIFY(w.rows() == (QStringList{R1, line}));
+    QVERIFY(w.wholeRows() == (QStringList{R1, line}));
 }
 
 void TestEditing::boxesRefuseWhatTheFileCannotHold_data()
@@ -965,36 +986,39 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected"); // after starting from "ab"
     QTest::addColumn<bool>("rejected");
+    QTest::addColumn<bool>("hintInView"); // the next key press takes it away
 
     const QString start = QStringLiteral("ab");
-    QTest::newRow("a typed comma is refused") << QStringLiteral("type") << QStringLiteral("c,d") << QStringLiteral("abcd")
-                                              << true;
+    QTest::newRow("a typed comma is refused, its hint gone at the next key")
+        << QStringLiteral("type") << QStringLiteral("c,d") << QStringLiteral("abcd") << true << false;
+    QTest::newRow("a typed comma is refused") << QStringLiteral("type") << QStringLiteral("c,") << QStringLiteral("abc")
+                                              << true << true;
     QTest::newRow("a pasted comma refuses the whole paste")
-        << QStringLiteral("paste") << QStringLiteral("c,d") << start << true;
-    QTest::newRow("a pasted line feed is refused") << QStringLiteral("paste") << QStringLiteral("c\nd") << start << true;
+        << QStringLiteral("paste") << QStringLiteral("c,d") << start << true << true;
+    QTest::newRow("a pasted line feed is refused") << QStringLiteral("paste") << QStringLiteral("c\nd") << start << true << true;
     QTest::newRow("a pasted carriage return is refused")
-        << QStringLiteral("paste") << QStringLiteral("c\rd") << start << true;
+        << QStringLiteral("paste") << QStringLiteral("c\rd") << start << true << true;
     QTest::newRow("a pasted line end is refused") << QStringLiteral("paste") << QStringLiteral("cd\r\n") << start
-                                                  << true;
-    QTest::newRow("a typed e with acute is refused") << QStringLiteral("type") << QStringLiteral("é") << start << true;
+                                                  << true << true;
+    QTest::newRow("a typed e with acute is refused") << QStringLiteral("type") << QStringLiteral("é") << start << true << true;
     QTest::newRow("a pasted e with acute is refused")
-        << QStringLiteral("paste") << QStringLiteral("café") << start << true;
+        << QStringLiteral("paste") << QStringLiteral("café") << start << true << true;
     QTest::newRow("a typed emoji is refused") << QStringLiteral("type") << QStringLiteral("\U0001F600") << start
-                                              << true;
+                                              << true << true;
     QTest::newRow("a pasted emoji is refused") << QStringLiteral("paste") << QStringLiteral("가\U0001F600") << start
-                                               << true;
+                                               << true << true;
     QTest::newRow("an emoji from the input method is refused")
-        << QStringLiteral("compose") << QStringLiteral("\U0001F600") << start << true;
+        << QStringLiteral("compose") << QStringLiteral("\U0001F600") << start << true << true;
     QTest::newRow("a typed star is accepted") << QStringLiteral("type") << QStringLiteral("★") << QStringLiteral("ab★")
-                                              << false;
+                                              << false << false;
     QTest::newRow("typed Korean is accepted") << QStringLiteral("type") << QStringLiteral("가나다")
-                                              << QStringLiteral("ab가나다") << false;
+                                              << QStringLiteral("ab가나다") << false << false;
     QTest::newRow("Korean from the input method is accepted")
-        << QStringLiteral("compose") << QStringLiteral("한글") << QStringLiteral("ab한글") << false;
+        << QStringLiteral("compose") << QStringLiteral("한글") << QStringLiteral("ab한글") << false << false;
     QTest::newRow("typed ASCII with spaces and quotes is accepted")
-        << QStringLiteral("type") << QStringLiteral(" Q-9.5 \"x\"") << QStringLiteral("ab Q-9.5 \"x\"") << false;
+        << QStringLiteral("type") << QStringLiteral(" Q-9.5 \"x\"") << QStringLiteral("ab Q-9.5 \"x\"") << false << false;
     QTest::newRow("pasted Korean, Hanja and ASCII are accepted")
-        << QStringLiteral("paste") << QStringLiteral("漢字 A가") << QStringLiteral("ab漢字 A가") << false;
+        << QStringLiteral("paste") << QStringLiteral("漢字 A가") << QStringLiteral("ab漢字 A가") << false << false;
 }
 
 void TestEditing::boxesRefuseWhatTheFileCannotHold()
@@ -1003,6 +1027,7 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QFETCH(bool, rejected);
+    QFETCH(bool, hintInView);
 
     QVERIFY(makeFolder(roster));
     Window w(folder());
@@ -1013,9 +1038,9 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
     for (QLineEdit *box : w.txtStat)
         boxes << box;
     for (QLineEdit *box : boxes) {
-        QToolTip::hideText();
         Window::retype(box, QStringLiteral("ab"));
         QCOMPARE(box->text(), QStringLiteral("ab"));
+        QVERIFY(!w.lblHint->isVisible());
         QSignalSpy refusals(box, &QLineEdit::inputRejected);
         if (how == QLatin1String("type"))
             typeText(box, input);
@@ -1025,10 +1050,12 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
             commitText(box, input);
         QCOMPARE(box->text(), expected);
         QCOMPARE(!refusals.isEmpty(), rejected);
-        // The hint at the box tells the user why nothing was entered.
-        QCOMPARE(QToolTip::isVisible(), rejected);
-        if (rejected)
-            QCOMPARE(QToolTip::text(), RecordFieldValidator::hint());
+        // The hint in the window tells the user why nothing was entered.
+        QCOMPARE(w.lblHint->isVisible(), hintInView);
+        if (hintInView)
+            QCOMPARE(w.lblHint->text(), RecordFieldValidator::hint());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(!w.lblHint->isVisible());
     }
     QVERIFY(!RecordFieldValidator::hint().isEmpty());
 }
