@@ -9,6 +9,7 @@
 #include "jobfit.h"
 #include "koreantexts.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -376,6 +377,7 @@ void Form1::setAccessibleNames()
     cmdAdd->setAccessibleName(QStringLiteral("아이돌 추가"));
     lblName->setAccessibleName(QStringLiteral("선택한 아이돌"));
     cmbIndex->setAccessibleName(QStringLiteral("직업 목록"));
+    cmbIndex->view()->setAccessibleName(QStringLiteral("직업 목록"));
     for (int k = 0; k < int(lblStat.size()); ++k)
         lblStat[k]->setAccessibleName(captions[k] + QStringLiteral(" 결과"));
     Shape1->setAccessibleName(QStringLiteral("아이돌 편집"));
@@ -388,6 +390,7 @@ void Form1::setAccessibleNames()
         lbl[9 - k]->setBuddy(txtStat[k]);
     }
     cmbSet->setAccessibleName(QStringLiteral("분야"));
+    cmbSet->view()->setAccessibleName(QStringLiteral("분야 목록"));
     txtIndex->setAccessibleName(QStringLiteral("수정할 행 번호"));
     cmdSave->setAccessibleName(QStringLiteral("저장"));
     lblHint->setAccessibleName(QStringLiteral("입력 안내"));
