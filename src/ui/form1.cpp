@@ -512,7 +512,11 @@ void Form1::modifyIdol()
         }
     }
     m_heldCategory = entry < 0 ? idol.category : QString();
-    cmbSet->setPlaceholderText(IdolTableModel::shownText(m_heldCategory));
+    const QString held = IdolTableModel::shownText(m_heldCategory);
+    cmbSet->setPlaceholderText(held);
+    // A screen reader hears a list's chosen entry only; it hears the kept
+    // category as the list's description instead.
+    cmbSet->setAccessibleDescription(held);
     cmbSet->setCurrentIndex(entry);
     txtIndex->setText(QString::number(n));
     setEditMode();

@@ -1159,6 +1159,7 @@ void TestEditing::categoryShownAsLoaded()
     QCOMPARE(w.cmbSet->currentIndex(), -1);
     QCOMPARE(w.cmbSet->placeholderText(), QStringLiteral("mc"));
     QCOMPARE(entriesOf(w.cmbSet), entries);
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.cmbSet)->text(QAccessible::Description), QStringLiteral("mc"));
     // Drawn as a chosen entry is, not in the dimmed placeholder colour.
     const QPalette colours = w.cmbSet->palette();
     QCOMPARE(colours.color(QPalette::PlaceholderText), colours.color(QPalette::ButtonText));
@@ -1172,6 +1173,7 @@ void TestEditing::categoryShownAsLoaded()
     QVERIFY(run(w, QStringLiteral("modify 2")).isEmpty());
     QCOMPARE(w.cmbSet->currentText(), QStringLiteral("연기"));
     QCOMPARE(w.cmbSet->placeholderText(), QString());
+    QCOMPARE(w.cmbSet->accessibleDescription(), QString());
     QVERIFY(run(w, QStringLiteral("modify 5")).isEmpty());
     QCOMPARE(w.cmbSet->currentIndex(), -1);
     QCOMPARE(w.cmbSet->placeholderText(), QString());
