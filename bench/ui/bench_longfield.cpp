@@ -13,7 +13,7 @@
 
 #include "form1.h"
 #include "idollistview.h"
-#include "recordfiles.h"
+#include "recordset.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -97,7 +97,8 @@ bool benchField(qsizetype chars)
     if (!folder.isValid() || !writeFiles(folder.path(), chars))
         return false;
 
-    Form1 window(folder.path());
+    RecordSet records(folder.path());
+    Form1 window(records);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
