@@ -445,11 +445,11 @@ void Form1::showSelectedIdol()
     const qsizetype n = selectedRow();
     if (n == 0)
         return;
-    const IdolRecord &idol = m_idols.row(n);
-    lblName->showText(IdolTableModel::shownText(idol.name));
+    lblName->showText(IdolTableModel::shownField(m_idols, n, 1));
     // One reset for the whole list, and no job chosen afterwards. The list
-    // shows a very long title cut; the choice looks up the whole one.
-    m_jobTitles = listJobTitles(m_stats, idol.category);
+    // shows a very long title cut; the choice looks up the whole one. The
+    // idol's category is compared as its bytes, taken once.
+    m_jobTitles = listJobTitles(m_stats, m_idols.key(n, 2));
     const bool allShort = std::all_of(m_jobTitles.cbegin(), m_jobTitles.cend(), [](const QString &title) {
         return title.size() <= IdolTableModel::shownLength;
     });
@@ -474,7 +474,7 @@ void Form1::compareWithJob(int entry)
     // A title that no row carries leaves the labels as they are.
     if (job == 0)
         return;
-    const std::array<StatResult, 5> results = compareStats(m_idols.row(n), m_stats.row(job));
+    const std::array<StatResult, 5> results = compareStats(m_idols.stats(n), m_stats.stats(job));
     for (int k = 0; k < int(results.size()); ++k) {
         lblStat[k]->showText(results[k].text);
         const StatColour c = results[k].colour;
@@ -568,7 +568,7 @@ void Form1::deleteIdol()
 {
     if (selectedRow() == 0)
         return;
-    const QString prompt = u'\'' + m_idols.row(selectedRow()).name
+    const QString prompt = u'\'' + m_idols.field(selectedRow(), 1)
         + QStringLiteral("' 아이돌을 삭제합니다.\r\n\r\n계속 하시겠습니까?");
     QMessageBox box(QMessageBox::Question, QStringLiteral("아이돌 삭제"), prompt,
                     QMessageBox::Yes | QMessageBox::No, this);

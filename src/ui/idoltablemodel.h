@@ -31,6 +31,7 @@ public:
     // text itself keeps a huge field from being measured or drawn whole.
     static constexpr qsizetype shownLength = 1000;
     static QString shownText(const QString &field);
+    static QString shownField(const IdolTable &table, qsizetype n, int column);
 
     // Row numbers are the table's, from 1.
     qsizetype appendRecord(const IdolRecord &record);
