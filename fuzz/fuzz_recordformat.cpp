@@ -100,15 +100,6 @@ void checkRoundTrip(QByteArrayView input)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    if (!CodePage949::isAvailable()) {
-        std::fprintf(stderr, "no code page 949 converter in this Qt\n");
-        std::exit(2);
-    }
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));

@@ -43,11 +43,6 @@ constexpr CharToPair charToPair = invert();
 
 namespace CodePage949 {
 
-bool isAvailable()
-{
-    return true;
-}
-
 qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
 {
     char16_t *dst = out;

@@ -17,9 +17,6 @@ namespace CodePage949 {
 
 constexpr char16_t escapeBase = 0xF780;
 
-// False when the converter tables could not be built (a Qt without ICU).
-bool isAvailable();
-
 QString decode(QByteArrayView bytes);
 void decodeAppend(QByteArrayView bytes, QString &out);
 

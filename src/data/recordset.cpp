@@ -24,14 +24,6 @@ FileError named(FileError error, const char *fileName)
     return error;
 }
 
-FileError converterMissing(const char *fileName)
-{
-    FileError error;
-    error.fileName = QString::fromLatin1(fileName);
-    error.detail = QStringLiteral("코드 페이지 949 변환기를 쓸 수 없습니다 (ICU가 없는 Qt).");
-    return error;
-}
-
 template <typename Table>
 std::optional<FileError> loadTable(const QByteArray &path, Table &table, FileSnapshot *snapshot, QByteArray &bytes)
 {
@@ -107,15 +99,7 @@ const LoadResult &RecordSet::LoadSetFile()
 
     const QByteArray statPath = pathIn(m_folderPath, statFileName);
     const QByteArray idolPath = pathIn(m_folderPath, idolFileName);
-    const bool converter = CodePage949::isAvailable();
-
-    std::optional<FileError> statError;
-    if (converter) {
-        statError = loadTable(statPath, m_stats, &m_statFile, m_statBytes);
-    } else if (!RecordFileIO::inspect(statPath, &m_statFile) && m_statFile.state == FileSnapshot::State::Read) {
-        statError = converterMissing(statFileName);
-        m_statFile.state = FileSnapshot::State::Kept;
-    }
+    const std::optional<FileError> statError = loadTable(statPath, m_stats, &m_statFile, m_statBytes);
     if (statError) {
         m_loaded.errors.append(named(*statError, statFileName));
         // A folder, or a link that leads to no file, in the job file's place
@@ -131,13 +115,7 @@ const LoadResult &RecordSet::LoadSetFile()
         return m_loaded;
     }
 
-    std::optional<FileError> idolError;
-    if (converter) {
-        idolError = loadTable(idolPath, m_idols, &m_idolFile, m_idolBytes);
-    } else if (!RecordFileIO::inspect(idolPath, &m_idolFile) && m_idolFile.state == FileSnapshot::State::Read) {
-        idolError = converterMissing(idolFileName);
-        m_idolFile.state = FileSnapshot::State::Kept;
-    }
+    const std::optional<FileError> idolError = loadTable(idolPath, m_idols, &m_idolFile, m_idolBytes);
     if (idolError) {
         m_loaded.errors.append(named(*idolError, idolFileName));
         m_loaded.keepIdolFile = true;

@@ -108,7 +108,6 @@ class TestRecordFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void roundTrip_data();
     void roundTrip();
     void rowsPast32767();
@@ -128,11 +127,6 @@ private slots:
     void fullDisk_data();
     void fullDisk();
 };
-
-void TestRecordFiles::initTestCase()
-{
-    QVERIFY2(CodePage949::isAvailable(), "this Qt has no windows-949 converter");
-}
 
 void TestRecordFiles::roundTrip_data()
 {

@@ -47,16 +47,10 @@ class TestOddInput : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void loadAndSave_data();
     void loadAndSave();
     void hundredMegabytes();
 };
-
-void TestOddInput::initTestCase()
-{
-    QVERIFY(CodePage949::isAvailable());
-}
 
 void TestOddInput::loadAndSave_data()
 {

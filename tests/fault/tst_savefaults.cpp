@@ -194,7 +194,6 @@ class TestSaveFaults : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void killedWhileSaving();
     void fullDisk_data();
     void fullDisk();
@@ -208,11 +207,6 @@ private slots:
     void outOfMemory();
     void ownerCannotBeGivenAway();
 };
-
-void TestSaveFaults::initTestCase()
-{
-    QVERIFY(CodePage949::isAvailable());
-}
 
 void TestSaveFaults::killedWhileSaving()
 {

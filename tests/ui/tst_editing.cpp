@@ -454,7 +454,6 @@ private:
 
 void TestEditing::initTestCase()
 {
-    QVERIFY(CodePage949::isAvailable());
     m_guard.setInterval(1000);
     connect(&m_guard, &QTimer::timeout, this, [this] {
         QWidget *open = QApplication::activePopupWidget();

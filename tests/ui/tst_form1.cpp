@@ -276,7 +276,6 @@ private:
 
 void TestForm1::initTestCase()
 {
-    QVERIFY(CodePage949::isAvailable());
     m_boxWatch.setInterval(10);
     connect(&m_boxWatch, &QTimer::timeout, this, &TestForm1::watchBoxes);
 }
