@@ -160,22 +160,30 @@ bool inkFits(const QFont &font, const QString &text, const QSizeF &box)
         && line.naturalTextWidth() <= box.width();
 }
 
-// Whether every caption fits its place and a line of any record text fits
-// the height of a caption and the inside of a bordered label.
-bool layoutFits(const QFont &font)
+// The height a line of any record text has to fit: that of a caption and
+// of the inside of a bordered label, whichever is less.
+int fitLineHeight()
 {
     int lineHeight = std::numeric_limits<int>::max();
-    for (int i = 0; i < int(captions.size()); ++i) {
-        const QSize box = sizeInPixels(placement(indexed("lbl", i).toLatin1().constData()));
-        if (!inkFits(font, captions[i], box))
-            return false;
-        lineHeight = std::min(lineHeight, box.height());
-    }
+    for (int i = 0; i < int(captions.size()); ++i)
+        lineHeight = std::min(lineHeight, sizeInPixels(placement(indexed("lbl", i).toLatin1().constData())).height());
     for (const char *label : {"lblName", "lblStat(0)"}) {
         const QSize box = sizeInPixels(placement(label)) - QSize(2, 2) * BorderedLabel::borderWidth;
         lineHeight = std::min(lineHeight, box.height());
     }
-    return inkFits(font, fitSample, QSizeF(std::numeric_limits<int>::max() / 2, lineHeight));
+    return lineHeight;
+}
+
+// Whether every caption fits its place and a line of any record text fits
+// the height of a caption and the inside of a bordered label.
+bool layoutFits(const QFont &font)
+{
+    for (int i = 0; i < int(captions.size()); ++i) {
+        const QSize box = sizeInPixels(placement(indexed("lbl", i).toLatin1().constData()));
+        if (!inkFits(font, captions[i], box))
+            return false;
+    }
+    return inkFits(font, fitSample, QSizeF(std::numeric_limits<int>::max() / 2, fitLineHeight()));
 }
 
 BorderedLabel *borderedLabel(QWidget *parent, const QString &name)
@@ -263,12 +271,28 @@ QFont Form1::layoutFont(const QFont &desktopFont)
     constexpr int largest = 48;
     constexpr int smallest = 6;
     QFont font = desktopFont;
-    for (int size = largest; size >= smallest; --size) {
+    const auto fitsAt = [&font](int size) {
         font.setPixelSize(size);
-        if (layoutFits(font))
-            return font;
+        return layoutFits(font);
+    };
+    // Every size tried costs a font of that size, with its fallbacks for
+    // Hangul: start from the size that the sample's ink at the line's own
+    // height suggests, then go up while the next size fits and down until
+    // one does.
+    const int lineHeight = fitLineHeight();
+    font.setPixelSize(lineHeight);
+    const qreal ink = QFontMetricsF(font).tightBoundingRect(fitSample).height() + 1;
+    int size = std::clamp(int(lineHeight * lineHeight / qMax<qreal>(ink, 1)), smallest, largest);
+    if (fitsAt(size)) {
+        while (size < largest && fitsAt(size + 1))
+            ++size;
+    } else {
+        while (size > smallest && !fitsAt(size - 1))
+            --size;
+        if (size > smallest)
+            --size;
     }
-    font.setPixelSize(smallest);
+    font.setPixelSize(size);
     return font;
 }
 
