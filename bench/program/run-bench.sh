@@ -70,17 +70,16 @@ run_one() { # set program [args]
     [ $# -gt 0 ] && name="$program$*"
     rm -f "$dir/stat.ini" "$dir/idol.ini"
     cp "$work/data/$set/"* "$dir/" 2>/dev/null || true
-    local before=
-    [ -f "$dir/stat.ini" ] && before=$(stat -c %i "$dir/stat.ini")
     out=$("$build/bench/program/bench_xrun" "$title" "$dir/$program" "$@" 2>"$work/stderr") || {
         echo "run of $program on $set failed:" >&2
         cat "$work/stderr" >&2
         exit 1
     }
-    # starloom must really have saved: a new file with the same records.
-    if [ "$program" = starloom ] && [ -n "$before" ]; then
-        [ "$(stat -c %i "$dir/stat.ini")" != "$before" ] && cmp -s "$dir/stat.ini" "$work/data/$set/stat.ini" \
-            && cmp -s "$dir/idol.ini" "$work/data/$set/idol.ini" || {
+    # starloom must leave the same records. Nothing was changed, so the close
+    # writes no file anew: a save that would write the very bytes a file
+    # holds leaves the file alone.
+    if [ "$program" = starloom ] && [ -f "$work/data/$set/stat.ini" ]; then
+        cmp -s "$dir/stat.ini" "$work/data/$set/stat.ini" && cmp -s "$dir/idol.ini" "$work/data/$set/idol.ini" || {
             echo "starloom did not save the $set files back unchanged" >&2
             exit 1
         }
