@@ -54,13 +54,14 @@ template <typename Table>
 void checkRoundTrip(QByteArrayView input)
 {
     Table loaded;
-    RecordFormat::parse(input, loaded);
+    RecordFormat::parse(input.toByteArray(), loaded);
     QByteArray saved;
     QString problem;
     if (!RecordFormat::serialize(loaded, saved, &problem))
         fail(qPrintable(QStringLiteral("text read from a file could not be written: ") + problem),
              input.toByteArray(), {});
-    if (saved != keptLines(input))
+    const QByteArray kept = keptLines(input);
+    if (saved != kept)
         fail("the save is not the lines the format keeps", input.toByteArray(), saved);
 
     Table reloaded;
@@ -70,6 +71,31 @@ void checkRoundTrip(QByteArrayView input)
     QByteArray savedAgain;
     if (!RecordFormat::serialize(reloaded, savedAgain, &problem) || savedAgain != saved)
         fail("the second save differs from the first", saved, savedAgain);
+
+    // Rows that hold their own texts beside rows that are still the file's
+    // lines: a row set to its own decoded fields writes the same bytes, an
+    // appended row follows the rest.
+    QList<QByteArray> lines = kept.split('\n');
+    lines.removeLast(); // after the last line end
+    const qsizetype count = loaded.count();
+    if (count > 0) {
+        Table mixed = loaded;
+        for (qsizetype n = 1; n <= count; n += 1 + qsizetype(quint8(input[(n - 1) % input.size()])) % 3)
+            mixed.setRow(n, loaded.row(n));
+        typename Table::RecordType added;
+        added.column(1) = loaded.field(count, 2);
+        added.column(7) = loaded.field(1, 1);
+        mixed.append() = added;
+        QByteArray expected = kept;
+        QByteArray addedLine;
+        CodePage949::encodeAppend(added.column(1) + QStringLiteral(",,,,,,") + added.column(7), addedLine);
+        expected += addedLine + "\r\n";
+        QByteArray mixedSaved;
+        if (!RecordFormat::serialize(mixed, mixedSaved, &problem) || mixedSaved != expected)
+            fail("rows of their own are not written as the file's lines", expected, mixedSaved);
+        if (!(mixed.count() == count + 1) || mixed.row(1) != loaded.row(1))
+            fail("a row of its own reads back other fields", saved, mixedSaved);
+    }
 }
 
 } // namespace

@@ -4,98 +4,78 @@
 
 #include <algorithm>
 
+#include <cstring>
+
 namespace {
 
-// About the number of rows in a file of these bytes, to allocate the table
-// once: a file ends its lines with LF, CR LF or CR alone, and a row needs a
-// ",", so that a file of empty lines reserves nothing.
-qsizetype rowCountHint(QByteArrayView bytes)
+const char *find(const char *from, const char *end, char c)
 {
-    qsizetype lines = std::count(bytes.begin(), bytes.end(), '\n');
-    if (lines == 0)
-        lines = std::count(bytes.begin(), bytes.end(), '\r');
-    const qsizetype commas = std::count(bytes.begin(), bytes.end(), ',');
-    return qMin(lines + 1, commas);
+    const void *at = std::memchr(from, c, size_t(end - from));
+    return at ? static_cast<const char *>(at) : end;
 }
 
-// The texts of all fields of a file, each followed by a 0 as every QString is,
-// in one block that they share. A field is at most as long as its bytes and
-// its 0 takes the place of the "," or line end after it, so the block needs
-// one unit more than the file has bytes. One block instead of an allocation
-// per field makes loading a large file several times faster and smaller; the
-// block is freed with the last of its fields, and a field that is changed
-// gets a block of its own, as any shared QString does.
-class FieldBlock
-{
-public:
-    explicit FieldBlock(qsizetype bytes)
-    {
-        m_block.resize(bytes + 1);
-        m_next = m_block.data_ptr().ptr;
-    }
-
-    QString decode(QByteArrayView bytes)
-    {
-        if (bytes.isEmpty())
-            return QString();
-        const qsizetype size = CodePage949::decodeInto(bytes, m_next);
-        m_next[size] = 0;
-        QString::DataPointer field = m_block.data_ptr(); // shares the block
-        field.ptr = m_next;
-        field.size = size;
-        m_next += size + 1;
-        return QString(std::move(field));
-    }
-
-private:
-    QString m_block;
-    char16_t *m_next = nullptr;
-};
-
-bool endsField(char c)
-{
-    return c == ',' || c == '\r' || c == '\n';
-}
-
+// Each line of the bytes becomes a row that is the line's byte range; what
+// its fields hold is looked at only when asked for. A line ends at CR LF, a
+// lone CR or a lone LF; one without a "," is skipped.
 template <typename Table>
-void parseLines(QByteArrayView bytes, Table &table)
+void parseLines(const QByteArray &bytes, Table &table)
 {
-    using Record = typename Table::RecordType;
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
+        table.fileRead(true);
         return;
-    table.reserve(table.count() + rowCountHint(bytes));
-    FieldBlock block(bytes.size());
-    const char *p = bytes.data();
-    const char *const end = p + bytes.size();
-    while (p != end) {
-        const char *fieldEnd = p;
-        while (fieldEnd != end && !endsField(*fieldEnd))
-            ++fieldEnd;
-        // An empty line or a line without "," has fewer than two fields.
-        if (fieldEnd != end && *fieldEnd == ',') {
-            Record &record = table.append();
-            record.column(1) = block.decode(QByteArrayView(p, fieldEnd - p));
-            for (int column = 2; column <= Record::ColumnCount && fieldEnd != end && *fieldEnd == ','; ++column) {
-                const char *field = fieldEnd + 1;
-                fieldEnd = field;
-                while (fieldEnd != end && !endsField(*fieldEnd))
-                    ++fieldEnd;
-                record.column(column) = block.decode(QByteArrayView(field, fieldEnd - field));
-            }
-        }
-        // Pieces after the seventh are dropped.
-        while (fieldEnd != end && *fieldEnd != '\r' && *fieldEnd != '\n')
-            ++fieldEnd;
+    }
+    const qsizetype base = table.takeFileBytes(bytes);
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    // Rows to come, to allocate them once: a line ends with a LF (or,
+    // where there is none, a CR).
+    qsizetype lines = 0;
+    for (const char *p = begin; (p = find(p, end, '\n')) != end; ++p)
+        ++lines;
+    if (lines == 0) {
+        for (const char *p = begin; (p = find(p, end, '\r')) != end; ++p)
+            ++lines;
+    }
+    table.reserve(table.count() + lines + 1);
 
-        p = fieldEnd;
-        if (p != end && *p == '\r') {
-            ++p;
-            if (p != end && *p == '\n')
-                ++p;
-        } else if (p != end) {
-            ++p; // a lone LF
+    // The file is in the written form when every line has seven fields and
+    // ends in CR LF: writing the rows then gives the very same bytes.
+    bool canonical = true;
+    // The next CR and LF at or after p, looked for again only once passed,
+    // so that a file of lone CRs or lone LFs is still read in one pass.
+    const char *nextCr = find(begin, end, '\r');
+    const char *nextLf = find(begin, end, '\n');
+    const char *p = begin;
+    while (p != end) {
+        if (nextCr < p)
+            nextCr = find(p, end, '\r');
+        if (nextLf < p)
+            nextLf = find(p, end, '\n');
+        const char *lineEnd = qMin(nextCr, nextLf);
+        const char *comma = find(p, lineEnd, ',');
+        if (comma != lineEnd) {
+            table.appendFileLine(base + (p - begin), lineEnd - p);
+            if (canonical) {
+                int commas = 1;
+                for (const char *c = comma + 1; (c = find(c, lineEnd, ',')) != lineEnd; ++c)
+                    ++commas;
+                canonical = commas == Table::ColumnCount - 1;
+            }
+        } else {
+            canonical = false;
+        }
+        if (lineEnd == end) {
+            canonical = false;
+            break;
+        }
+        if (*lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n') {
+            p = lineEnd + 2;
+        } else {
+            canonical = false;
+            p = lineEnd + 1;
         }
     }
+    table.fileRead(canonical);
 }
 
 QString describeUnencodable(const QString &text, qsizetype at, qsizetype row, int column)
@@ -114,35 +94,64 @@ template <typename Table>
 bool serializeLines(const Table &table, QByteArray &out, QString *problem)
 {
     using Record = typename Table::RecordType;
+    constexpr int columns = Table::ColumnCount;
+    if (table.unchangedFile(&out))
+        return true;
+
     // Room for the longest bytes the rows can take, so that the output is
-    // allocated once: two bytes per unit, six commas and CR LF per row.
+    // allocated once: a line read from the file at most as it was, with six
+    // commas and CR LF; two bytes per unit of a row's own texts.
     qsizetype room = 0;
     for (qsizetype n = 1; n <= table.count(); ++n) {
-        const Record &record = table.row(n);
-        for (int column = 1; column <= Record::ColumnCount; ++column)
-            room += 2 * record.column(column).size();
+        if (table.isFileLine(n)) {
+            room += table.fileLine(n).size();
+        } else {
+            const Record record = table.row(n);
+            for (int column = 1; column <= columns; ++column)
+                room += 2 * record.column(column).size();
+        }
+        room += columns + 1;
     }
-    room += table.count() * (Record::ColumnCount + 1);
     out.clear();
     out.resize(room);
 
     char *const begin = out.data();
     char *dst = begin;
     for (qsizetype n = 1; n <= table.count(); ++n) {
-        const Record &record = table.row(n);
-        for (int column = 1; column <= Record::ColumnCount; ++column) {
-            if (column > 1)
-                *dst++ = ',';
-            const QString &text = record.column(column);
-            qsizetype written = 0;
-            const qsizetype bad = CodePage949::encodeInto(text, dst, &written);
-            if (bad >= 0) {
-                if (problem)
-                    *problem = describeUnencodable(text, bad, n, column);
-                out.clear();
-                return false;
+        if (table.isFileLine(n)) {
+            // The line's first seven fields as they are, the missing ones
+            // empty: its bytes up to the seventh ",", then what commas lack.
+            const QByteArrayView line = table.fileLine(n);
+            const char *p = line.data();
+            const char *const lineEnd = p + line.size();
+            int commas = 0;
+            const char *cut = lineEnd;
+            for (const char *c = p; (c = find(c, lineEnd, ',')) != lineEnd; ++c) {
+                if (++commas == columns) {
+                    cut = c;
+                    break;
+                }
             }
-            dst += written;
+            std::memcpy(dst, p, size_t(cut - p));
+            dst += cut - p;
+            for (int missing = qMin(commas, columns - 1); missing < columns - 1; ++missing)
+                *dst++ = ',';
+        } else {
+            const Record record = table.row(n);
+            for (int column = 1; column <= columns; ++column) {
+                if (column > 1)
+                    *dst++ = ',';
+                const QString &text = record.column(column);
+                qsizetype written = 0;
+                const qsizetype bad = CodePage949::encodeInto(text, dst, &written);
+                if (bad >= 0) {
+                    if (problem)
+                        *problem = describeUnencodable(text, bad, n, column);
+                    out.clear();
+                    return false;
+                }
+                dst += written;
+            }
         }
         *dst++ = '\r';
         *dst++ = '\n';
@@ -155,12 +164,12 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
 
 namespace RecordFormat {
 
-void parse(QByteArrayView bytes, StatTable &table)
+void parse(const QByteArray &bytes, StatTable &table)
 {
     parseLines(bytes, table);
 }
 
-void parse(QByteArrayView bytes, IdolTable &table)
+void parse(const QByteArray &bytes, IdolTable &table)
 {
     parseLines(bytes, table);
 }

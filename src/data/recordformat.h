@@ -13,11 +13,13 @@ namespace RecordFormat {
 
 // Appends one row per line of at least two fields, in file order. A line
 // ends at CR LF, a lone CR or a lone LF; fields after the seventh are dropped
-// and missing ones stay empty.
-void parse(QByteArrayView bytes, StatTable &table);
-void parse(QByteArrayView bytes, IdolTable &table);
+// and missing ones stay empty. The table keeps a share of the bytes, and its
+// rows are their lines.
+void parse(const QByteArray &bytes, StatTable &table);
+void parse(const QByteArray &bytes, IdolTable &table);
 
-// Every row as its seven fields joined by "," and ended by CR LF. Returns
+// Every row as its seven fields joined by "," and ended by CR LF; a row read
+// from a file is written from its bytes, without decoding. Returns
 // false, leaving a message that names the row and the character in *problem,
 // when a field holds a character the code page cannot store.
 bool serialize(const StatTable &table, QByteArray &out, QString *problem);

@@ -1,64 +1,310 @@
 #ifndef RECORDTABLE_H
 #define RECORDTABLE_H
 
+#include "codepage949.h"
 #include "idolrecord.h"
 #include "statrecord.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
+#include <array>
 #include <atomic>
+#include <cstring>
+#include <deque>
 
-// An ordered table of records, numbered from 1 without gaps. A table holds
-// every row it is given; row numbers use qsizetype, never a 16-bit counter.
+// A text to compare fields with, in both forms: a field read from a file is
+// compared as its code page bytes, a field that holds its own text as text.
+// Under the lossless mapping equal texts are equal bytes and the other way
+// round, so both comparisons say the same.
+class FieldKey
+{
+public:
+    explicit FieldKey(const QString &text)
+        : m_text(text)
+    {
+        // A text that does not come back from its bytes as the same text
+        // equals no field read from a file, whatever its bytes.
+        m_fileComparable = CodePage949::encodeAppend(text, m_bytes) < 0 && CodePage949::decode(m_bytes) == text;
+    }
+    FieldKey(const QString &text, QByteArrayView bytes)
+        : m_text(text), m_bytes(bytes.toByteArray()), m_fileComparable(true)
+    {
+    }
+
+    const QString &text() const { return m_text; }
+    QByteArrayView bytes() const { return m_bytes; }
+    bool fileComparable() const { return m_fileComparable; }
+
+private:
+    QString m_text;
+    QByteArray m_bytes;
+    bool m_fileComparable = false;
+};
+
+// An ordered table of records, numbered from 1 without gaps, at any length.
+//
+// A row read from a file is the byte range of its line in the file's bytes,
+// which the table shares with the record set: a field is decoded only when it
+// is asked for, and saving writes such a row from its bytes. A row that is
+// set or appended holds its own texts.
 template <typename Record>
 class RecordTable
 {
 public:
     using RecordType = Record;
+    static constexpr int ColumnCount = Record::ColumnCount;
 
-    qsizetype count() const { return m_rows.size(); }
+    qsizetype count() const { return m_lines.size(); }
 
-    // 1 <= n <= count(). Taking a row to change counts as a change.
-    Record &row(qsizetype n)
+    // 1 <= n <= count(). The row's seven fields, decoded.
+    const Record row(qsizetype n) const
     {
-        Q_ASSERT(n >= 1 && n <= count());
+        const Line &line = lineAt(n);
+        if (line.size < 0)
+            return m_own[size_t(line.begin)];
+        Record record;
+        for (int column = 1; column <= ColumnCount; ++column)
+            record.column(column) = CodePage949::decode(fileField(line, column));
+        return record;
+    }
+
+    // 1 <= n <= count(), 1 <= column <= 7.
+    QString field(qsizetype n, int column) const
+    {
+        const Line &line = lineAt(n);
+        if (line.size < 0)
+            return m_own[size_t(line.begin)].column(column);
+        return CodePage949::decode(fileField(line, column));
+    }
+
+    // The first units of a field, for a field too long to be shown whole;
+    // *cut says whether there is more.
+    QString fieldStart(qsizetype n, int column, qsizetype units, bool *cut) const
+    {
+        const Line &line = lineAt(n);
+        if (line.size < 0) {
+            const QString &text = m_own[size_t(line.begin)].column(column);
+            *cut = text.size() > units;
+            return *cut ? text.first(units) : text;
+        }
+        const QByteArrayView bytes = fileField(line, column);
+        // No unit takes more than two bytes: one more unit than wanted
+        // tells whether there is more, and cannot come from half a pair.
+        const qsizetype take = qMin(bytes.size(), 2 * (units + 1));
+        QString text = CodePage949::decode(bytes.first(take));
+        *cut = text.size() > units;
+        if (*cut)
+            text.truncate(units);
+        return text;
+    }
+
+    // The field's own bytes where the row is as read from its file, else
+    // none: the field then holds its own text.
+    bool fieldBytes(qsizetype n, int column, QByteArrayView *bytes) const
+    {
+        const Line &line = lineAt(n);
+        if (line.size < 0)
+            return false;
+        *bytes = fileField(line, column);
+        return true;
+    }
+
+    // The field as a key to compare other fields with, encoded at most once.
+    FieldKey key(qsizetype n, int column) const
+    {
+        QByteArrayView bytes;
+        if (fieldBytes(n, column, &bytes))
+            return FieldKey(CodePage949::decode(bytes), bytes);
+        return FieldKey(field(n, column));
+    }
+
+    bool fieldEquals(qsizetype n, int column, const FieldKey &key) const
+    {
+        const Line &line = lineAt(n);
+        if (line.size < 0)
+            return m_own[size_t(line.begin)].column(column) == key.text();
+        return key.fileComparable() && fileField(line, column) == key.bytes();
+    }
+
+    // The five stats, vocal to language, decoded.
+    std::array<QString, 5> stats(qsizetype n) const
+    {
+        std::array<QString, 5> texts;
+        for (int s = 0; s < 5; ++s)
+            texts[size_t(s)] = field(n, Record::FirstStatColumn + s);
+        return texts;
+    }
+
+    // Whether row n holds exactly these fields.
+    bool rowEquals(qsizetype n, const Record &record) const
+    {
+        const Line &line = lineAt(n);
+        if (line.size < 0)
+            return m_own[size_t(line.begin)] == record;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            const QByteArrayView bytes = fileField(line, column);
+            const QString &text = record.column(column);
+            // A unit is one or two bytes.
+            if (text.size() > bytes.size() || 2 * text.size() < bytes.size())
+                return false;
+            if (CodePage949::decode(bytes) != text)
+                return false;
+        }
+        return true;
+    }
+
+    // Makes row n hold its own copy of its fields, and gives them to be
+    // changed. The reference holds until the table next changes.
+    Record &edit(qsizetype n)
+    {
+        Line &line = lineAt(n);
         touch();
-        return m_rows[n - 1];
+        if (line.size >= 0) {
+            m_own.push_back(row(n));
+            line = Line{qsizetype(m_own.size() - 1), -1};
+        }
+        return m_own[size_t(line.begin)];
     }
-    const Record &row(qsizetype n) const
-    {
-        Q_ASSERT(n >= 1 && n <= count());
-        return m_rows[n - 1];
-    }
+
+    void setRow(qsizetype n, const Record &record) { edit(n) = record; }
 
     // Adds a row of seven empty fields after the last one; its number is the
     // former count + 1. The reference holds until the table next changes.
     Record &append()
     {
         touch();
-        m_rows.emplace_back();
-        return m_rows.back();
+        m_own.emplace_back();
+        m_lines.append(Line{qsizetype(m_own.size() - 1), -1});
+        return m_own.back();
     }
+
+    void reserve(qsizetype size) { m_lines.reserve(size); }
 
     // Changes whenever the table may have changed; a copy of a table has the
     // revision of its original, so a table given back its old rows is
     // unchanged.
     quint64 revision() const { return m_revision; }
 
-    void reserve(qsizetype size) { m_rows.reserve(size); }
-
-    friend bool operator==(const RecordTable &a, const RecordTable &b) { return a.m_rows == b.m_rows; }
+    friend bool operator==(const RecordTable &a, const RecordTable &b)
+    {
+        if (a.count() != b.count())
+            return false;
+        for (qsizetype n = 1; n <= a.count(); ++n) {
+            QByteArrayView x;
+            QByteArrayView y;
+            if (a.isFileLine(n) && b.isFileLine(n)) {
+                for (int column = 1; column <= ColumnCount; ++column) {
+                    a.fieldBytes(n, column, &x);
+                    b.fieldBytes(n, column, &y);
+                    if (x != y)
+                        return false;
+                }
+            } else if (a.row(n) != b.row(n)) {
+                return false;
+            }
+        }
+        return true;
+    }
     friend bool operator!=(const RecordTable &a, const RecordTable &b) { return !(a == b); }
 
+    // For the reader and the writer of record files.
+
+    // Takes a share of a file's bytes, whose lines the rows that follow
+    // are; returns where they begin among the table's bytes.
+    qsizetype takeFileBytes(const QByteArray &bytes)
+    {
+        touch();
+        if (m_bytes.isEmpty()) {
+            m_bytes = bytes;
+            m_canonical = m_lines.isEmpty();
+            return 0;
+        }
+        const qsizetype base = m_bytes.size();
+        m_bytes.append(bytes);
+        m_canonical = false;
+        return base;
+    }
+    // A row for the line at [begin, begin + size) of the table's bytes,
+    // without its line end.
+    void appendFileLine(qsizetype begin, qsizetype size) { m_lines.append(Line{begin, size}); }
+    // The lines are all in; canonical tells whether the bytes are exactly
+    // what writing the rows gives.
+    void fileRead(bool canonical)
+    {
+        m_canonical = m_canonical && canonical;
+        m_readRevision = m_revision;
+    }
+
+    bool isFileLine(qsizetype n) const { return lineAt(n).size >= 0; }
+    QByteArrayView fileLine(qsizetype n) const
+    {
+        const Line &line = lineAt(n);
+        return QByteArrayView(m_bytes.constData() + line.begin, line.size);
+    }
+
+    // The file's bytes themselves when the table is exactly what they hold
+    // in the written form and nothing has changed since: writing the table
+    // then means writing them.
+    bool unchangedFile(QByteArray *bytes) const
+    {
+        if (!m_canonical || m_revision != m_readRevision)
+            return false;
+        *bytes = m_bytes.isNull() ? QByteArray("") : m_bytes;
+        return true;
+    }
+
 protected:
+    // size >= 0: bytes [begin, begin + size) of m_bytes, a line of the file;
+    // size < 0: the record m_own[begin].
+    struct Line
+    {
+        qsizetype begin;
+        qsizetype size;
+    };
+
+    const Line &lineAt(qsizetype n) const
+    {
+        Q_ASSERT(n >= 1 && n <= count());
+        return m_lines[n - 1];
+    }
+    Line &lineAt(qsizetype n)
+    {
+        Q_ASSERT(n >= 1 && n <= count());
+        return m_lines[n - 1];
+    }
+
+    // The field's bytes within a line: pieces after the seventh are no
+    // field, a missing one is empty.
+    QByteArrayView fileField(const Line &line, int column) const
+    {
+        const char *p = m_bytes.constData() + line.begin;
+        const char *const end = p + line.size;
+        for (int c = 1; c < column; ++c) {
+            p = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
+            if (!p)
+                return QByteArrayView();
+            ++p;
+        }
+        const char *fieldEnd = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
+        return QByteArrayView(p, fieldEnd ? fieldEnd : end);
+    }
+
     void touch()
     {
         static std::atomic<quint64> lastRevision{0};
         m_revision = ++lastRevision;
     }
 
-    QList<Record> m_rows;
+    QByteArray m_bytes;
+    QList<Line> m_lines;
+    // Records that rows hold as their own texts; a row set again takes a
+    // new one, and the old stays until the table goes.
+    std::deque<Record> m_own;
+    bool m_canonical = false;
     quint64 m_revision = 0;
+    quint64 m_readRevision = 0;
 };
 
 class StatTable : public RecordTable<StatRecord>
@@ -73,7 +319,7 @@ public:
     {
         Q_ASSERT(n >= 1 && n <= count());
         touch();
-        m_rows.removeAt(n - 1);
+        m_lines.removeAt(n - 1);
     }
 };
 

@@ -74,37 +74,73 @@ double roundHalfEven(double value)
 
 QStringList listJobTitles(const StatTable &table, const QString &category)
 {
+    return listJobTitles(table, FieldKey(category));
+}
+
+// Categories are compared as the file's bytes where the rows are as read,
+// so that only the titles shown are decoded.
+QStringList listJobTitles(const StatTable &table, const FieldKey &category)
+{
     QStringList titles;
     for (qsizetype n = 1; n <= table.count(); ++n) {
-        const StatRecord &job = table.row(n);
-        if (job.category == category)
-            titles.append(job.job);
+        if (table.fieldEquals(n, 1, category))
+            titles.append(table.field(n, 2));
     }
     return titles;
 }
 
 qsizetype findIndex(const StatTable &table, const QString &stIndex)
 {
+    const FieldKey title(stIndex);
     for (qsizetype n = 1; n <= table.count(); ++n) {
-        if (table.row(n).job == stIndex)
+        if (table.fieldEquals(n, 2, title))
             return n;
     }
     return 0;
 }
 
-std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job)
+namespace {
+
+QChar systemSeparator()
 {
     const QString separator = QLocale::system().decimalPoint();
-    return compareStats(idol, job, separator.size() == 1 ? separator.front() : QChar(u'.'));
+    return separator.size() == 1 ? separator.front() : QChar(u'.');
+}
+
+template <typename Record>
+std::array<QString, 5> statsOf(const Record &record)
+{
+    std::array<QString, 5> texts;
+    for (int s = 0; s < Record::StatCount; ++s)
+        texts[size_t(s)] = record.stat(s);
+    return texts;
+}
+
+} // namespace
+
+std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job)
+{
+    return compareStats(statsOf(idol), statsOf(job), systemSeparator());
 }
 
 std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job,
                                        QChar localeSeparator)
 {
+    return compareStats(statsOf(idol), statsOf(job), localeSeparator);
+}
+
+std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const std::array<QString, 5> &job)
+{
+    return compareStats(idol, job, systemSeparator());
+}
+
+std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const std::array<QString, 5> &job,
+                                       QChar localeSeparator)
+{
     std::array<StatResult, 5> results;
-    for (int s = 0; s < IdolRecord::StatCount; ++s) {
-        const std::optional<double> have = readNumber(idol.stat(s), localeSeparator);
-        const std::optional<double> need = readNumber(job.stat(s), localeSeparator);
+    for (size_t s = 0; s < results.size(); ++s) {
+        const std::optional<double> have = readNumber(idol[s], localeSeparator);
+        const std::optional<double> need = readNumber(job[s], localeSeparator);
         const double difference = have && need ? *have - *need : std::nan("");
         if (!std::isfinite(difference)) {
             results[s] = {QStringLiteral("?"), shortfallColour};
@@ -114,7 +150,7 @@ std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord 
         if (rounded < 0)
             results[s] = {QString::number(rounded, 'f', 0), shortfallColour};
         else
-            results[s] = {u'(' + job.stat(s) + u')', metColour};
+            results[s] = {u'(' + job[s] + u')', metColour};
     }
     return results;
 }

@@ -39,6 +39,7 @@ struct StatResult
 
 // The title of every job open to category, in table order, repeats kept.
 QStringList listJobTitles(const StatTable &table, const QString &category);
+QStringList listJobTitles(const StatTable &table, const FieldKey &category);
 
 // The number of the first row titled stIndex, whatever its category; 0 for none.
 qsizetype findIndex(const StatTable &table, const QString &stIndex);
@@ -49,6 +50,11 @@ std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord 
 
 // The same with the user's decimal separator given; "." is always read too.
 std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job,
+                                       QChar localeSeparator);
+
+// The same for the five stat texts of each, vocal to language.
+std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const std::array<QString, 5> &job);
+std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const std::array<QString, 5> &job,
                                        QChar localeSeparator);
 
 #endif // JOBFIT_H

@@ -18,6 +18,8 @@ public:
     explicit BorderedLabel(QWidget *parent = nullptr);
 
     void setTextColour(const QColor &colour);
+    // Sets the text and tells a screen reader that the label's value changed.
+    void showText(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

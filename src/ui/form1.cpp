@@ -1,13 +1,15 @@
 #include "form1.h"
 
 #include "borderedlabel.h"
+#include "fieldbox.h"
+#include "fieldhint.h"
 #include "filemessages.h"
 #include "idollistview.h"
 #include "idoltablemodel.h"
 #include "jobfit.h"
 #include "koreantexts.h"
-#include "recordfieldvalidator.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,8 +27,8 @@
 #include <QStyleFactory>
 #include <QTextLayout>
 #include <QTimer>
-#include <QToolTip>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -101,6 +103,11 @@ QSize sizeInPixels(const Placement &place)
 {
     return QSize(toPixels(place.width), toPixels(place.height));
 }
+
+// Where the refusal hint lies in edit mode: the band between the fit check
+// and the edit panel's boxes, which holds only captions and the panel's
+// frame, none of which takes a click.
+constexpr Placement hintBand = {"lblHint", 120, 2775, 7215, 825};
 
 const QString formTitle = QStringLiteral("StarLoom V.2 - for QZ.");
 
@@ -178,19 +185,10 @@ BorderedLabel *borderedLabel(QWidget *parent, const QString &name)
     return label;
 }
 
-QLineEdit *fieldBox(QWidget *parent, const QString &name)
+FieldBox *fieldBox(QWidget *parent, const QString &name)
 {
-    auto *box = new QLineEdit(parent);
+    auto *box = new FieldBox(parent);
     box->setObjectName(name);
-    box->setAlignment(Qt::AlignCenter);
-    box->setValidator(new RecordFieldValidator(box));
-    // Modify and Save copy a field whole; the default limit of 32767
-    // characters would cut a longer one read from the file.
-    box->setMaxLength(std::numeric_limits<int>::max());
-    // Say why a key or a paste did nothing, at the box itself.
-    QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
-        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), RecordFieldValidator::hint(), box);
-    });
     return box;
 }
 
@@ -327,6 +325,12 @@ void Form1::createControls()
     for (const QString &category : categories)
         cmbSet->addItem(category);
     cmbSet->setCurrentIndex(-1);
+    // A category that Modify loaded and that is none of the entries shows as
+    // the placeholder, looking as a chosen entry does.
+    QPalette colours = cmbSet->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        colours.setColor(group, QPalette::PlaceholderText, colours.color(group, QPalette::ButtonText));
+    cmbSet->setPalette(colours);
 
     // Holds the row number that Modify loaded; never shown, never focused.
     txtIndex = new QLineEdit(this);
@@ -337,6 +341,10 @@ void Form1::createControls()
 
     cmdSave = new QPushButton(QStringLiteral("저장(&S)"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
+
+    // Made last, so that it lies above every other control.
+    lblHint = new FieldHint(this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
 
     // The context menu of the roster; the window has no menu bar.
     mnuMain = new QMenu(QStringLiteral("메뉴"), this);
@@ -356,6 +364,36 @@ void Form1::createControls()
     connect(cmdSave, &QPushButton::clicked, this, &Form1::saveIdol);
     connect(mnuModify, &QAction::triggered, this, &Form1::modifyIdol);
     connect(mnuDel, &QAction::triggered, this, &Form1::deleteIdol);
+    connect(txtName, &FieldBox::refused, this, &Form1::showHint);
+    for (FieldBox *box : txtStat)
+        connect(box, &FieldBox::refused, this, &Form1::showHint);
+
+    setAccessibleNames();
+}
+
+void Form1::setAccessibleNames()
+{
+    lstIdol->setAccessibleName(QStringLiteral("아이돌 목록"));
+    cmdAdd->setAccessibleName(QStringLiteral("아이돌 추가"));
+    lblName->setAccessibleName(QStringLiteral("선택한 아이돌"));
+    cmbIndex->setAccessibleName(QStringLiteral("직업 목록"));
+    cmbIndex->view()->setAccessibleName(QStringLiteral("직업 목록"));
+    for (int k = 0; k < int(lblStat.size()); ++k)
+        lblStat[k]->setAccessibleName(captions[k] + QStringLiteral(" 결과"));
+    Shape1->setAccessibleName(QStringLiteral("아이돌 편집"));
+    // Each box by the caption above it, which the caption also tells as
+    // its label: lbl(10) over txtName, lbl(9 - k) over txtStat(k).
+    txtName->setAccessibleName(captions[10]);
+    lbl[10]->setBuddy(txtName);
+    for (int k = 0; k < int(txtStat.size()); ++k) {
+        txtStat[k]->setAccessibleName(captions[9 - k]);
+        lbl[9 - k]->setBuddy(txtStat[k]);
+    }
+    cmbSet->setAccessibleName(QStringLiteral("분야"));
+    cmbSet->view()->setAccessibleName(QStringLiteral("분야 목록"));
+    txtIndex->setAccessibleName(QStringLiteral("수정할 행 번호"));
+    cmdSave->setAccessibleName(QStringLiteral("저장"));
+    lblHint->setAccessibleName(QStringLiteral("입력 안내"));
 }
 
 void Form1::placeControls()
@@ -407,25 +445,38 @@ void Form1::showSelectedIdol()
     const qsizetype n = selectedRow();
     if (n == 0)
         return;
-    const IdolRecord &idol = m_idols.row(n);
-    lblName->setText(idol.name);
-    // One reset for the whole list, and no job chosen afterwards.
-    m_jobModel->setStringList(listJobTitles(m_stats, idol.category));
+    lblName->showText(IdolTableModel::shownField(m_idols, n, 1));
+    // One reset for the whole list, and no job chosen afterwards. The list
+    // shows a very long title cut; the choice looks up the whole one. The
+    // idol's category is compared as its bytes, taken once.
+    m_jobTitles = listJobTitles(m_stats, m_idols.key(n, 2));
+    const bool allShort = std::all_of(m_jobTitles.cbegin(), m_jobTitles.cend(), [](const QString &title) {
+        return title.size() <= IdolTableModel::shownLength;
+    });
+    if (allShort) {
+        m_jobModel->setStringList(m_jobTitles);
+    } else {
+        QStringList shown;
+        shown.reserve(m_jobTitles.size());
+        for (const QString &title : std::as_const(m_jobTitles))
+            shown.append(IdolTableModel::shownText(title));
+        m_jobModel->setStringList(shown);
+    }
     cmbIndex->setCurrentIndex(-1);
 }
 
 void Form1::compareWithJob(int entry)
 {
     const qsizetype n = selectedRow();
-    if (n == 0 || entry < 0)
+    if (n == 0 || entry < 0 || entry >= m_jobTitles.size())
         return;
-    const qsizetype job = findIndex(m_stats, cmbIndex->itemText(entry));
+    const qsizetype job = findIndex(m_stats, m_jobTitles.at(entry));
     // A title that no row carries leaves the labels as they are.
     if (job == 0)
         return;
-    const std::array<StatResult, 5> results = compareStats(m_idols.row(n), m_stats.row(job));
+    const std::array<StatResult, 5> results = compareStats(m_idols.stats(n), m_stats.stats(job));
     for (int k = 0; k < int(results.size()); ++k) {
-        lblStat[k]->setText(results[k].text);
+        lblStat[k]->showText(results[k].text);
         const StatColour c = results[k].colour;
         lblStat[k]->setTextColour(QColor(c.red, c.green, c.blue));
     }
@@ -433,10 +484,10 @@ void Form1::compareWithJob(int entry)
 
 void Form1::addIdol()
 {
-    txtName->clear();
+    txtName->setField(QString());
     txtIndex->clear();
-    for (QLineEdit *box : txtStat)
-        box->clear();
+    for (FieldBox *box : txtStat)
+        box->setField(QString());
     setEditMode();
     cmdSave->setEnabled(true);
 }
@@ -447,16 +498,26 @@ void Form1::modifyIdol()
     if (n == 0)
         return;
     const IdolRecord &idol = m_idols.row(n);
-    txtName->setText(idol.name);
+    txtName->setField(idol.name);
     for (int k = 0; k < int(txtStat.size()); ++k)
-        txtStat[k]->setText(idol.stat(k));
-    // Only an exact match moves the category list; otherwise it keeps its choice.
+        txtStat[k]->setField(idol.stat(k));
+    // An exact match chooses that entry. Any other category, the empty one
+    // included, is kept as loaded, so that a Save without a change writes
+    // the row back as it was; the previous choice would silently replace it.
+    int entry = -1;
     for (int p = 0; p < cmbSet->count(); ++p) {
         if (cmbSet->itemText(p) == idol.category) {
-            cmbSet->setCurrentIndex(p);
+            entry = p;
             break;
         }
     }
+    m_heldCategory = entry < 0 ? idol.category : QString();
+    const QString held = IdolTableModel::shownText(m_heldCategory);
+    cmbSet->setPlaceholderText(held);
+    // A screen reader hears a list's chosen entry only; it hears the kept
+    // category as the list's description instead.
+    cmbSet->setAccessibleDescription(held);
+    cmbSet->setCurrentIndex(entry);
     txtIndex->setText(QString::number(n));
     setEditMode();
     cmdSave->setEnabled(true);
@@ -465,10 +526,10 @@ void Form1::modifyIdol()
 void Form1::saveIdol()
 {
     IdolRecord record;
-    record.name = txtName->text();
-    record.category = cmbSet->currentText();
+    record.name = txtName->field();
+    record.category = chosenCategory();
     for (int k = 0; k < int(txtStat.size()); ++k)
-        record.stat(k) = txtStat[k]->text();
+        record.stat(k) = txtStat[k]->field();
 
     // txtIndex names the row Modify loaded, kept up to date by Delete; an
     // empty box, or a number that no longer names a row, adds a new idol.
@@ -483,6 +544,18 @@ void Form1::saveIdol()
     cmdSave->setEnabled(false);
 }
 
+QString Form1::chosenCategory() const
+{
+    return cmbSet->currentIndex() >= 0 ? cmbSet->currentText() : m_heldCategory;
+}
+
+void Form1::showHint(const QString &hint)
+{
+    QRect band(toPixels(hintBand.left), toPixels(hintBand.top), toPixels(hintBand.width),
+               toPixels(hintBand.height));
+    lblHint->showHint(hint, band);
+}
+
 void Form1::showContextMenu(Qt::MouseButton button, const QPoint &globalPos)
 {
     if (selectedRow() == 0)
@@ -495,7 +568,7 @@ void Form1::deleteIdol()
 {
     if (selectedRow() == 0)
         return;
-    const QString prompt = u'\'' + m_idols.row(selectedRow()).name
+    const QString prompt = u'\'' + m_idols.field(selectedRow(), 1)
         + QStringLiteral("' 아이돌을 삭제합니다.\r\n\r\n계속 하시겠습니까?");
     QMessageBox box(QMessageBox::Question, QStringLiteral("아이돌 삭제"), prompt,
                     QMessageBox::Yes | QMessageBox::No, this);

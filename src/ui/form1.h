@@ -8,6 +8,8 @@
 #include <array>
 
 class BorderedLabel;
+class FieldBox;
+class FieldHint;
 class IdolListView;
 class IdolTableModel;
 class QAction;
@@ -63,6 +65,9 @@ private:
     void setBrowseMode();
     void setEditMode();
     qsizetype selectedRow() const;
+    void setAccessibleNames();
+    void showHint(const QString &hint);
+    QString chosenCategory() const;
 
     // Event handlers.
     void showSelectedIdol();
@@ -85,6 +90,11 @@ private:
 
     IdolTableModel *m_idolModel = nullptr;
     QStringListModel *m_jobModel = nullptr;
+    // The job list's titles whole; the list shows them cut when very long.
+    QStringList m_jobTitles;
+    // The category Modify loaded when it is none of cmbSet's entries: cmbSet
+    // shows it while no entry is chosen, and Save writes it back.
+    QString m_heldCategory;
 
     IdolListView *lstIdol = nullptr;
     QPushButton *cmdAdd = nullptr;
@@ -93,11 +103,12 @@ private:
     QComboBox *cmbIndex = nullptr;
     std::array<BorderedLabel *, 5> lblStat{};
     QFrame *Shape1 = nullptr;
-    QLineEdit *txtName = nullptr;
-    std::array<QLineEdit *, 5> txtStat{};
+    FieldBox *txtName = nullptr;
+    std::array<FieldBox *, 5> txtStat{};
     QComboBox *cmbSet = nullptr;
     QLineEdit *txtIndex = nullptr;
     QPushButton *cmdSave = nullptr;
+    FieldHint *lblHint = nullptr;
     QMenu *mnuMain = nullptr;
     QAction *mnuModify = nullptr;
     QAction *mnuDel = nullptr;

@@ -26,8 +26,49 @@ IdolListView::IdolListView(QWidget *parent)
     horizontalHeader()->setStretchLastSection(false);
 }
 
+namespace {
+
+bool selectsRows(Qt::MouseButton button)
+{
+    return button == Qt::LeftButton || button == Qt::RightButton;
+}
+
+} // namespace
+
 void IdolListView::mousePressEvent(QMouseEvent *event)
 {
-    QTableView::mousePressEvent(event);
+    if (selectsRows(event->button()))
+        QTableView::mousePressEvent(event);
+    else
+        event->accept();
     emit mouseDown(event->button(), event->globalPosition().toPoint());
+}
+
+void IdolListView::mouseMoveEvent(QMouseEvent *event)
+{
+    // The view would select every row the pointer crosses while a button
+    // is down; the selection stays on the row that was pressed.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void IdolListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (selectsRows(event->button()))
+        QTableView::mouseReleaseEvent(event);
+    else
+        event->accept();
+}
+
+void IdolListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        QTableView::mouseDoubleClickEvent(event);
+    else if (event->button() == Qt::RightButton)
+        mousePressEvent(event);
+    else
+        event->accept();
 }

@@ -6,6 +6,11 @@
 // The roster list. Reports every mouse press after the view has handled it,
 // so a right-button press has already selected the row under the pointer
 // when the context menu asks for the selected row.
+//
+// Only a left or right press moves the selection, and only onto the row it
+// is made on: dragging with a button held does not carry it to another row.
+// Only a left double-click is reported as doubleClicked; the second press of
+// a right double-click counts as a press, and the other buttons do nothing.
 class IdolListView : public QTableView
 {
     Q_OBJECT
@@ -19,6 +24,9 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
 #endif // IDOLLISTVIEW_H

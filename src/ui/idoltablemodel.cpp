@@ -18,11 +18,32 @@ int IdolTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : IdolRecord::ColumnCount;
 }
 
+QString IdolTableModel::shownText(const QString &field)
+{
+    if (field.size() <= shownLength)
+        return field;
+    // Never end on the first half of a character outside the BMP.
+    const qsizetype cut = field.at(shownLength - 1).isHighSurrogate() ? shownLength - 1 : shownLength;
+    return field.first(cut) + u'\u2026';
+}
+
+QString IdolTableModel::shownField(const IdolTable &table, qsizetype n, int column)
+{
+    // Only as much of the field as is shown, and one unit more to tell
+    // whether it goes on, is decoded.
+    bool cut = false;
+    return shownText(table.fieldStart(n, column, shownLength + 1, &cut));
+}
+
+// The list shows each field cut to a length it can draw at once; the edit
+// role gives the field whole, as the roster keeps it.
 QVariant IdolTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return std::as_const(m_table).row(index.row() + 1).column(index.column() + 1);
+    const qsizetype n = index.row() + 1;
+    const int column = index.column() + 1;
+    return role == Qt::DisplayRole ? shownField(m_table, n, column) : m_table.field(n, column);
 }
 
 QVariant IdolTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -55,8 +76,8 @@ qsizetype IdolTableModel::appendRecord(const IdolRecord &record)
 void IdolTableModel::setRecord(qsizetype n, const IdolRecord &record)
 {
     // Saving an idol unchanged is no change to the roster.
-    if (std::as_const(m_table).row(n) != record)
-        m_table.row(n) = record;
+    if (!m_table.rowEquals(n, record))
+        m_table.setRow(n, record);
     emit dataChanged(index(int(n - 1), 0), index(int(n - 1), IdolRecord::ColumnCount - 1), {Qt::DisplayRole});
 }
 

@@ -2,6 +2,8 @@
 
 #include "codepage949.h"
 
+#include <QLocale>
+
 RecordFieldValidator::RecordFieldValidator(QObject *parent)
     : QValidator(parent)
 {
@@ -10,7 +12,16 @@ RecordFieldValidator::RecordFieldValidator(QObject *parent)
 QValidator::State RecordFieldValidator::validate(QString &input, int &pos) const
 {
     Q_UNUSED(pos);
-    return isStorable(input) ? Acceptable : Invalid;
+    // The length first: a huge paste is refused without converting it.
+    if (input.size() > maxTypedLength) {
+        m_lastRefusal = Refusal::Length;
+        return Invalid;
+    }
+    if (!isStorable(input)) {
+        m_lastRefusal = Refusal::Character;
+        return Invalid;
+    }
+    return Acceptable;
 }
 
 bool RecordFieldValidator::isStorable(const QString &text)
@@ -22,7 +33,10 @@ bool RecordFieldValidator::isStorable(const QString &text)
     return CodePage949::roundTrips(text);
 }
 
-QString RecordFieldValidator::hint()
+QString RecordFieldValidator::hint(Refusal refusal)
 {
+    if (refusal == Refusal::Length)
+        return QStringLiteral("한 칸에는 %1자까지만 들어가므로 입력되지 않습니다.")
+            .arg(QLocale(QLocale::Korean).toString(maxTypedLength));
     return QStringLiteral("쉼표(,), 줄바꿈, 한글 코드(CP949)에 없는 문자는 파일에 저장할 수 없어 입력되지 않습니다.");
 }

@@ -259,8 +259,8 @@ void TestRecordFiles::loadedTextsStandAlone()
     const QString &job = stats.row(1).job;
     QCOMPARE(job.utf16()[job.size()], u'\0');
     QString category = idols.row(1).category;
-    idols.row(1).name.append(QStringLiteral("와 친구들").repeated(20));
-    idols.row(2).vocal[0] = u'9';
+    idols.edit(1).name.append(QStringLiteral("와 친구들").repeated(20));
+    idols.edit(2).vocal[0] = u'9';
     QCOMPARE(idols.row(1).category, QStringLiteral("가수"));
     QCOMPARE(idols.row(1).vocal, QStringLiteral("60"));
     QCOMPARE(idols.row(2).name, QStringLiteral("바다"));
@@ -368,9 +368,9 @@ void TestRecordFiles::unencodableCharacter()
     const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
     if (inIdols)
-        idols.row(row).column(column) = text;
+        idols.edit(row).column(column) = text;
     else
-        stats.row(row).column(column) = text;
+        stats.edit(row).column(column) = text;
 
     const SaveResult saved = set.SaveSetFile();
     const QString refused = inIdols ? idolName : statName;

@@ -480,14 +480,14 @@ void TestRecordSet::retryWritesOnlyWhatFailed()
     RecordSet set(dir.path());
     QVERIFY(set.LoadSetFile().errors.isEmpty());
     addIdol(set.idols());
-    set.stats().row(1).job = QStringLiteral("café ☕");
+    set.stats().edit(1).job = QStringLiteral("café ☕");
     SaveResult saved = set.SaveSetFile();
     QCOMPARE(saved.errors.size(), 1);
     QCOMPARE(saved.errors.first().fileName, statName);
     QCOMPARE(saved.errors.first().kind, FileError::Kind::Unencodable);
     QCOMPARE(readFile(dir.filePath(idolName)), idolLines + addedLine);
 
-    set.stats().row(1).job = QStringLiteral("음악방송");
+    set.stats().edit(1).job = QStringLiteral("음악방송");
     saved = set.SaveSetFile();
     QVERIFY(saved.ok());
     QVERIFY(saved.conflictCopy.isEmpty());

@@ -84,7 +84,7 @@ void TestRecordTable::append()
     QVERIFY(allEmpty(stats.row(stats.count())));
 
     // Filling the new row leaves the rows in front of it as they were.
-    idols.row(idols.count()).name = QStringLiteral("new");
+    idols.edit(idols.count()).name = QStringLiteral("new");
     IdolTable expected = tableOf<IdolTable>(before);
     expected.append().name = QStringLiteral("new");
     QCOMPARE(idols == expected, true);

@@ -476,6 +476,95 @@ conflict_copy)
     grep -qF "${copies[0]}" "$work/app.log" || fail "standard error does not name the conflict copy"
     ;;
 
+hint_then_save)
+    # Type "B,2" into the name box: the comma is refused and its hint shows.
+    # A click on 저장(S) at once lands on the button, not on the hint, and
+    # the idol is saved.
+    start_app
+    window=$(window_of "$app_pid")
+    "$xwin" focus "$window"
+    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
+    expect_size "$window" 497x307 "edit mode after 아이돌 추가"
+    click_control "$window" 32 240 73 18          # txtName
+    "$xwin" type 'B,2'
+    "$xwin" click "$window" $((320 + 73 / 2)) $((264 + 25 / 2))   # cmdSave, no pause
+    sleep 0.2
+    expect_size "$window" 497x197 "browse mode after 저장 right after the refusal"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    cp "$fixtures/idol.saved" "$work/idol.expected"
+    printf 'B2,,,,,,\r\n' >>"$work/idol.expected"
+    if ! cmp -s "$work/app/idol.ini" "$work/idol.expected"; then
+        iconv -f CP949 -t UTF-8 "$work/app/idol.ini" | cat -A >&2 || true
+        fail "the idol typed before the refusal was not saved"
+    fi
+    expect_saved "$work/idol.expected"
+    ;;
+
+modify_keeps_category)
+    # Every idol has the category "댄서" and a byte that is no character,
+    # which none of cmbSet's entries names. MC is chosen first, then an
+    # idol double-clicked and saved unchanged: its line comes back byte for
+    # byte, instead of taking the MC chosen before.
+    for _ in 1 2 3 4 5; do
+        printf '미라,댄서' | iconv -f UTF-8 -t CP949
+        printf '\377,1,2,3,4,5\r\n'
+    done >"$work/app/idol.ini"
+    cp "$work/app/idol.ini" "$work/idol.expected"
+    start_app
+    window=$(window_of "$app_pid")
+    "$xwin" focus "$window"
+    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
+    click_control "$window" 32 264 73 20          # cmbSet: its list opens
+    "$xwin" type M                                # the entry MC
+    "$xwin" key Return
+    sleep 0.1
+    "$xwin" click "$window" 100 50                # a row of lstIdol, twice:
+    "$xwin" click "$window" 100 50                # a double-click, Modify
+    sleep 0.2
+    click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
+    expect_size "$window" 497x197 "browse mode after 저장"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    if ! cmp -s "$work/app/idol.ini" "$work/idol.expected"; then
+        iconv -f CP949 -t UTF-8 -c "$work/app/idol.ini" | cat -A >&2 || true
+        fail "an unchanged Modify and 저장 changed idol.ini"
+    fi
+    expect_saved "$work/idol.expected"
+    ;;
+
+huge_field)
+    # Names of twenty million characters: a click shows the idol, a
+    # double-click loads it into the edit panel, 저장 writes it back, and
+    # the close saves every name whole.
+    for i in 1 2 3; do
+        head -c 20000000 /dev/zero | tr '\0' "$i"
+        printf ',MC,1,2,3,4,5\r\n'
+    done >"$work/app/idol.ini"
+    cp "$work/app/idol.ini" "$work/idol.expected"
+    start_app
+    window=$(window_of "$app_pid")
+    "$xwin" focus "$window"
+    "$xwin" click "$window" 100 50                # a row of lstIdol
+    sleep 0.2
+    "$xwin" click "$window" 100 50
+    "$xwin" click "$window" 100 50                # double-click: Modify
+    for _ in $(seq 100); do
+        [ "$("$xwin" size "$window")" = 497x307 ] && break
+        sleep 0.1
+    done
+    expect_size "$window" 497x307 "edit mode after a double-click on a huge name"
+    click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
+    expect_size "$window" 497x197 "browse mode after 저장"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    cmp -s "$work/app/idol.ini" "$work/idol.expected" || fail "a huge name was not written back whole"
+    expect_saved "$work/idol.expected"
+    ;;
+
 *)
     fail "unknown scenario"
     ;;

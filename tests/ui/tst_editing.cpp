@@ -3,10 +3,13 @@
 
 #include "codepage949.h"
 #include "testfiles.h"
+#include "fieldbox.h"
 #include "form1.h"
+#include "idoltablemodel.h"
 #include "recordfieldvalidator.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -25,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -121,6 +127,7 @@ public:
         txtIndex = child<QLineEdit>("txtIndex");
         lblName = child<QLabel>("lblName");
         mnuMain = child<QMenu>("mnuMain");
+        lblHint = child<QLabel>("lblHint");
         form->show();
         QApplication::setActiveWindow(form.get());
         shown = QTest::qWaitForWindowActive(form.get());
@@ -139,24 +146,28 @@ public:
 
     bool complete() const
     {
-        bool all = lstIdol && cmdAdd && cmdSave && txtName && cmbSet && cmbIndex && txtIndex && lblName && mnuMain;
+        bool all = lstIdol && cmdAdd && cmdSave && txtName && cmbSet && cmbIndex && txtIndex && lblName && mnuMain
+            && lblHint;
         for (int k = 0; k < 5; ++k)
             all = all && txtStat[k] && lblStat[k];
         return all;
     }
 
-    QStringList rows() const
+    // The rows as the list shows them, or with whole fields as the list
+    // hands them to an editor.
+    QStringList rows(int role = Qt::DisplayRole) const
     {
         const QAbstractItemModel *model = lstIdol->model();
         QStringList lines;
         for (int r = 0; r < model->rowCount(); ++r) {
             QStringList fields;
             for (int c = 0; c < model->columnCount(); ++c)
-                fields << model->index(r, c).data().toString();
+                fields << model->index(r, c).data(role).toString();
             lines << fields.join(u',');
         }
         return lines;
     }
+    QStringList wholeRows() const { return rows(Qt::EditRole); }
 
     int selectedRow() const
     {
@@ -255,6 +266,7 @@ public:
     QLabel *lblName = nullptr;
     QLabel *lblStat[5] = {};
     QMenu *mnuMain = nullptr;
+    QLabel *lblHint = nullptr;
 };
 
 // Answers the Delete question box with the given button, recording what it asked.
@@ -408,6 +420,27 @@ private slots:
     void savedValuesReadBackAfterReopening_data();
     void savedValuesReadBackAfterReopening();
 
+    void categoryShownAsLoaded();
+    void unchangedModifyKeepsTheFileBytes_data();
+    void unchangedModifyKeepsTheFileBytes();
+
+    void longFieldsShownCut();
+    void longFieldHeldWhole_data();
+    void longFieldHeldWhole();
+    void boxesRefuseMoreThanTheyEdit_data();
+    void boxesRefuseMoreThanTheyEdit();
+
+    void hintLeavesEveryClickToItsControl();
+    void saveRightAfterARefusal();
+    void hintGoesAtTheNextKeyOrClick_data();
+    void hintGoesAtTheNextKeyOrClick();
+
+    void mouseButtons_data();
+    void mouseButtons();
+    void rightDoubleClickRunsNoModify();
+
+    void accessibleNames();
+
 private:
     bool makeFolder(const QStringList &idols);
     QString folder() const { return m_dir->path(); }
@@ -498,18 +531,33 @@ void TestEditing::scenario_data()
         << QStringLiteral("3");
     QTest::newRow("modify chosen from the menu with the mouse")
         << QStringLiteral("clickmodify 4; set stat1 0; save")
-        << replaced(roster, 4, QStringLiteral("네찌,,13,0,33,43,53")) << browseHeight << false << QStringLiteral("4");
-    QTest::newRow("modify of a small-letter mc keeps the previous category")
-        << QStringLiteral("modify 1; modify 4; save")
-        << replaced(roster, 4, QStringLiteral("네찌,가수,13,23,33,43,53")) << browseHeight << false
+        << replaced(roster, 4, QStringLiteral("네찌,mc,13,0,33,43,53")) << browseHeight << false
         << QStringLiteral("4");
-    QTest::newRow("modify of a small-letter mc with no category chosen yet stores none")
-        << QStringLiteral("modify 4; save") << replaced(roster, 4, QStringLiteral("네찌,,13,23,33,43,53"))
-        << browseHeight << false << QStringLiteral("4");
-    QTest::newRow("modify of an empty category keeps the previous category")
-        << QStringLiteral("modify 3; modify 5; save")
+    // A category that is none of the entries is kept as loaded, whatever
+    // was chosen before.
+    QTest::newRow("modify of a small-letter mc after an entry was chosen keeps mc")
+        << QStringLiteral("modify 1; modify 4; save") << roster << browseHeight << false << QStringLiteral("4");
+    QTest::newRow("modify of a small-letter mc with no category chosen yet keeps mc")
+        << QStringLiteral("modify 4; save") << roster << browseHeight << false << QStringLiteral("4");
+    QTest::newRow("modify of an empty category after an entry was chosen keeps it empty")
+        << QStringLiteral("modify 3; modify 5; save") << roster << browseHeight << false << QStringLiteral("5");
+    QTest::newRow("an entry chosen after modify of a small-letter mc replaces it")
+        << QStringLiteral("modify 4; category 연기; save")
+        << replaced(roster, 4, QStringLiteral("네찌,연기,13,23,33,43,53")) << browseHeight << false
+        << QStringLiteral("4");
+    QTest::newRow("an entry chosen after modify of an empty category replaces it")
+        << QStringLiteral("modify 1; modify 5; category MC; save")
         << replaced(roster, 5, QStringLiteral("다섯,MC,14,24,34,44,54")) << browseHeight << false
         << QStringLiteral("5");
+    QTest::newRow("add right after modify of a small-letter mc keeps mc")
+        << QStringLiteral("modify 4; add; set name 새싹; save")
+        << roster + QStringList{QStringLiteral("새싹,mc,,,,,")} << browseHeight << false << none;
+    QTest::newRow("modify of an entry after a small-letter mc chooses that entry")
+        << QStringLiteral("modify 4; modify 3; add; save")
+        << roster + QStringList{QStringLiteral(",MC,,,,,")} << browseHeight << false << none;
+    QTest::newRow("modify of an empty category after mc leaves none")
+        << QStringLiteral("modify 4; modify 5; add; save")
+        << roster + QStringList{QStringLiteral(",,,,,,")} << browseHeight << false << none;
     QTest::newRow("modify row n then add then save appends and leaves row n")
         << QStringLiteral("modify 2; set name 바뀜; add; save")
         << roster + QStringList{QStringLiteral(",연기,,,,,")} << browseHeight << false << none;
@@ -956,7 +1004,7 @@ void TestEditing::modifyThenSaveKeepsEveryCharacter()
     const IdolRecord &idol = w.form->idolTable().row(2);
     QCOMPARE(idol.name.size(), longName.size());
     QCOMPARE(idol.vocal.size(), longStat.size());
-    QVERIFY(w.rows() == (QStringList{R1, line}));
+    QVERIFY(w.wholeRows() == (QStringList{R1, line}));
 }
 
 void TestEditing::boxesRefuseWhatTheFileCannotHold_data()
@@ -965,36 +1013,39 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected"); // after starting from "ab"
     QTest::addColumn<bool>("rejected");
+    QTest::addColumn<bool>("hintInView"); // the next key press takes it away
 
     const QString start = QStringLiteral("ab");
-    QTest::newRow("a typed comma is refused") << QStringLiteral("type") << QStringLiteral("c,d") << QStringLiteral("abcd")
-                                              << true;
+    QTest::newRow("a typed comma is refused, its hint gone at the next key")
+        << QStringLiteral("type") << QStringLiteral("c,d") << QStringLiteral("abcd") << true << false;
+    QTest::newRow("a typed comma is refused") << QStringLiteral("type") << QStringLiteral("c,") << QStringLiteral("abc")
+                                              << true << true;
     QTest::newRow("a pasted comma refuses the whole paste")
-        << QStringLiteral("paste") << QStringLiteral("c,d") << start << true;
-    QTest::newRow("a pasted line feed is refused") << QStringLiteral("paste") << QStringLiteral("c\nd") << start << true;
+        << QStringLiteral("paste") << QStringLiteral("c,d") << start << true << true;
+    QTest::newRow("a pasted line feed is refused") << QStringLiteral("paste") << QStringLiteral("c\nd") << start << true << true;
     QTest::newRow("a pasted carriage return is refused")
-        << QStringLiteral("paste") << QStringLiteral("c\rd") << start << true;
+        << QStringLiteral("paste") << QStringLiteral("c\rd") << start << true << true;
     QTest::newRow("a pasted line end is refused") << QStringLiteral("paste") << QStringLiteral("cd\r\n") << start
-                                                  << true;
-    QTest::newRow("a typed e with acute is refused") << QStringLiteral("type") << QStringLiteral("é") << start << true;
+                                                  << true << true;
+    QTest::newRow("a typed e with acute is refused") << QStringLiteral("type") << QStringLiteral("é") << start << true << true;
     QTest::newRow("a pasted e with acute is refused")
-        << QStringLiteral("paste") << QStringLiteral("café") << start << true;
+        << QStringLiteral("paste") << QStringLiteral("café") << start << true << true;
     QTest::newRow("a typed emoji is refused") << QStringLiteral("type") << QStringLiteral("\U0001F600") << start
-                                              << true;
+                                              << true << true;
     QTest::newRow("a pasted emoji is refused") << QStringLiteral("paste") << QStringLiteral("가\U0001F600") << start
-                                               << true;
+                                               << true << true;
     QTest::newRow("an emoji from the input method is refused")
-        << QStringLiteral("compose") << QStringLiteral("\U0001F600") << start << true;
+        << QStringLiteral("compose") << QStringLiteral("\U0001F600") << start << true << true;
     QTest::newRow("a typed star is accepted") << QStringLiteral("type") << QStringLiteral("★") << QStringLiteral("ab★")
-                                              << false;
+                                              << false << false;
     QTest::newRow("typed Korean is accepted") << QStringLiteral("type") << QStringLiteral("가나다")
-                                              << QStringLiteral("ab가나다") << false;
+                                              << QStringLiteral("ab가나다") << false << false;
     QTest::newRow("Korean from the input method is accepted")
-        << QStringLiteral("compose") << QStringLiteral("한글") << QStringLiteral("ab한글") << false;
+        << QStringLiteral("compose") << QStringLiteral("한글") << QStringLiteral("ab한글") << false << false;
     QTest::newRow("typed ASCII with spaces and quotes is accepted")
-        << QStringLiteral("type") << QStringLiteral(" Q-9.5 \"x\"") << QStringLiteral("ab Q-9.5 \"x\"") << false;
+        << QStringLiteral("type") << QStringLiteral(" Q-9.5 \"x\"") << QStringLiteral("ab Q-9.5 \"x\"") << false << false;
     QTest::newRow("pasted Korean, Hanja and ASCII are accepted")
-        << QStringLiteral("paste") << QStringLiteral("漢字 A가") << QStringLiteral("ab漢字 A가") << false;
+        << QStringLiteral("paste") << QStringLiteral("漢字 A가") << QStringLiteral("ab漢字 A가") << false << false;
 }
 
 void TestEditing::boxesRefuseWhatTheFileCannotHold()
@@ -1003,6 +1054,7 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QFETCH(bool, rejected);
+    QFETCH(bool, hintInView);
 
     QVERIFY(makeFolder(roster));
     Window w(folder());
@@ -1013,9 +1065,9 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
     for (QLineEdit *box : w.txtStat)
         boxes << box;
     for (QLineEdit *box : boxes) {
-        QToolTip::hideText();
         Window::retype(box, QStringLiteral("ab"));
         QCOMPARE(box->text(), QStringLiteral("ab"));
+        QVERIFY(!w.lblHint->isVisible());
         QSignalSpy refusals(box, &QLineEdit::inputRejected);
         if (how == QLatin1String("type"))
             typeText(box, input);
@@ -1025,10 +1077,12 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
             commitText(box, input);
         QCOMPARE(box->text(), expected);
         QCOMPARE(!refusals.isEmpty(), rejected);
-        // The hint at the box tells the user why nothing was entered.
-        QCOMPARE(QToolTip::isVisible(), rejected);
-        if (rejected)
-            QCOMPARE(QToolTip::text(), RecordFieldValidator::hint());
+        // The hint in the window tells the user why nothing was entered.
+        QCOMPARE(w.lblHint->isVisible(), hintInView);
+        if (hintInView)
+            QCOMPARE(w.lblHint->text(), RecordFieldValidator::hint());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(!w.lblHint->isVisible());
     }
     QVERIFY(!RecordFieldValidator::hint().isEmpty());
 }
@@ -1084,6 +1138,557 @@ void TestEditing::savedValuesReadBackAfterReopening()
     const IdolRecord &idol = again.form->idolTable().row(expected.size());
     for (int c = 1; c <= IdolRecord::ColumnCount; ++c)
         QCOMPARE(idol.column(c), values.at(c - 1));
+}
+
+// Modify shows a category that is none of the entries as cmbSet's text,
+// without making it an entry.
+void TestEditing::categoryShownAsLoaded()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    const QStringList entries = {QStringLiteral("가수"), QStringLiteral("연기"), QStringLiteral("MC")};
+    const auto entriesOf = [](QComboBox *combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    };
+
+    QVERIFY(run(w, QStringLiteral("modify 1; modify 4")).isEmpty());
+    QCOMPARE(w.cmbSet->currentIndex(), -1);
+    QCOMPARE(w.cmbSet->placeholderText(), QStringLiteral("mc"));
+    QCOMPARE(entriesOf(w.cmbSet), entries);
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.cmbSet)->text(QAccessible::Description), QStringLiteral("mc"));
+    // Drawn as a chosen entry is, not in the dimmed placeholder colour.
+    const QPalette colours = w.cmbSet->palette();
+    QCOMPARE(colours.color(QPalette::PlaceholderText), colours.color(QPalette::ButtonText));
+    // Its drop-down offers the three entries only.
+    w.cmbSet->showPopup();
+    QVERIFY(QTest::qWaitFor([&w] { return w.cmbSet->view()->isVisible(); }));
+    QCOMPARE(w.cmbSet->view()->model()->rowCount(), 3);
+    w.cmbSet->hidePopup();
+
+    // An idol with an entry's category shows that entry and no other text.
+    QVERIFY(run(w, QStringLiteral("modify 2")).isEmpty());
+    QCOMPARE(w.cmbSet->currentText(), QStringLiteral("연기"));
+    QCOMPARE(w.cmbSet->placeholderText(), QString());
+    QCOMPARE(w.cmbSet->accessibleDescription(), QString());
+    QVERIFY(run(w, QStringLiteral("modify 5")).isEmpty());
+    QCOMPARE(w.cmbSet->currentIndex(), -1);
+    QCOMPARE(w.cmbSet->placeholderText(), QString());
+    QCOMPARE(entriesOf(w.cmbSet), entries);
+}
+
+void TestEditing::unchangedModifyKeepsTheFileBytes_data()
+{
+    QTest::addColumn<QByteArray>("line"); // row 2 of idol.ini, without its line end
+    QTest::addColumn<QString>("script");
+
+    const QString afterAnEntry = QStringLiteral("modify 1; modify 2; save");
+    const QString alone = QStringLiteral("modify 2; save");
+    const QByteArray stats = ",1,2,3,4,5";
+    const auto cp949 = [](const QString &text) {
+        QByteArray bytes;
+        CodePage949::encodeAppend(text, bytes);
+        return bytes;
+    };
+    QTest::newRow("a category none of the entries, after an entry was chosen")
+        << cp949(QStringLiteral("미라,댄서")) + stats << afterAnEntry;
+    QTest::newRow("a category none of the entries, nothing chosen before")
+        << cp949(QStringLiteral("미라,댄서")) + stats << alone;
+    QTest::newRow("an empty category after an entry was chosen") << cp949(QStringLiteral("미라,")) + stats
+                                                                 << afterAnEntry;
+    QTest::newRow("an entry's name in other letter case") << QByteArray("Mira,Mc") + stats << afterAnEntry;
+    QTest::newRow("an entry's name with a trailing blank") << cp949(QStringLiteral("미라,가수 ")) + stats
+                                                           << afterAnEntry;
+    QTest::newRow("a category of undecodable bytes") << cp949(QStringLiteral("미라,")) + "\xff\xfe\x80" + stats
+                                                     << afterAnEntry;
+    QTest::newRow("undecodable bytes that pair into a character when re-read alone")
+        << QByteArray("\xb0,\xb0\xa1\xb0") + stats << afterAnEntry;
+    QTest::newRow("undecodable bytes in the name and the stats")
+        << QByteArray("a\xff,MC,\x80") + ",2,\xfe,4,5" << afterAnEntry;
+    QTest::newRow("a category longer than the list shows")
+        << cp949(QStringLiteral("미라,") + QString(1500, u'춤')) + stats << afterAnEntry;
+    QTest::newRow("fields longer than a box edits")
+        << cp949(QString(40000, u'가') + QStringLiteral(",") + QString(33000, u'나')) + stats << afterAnEntry;
+}
+
+void TestEditing::unchangedModifyKeepsTheFileBytes()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, script);
+
+    QByteArray bytes;
+    CodePage949::encodeAppend(R1, bytes);
+    bytes += "\r\n" + line + "\r\n";
+    CodePage949::encodeAppend(R3, bytes);
+    bytes += "\r\n";
+    const QString idolFile = m_dir->filePath(QStringLiteral("idol.ini"));
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("stat.ini")), recordBytes(jobLines)));
+    QVERIFY(writeFile(idolFile, bytes));
+    {
+        Window w(folder());
+        QVERIFY(w.shown);
+        QVERIFY(run(w, script).isEmpty());
+        QCOMPARE(w.form->idolTable().count(), 3);
+        // Modify shows no refusal for what the file held.
+        QVERIFY(!w.lblHint->isVisible());
+        QVERIFY(w.form->close());
+    }
+    QVERIFY(readFile(idolFile) == bytes);
+}
+
+void TestEditing::longFieldsShownCut()
+{
+    const QString longName = QString(1200, u'가') + QStringLiteral("끝");
+    const QString longTitle = QStringLiteral("긴 직업 ") + QString(2000, u'x');
+    const QString idol = longName + QStringLiteral(",가수,10,20,30,40,50");
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("stat.ini")),
+                      recordBytes({QStringLiteral("가수,짧은 직업,5,5,5,5,5"),
+                                   QStringLiteral("가수,") + longTitle + QStringLiteral(",50,5,5,5,5")})));
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("idol.ini")), recordBytes({R1, idol})));
+    Window w(folder());
+    QVERIFY(w.shown);
+    const QString cutName = longName.first(1000) + u'…';
+
+    // The roster shows the name cut; it hands the whole field to an editor.
+    const QModelIndex cell = w.lstIdol->model()->index(1, 0);
+    QCOMPARE(cell.data().toString(), cutName);
+    QCOMPARE(cell.data(Qt::EditRole).toString(), longName);
+    QCOMPARE(w.lstIdol->model()->index(0, 0).data().toString(), QStringLiteral("하나"));
+
+    // lblName and the job list show the cut texts; choosing the cut title
+    // compares with its whole row.
+    w.clickRow(2);
+    QCOMPARE(w.lblName->text(), cutName);
+    QCOMPARE(w.cmbIndex->count(), 2);
+    QCOMPARE(w.cmbIndex->itemText(0), QStringLiteral("짧은 직업"));
+    QCOMPARE(w.cmbIndex->itemText(1), longTitle.first(1000) + u'…');
+    Window::choose(w.cmbIndex, w.cmbIndex->itemText(1));
+    QCOMPARE(w.lblStat[0]->text(), QStringLiteral("-40"));
+    QCOMPARE(w.lblStat[1]->text(), QStringLiteral("(5)"));
+
+    // The box holds the whole field; Save writes it back whole.
+    QVERIFY(run(w, QStringLiteral("modify 2")).isEmpty());
+    QCOMPARE(w.txtName->text(), longName);
+    QVERIFY(run(w, QStringLiteral("save")).isEmpty());
+    QCOMPARE(w.form->idolTable().row(2).name, longName);
+
+    // A character outside the BMP is never cut in half.
+    const QString emoji = QString(999, u'a') + QStringLiteral("\U0001F600") + QStringLiteral("bc");
+    QVERIFY(run(w, QStringLiteral("add")).isEmpty());
+    QCOMPARE(IdolTableModel::shownText(emoji), QString(999, u'a') + u'…');
+    QCOMPARE(IdolTableModel::shownText(QString(1000, u'a')), QString(1000, u'a'));
+}
+
+void TestEditing::longFieldHeldWhole_data()
+{
+    QTest::addColumn<QString>("keys"); // what the user does in the box
+    QTest::addColumn<QString>("field"); // the field Save writes; "whole" for the one loaded
+
+    QTest::newRow("moving the cursor and copying keep the field") << QStringLiteral("nav") << QStringLiteral("whole");
+    QTest::newRow("backspace removes the whole field") << QStringLiteral("backspace") << QString();
+    QTest::newRow("delete removes the whole field") << QStringLiteral("delete") << QString();
+    QTest::newRow("a typed character replaces the whole field") << QStringLiteral("type") << QStringLiteral("x");
+    QTest::newRow("a paste replaces the whole field") << QStringLiteral("paste") << QStringLiteral("새 이름");
+    QTest::newRow("a refused paste keeps the field") << QStringLiteral("badpaste") << QStringLiteral("whole");
+    QTest::newRow("a refused character keeps the field") << QStringLiteral("badtype") << QStringLiteral("whole");
+}
+
+// A field longer than a box edits stays whole in the box; the first edit
+// replaces it as a whole.
+void TestEditing::longFieldHeldWhole()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, field);
+
+    const QString longName = QString(50000, u'가') + QStringLiteral("끝");
+    QVERIFY(makeFolder({R1, longName + QStringLiteral(",가수,1,2,3,4,5")}));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QVERIFY(run(w, QStringLiteral("modify 2")).isEmpty());
+    auto *box = static_cast<FieldBox *>(w.txtName);
+    QVERIFY(box->holdsLongField());
+    QCOMPARE(box->field(), longName);
+    QCOMPARE(box->text(), IdolTableModel::shownText(longName));
+    QVERIFY(box->isReadOnly());
+    QVERIFY(!w.lblHint->isVisible());
+
+    box->setFocus();
+    if (keys == QLatin1String("nav")) {
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    } else if (keys == QLatin1String("backspace")) {
+        QTest::keyClick(box, Qt::Key_Backspace);
+    } else if (keys == QLatin1String("delete")) {
+        QTest::keyClick(box, Qt::Key_Delete);
+    } else if (keys == QLatin1String("type")) {
+        typeText(box, QStringLiteral("x"));
+    } else if (keys == QLatin1String("paste")) {
+        pasteText(box, QStringLiteral("새 이름"));
+    } else if (keys == QLatin1String("badpaste")) {
+        pasteText(box, QStringLiteral("a,b"));
+    } else if (keys == QLatin1String("badtype")) {
+        typeText(box, QStringLiteral(","));
+    }
+    const bool kept = field == QLatin1String("whole");
+    const QString expected = kept ? longName : field;
+    QCOMPARE(box->field(), expected);
+    QCOMPARE(box->holdsLongField(), kept);
+    QCOMPARE(box->isReadOnly(), kept);
+    if (!kept)
+        QCOMPARE(box->text(), field);
+    QCOMPARE(w.lblHint->isVisible(), keys.startsWith(QLatin1String("bad")));
+
+    // An undo never brings back the cut text that was only shown.
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(box->field() == expected || box->field().isEmpty());
+    QVERIFY(!box->field().endsWith(u'…'));
+
+    QVERIFY(run(w, QStringLiteral("save")).isEmpty());
+    QVERIFY(w.form->idolTable().row(2).name == box->field());
+}
+
+void TestEditing::boxesRefuseMoreThanTheyEdit_data()
+{
+    QTest::addColumn<int>("before"); // characters in the box
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("added"); // characters typed or pasted
+    QTest::addColumn<bool>("refused");
+
+    const int limit = int(RecordFieldValidator::maxTypedLength);
+    QTest::newRow("a paste that fills the box to the limit is taken") << 0 << QStringLiteral("paste") << limit << false;
+    QTest::newRow("a paste one past the limit is refused") << 0 << QStringLiteral("paste") << limit + 1 << true;
+    QTest::newRow("a paste of five million characters is refused")
+        << 10 << QStringLiteral("paste") << 5000000 << true;
+    QTest::newRow("a key in a full box is refused") << limit << QStringLiteral("type") << 1 << true;
+    QTest::newRow("a key one short of the limit is taken") << limit - 1 << QStringLiteral("type") << 1 << false;
+}
+
+void TestEditing::boxesRefuseMoreThanTheyEdit()
+{
+    QFETCH(int, before);
+    QFETCH(QString, how);
+    QFETCH(int, added);
+    QFETCH(bool, refused);
+
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QLineEdit *box = w.txtStat[2];
+    QTest::mouseClick(box, Qt::LeftButton);
+    if (before > 0)
+        pasteText(box, QString(before, u'7'));
+    QCOMPARE(box->text().size(), before);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_End);
+
+    QSignalSpy hints(static_cast<FieldBox *>(box), &FieldBox::refused);
+    if (how == QLatin1String("paste"))
+        pasteText(box, QString(added, u'8'));
+    else
+        typeText(box, QStringLiteral("8"));
+    QCOMPARE(box->text().size(), refused ? before : before + added);
+    QCOMPARE(w.lblHint->isVisible(), refused);
+    QCOMPARE(hints.size(), refused ? 1 : 0);
+    if (refused) {
+        const QString hint = RecordFieldValidator::hint(RecordFieldValidator::Refusal::Length);
+        QCOMPARE(hints.at(0).at(0).toString(), hint);
+        QCOMPARE(w.lblHint->text(), hint);
+        QVERIFY(hint.contains(QStringLiteral("32,767")));
+    }
+}
+
+namespace {
+
+bool takesClicks(const QWidget *control)
+{
+    return control->inherits("QAbstractButton") || control->inherits("QComboBox") || control->inherits("QLineEdit")
+        || control->inherits("QAbstractItemView");
+}
+
+} // namespace
+
+// The hint covers no control that takes a click, and lets a click through
+// where the window is small enough for it to overlap one.
+void TestEditing::hintLeavesEveryClickToItsControl()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QList<QLineEdit *> boxes{w.txtName};
+    for (QLineEdit *box : w.txtStat)
+        boxes << box;
+    for (QLineEdit *box : boxes) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        typeText(box, QStringLiteral(","));
+        QVERIFY2(w.lblHint->isVisible(), qPrintable(box->objectName()));
+        QVERIFY(w.lblHint->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(w.lblHint->focusPolicy(), Qt::NoFocus);
+        const QRect hint = w.lblHint->geometry();
+        QVERIFY(w.form->rect().contains(hint));
+        for (QWidget *control : w.form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (control->isWindow() || !control->isVisible() || !takesClicks(control))
+                continue;
+            QVERIFY2(!hint.intersects(control->geometry()), qPrintable(control->objectName()));
+            const QPoint centre = control->geometry().center();
+            QWidget *hit = w.form->childAt(centre);
+            while (hit && hit->parentWidget() != w.form.get())
+                hit = hit->parentWidget();
+            QCOMPARE(hit, control);
+        }
+    }
+    // The hint is above the captions it crosses.
+    QVERIFY(w.form->children().indexOf(w.lblHint) > w.form->children().indexOf(w.child<QLabel>("lbl(10)")));
+}
+
+// A click on 저장(S) right after a refused character lands on the button,
+// through the window as the user's click does.
+void TestEditing::saveRightAfterARefusal()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QTest::mouseClick(w.txtName, Qt::LeftButton);
+    typeText(w.txtName, QStringLiteral("B,2"));
+    QTest::mouseClick(w.txtStat[0], Qt::LeftButton);
+    typeText(w.txtStat[0], QStringLiteral("7,"));
+    QVERIFY(w.lblHint->isVisible());
+    QTest::mouseClick(w.form->windowHandle(), Qt::LeftButton, {}, w.cmdSave->geometry().center());
+    QVERIFY(!w.lblHint->isVisible());
+    QCOMPARE(w.form->height(), browseHeight);
+    QCOMPARE(w.rows(), roster + QStringList{QStringLiteral("B2,,7,,,,")});
+}
+
+void TestEditing::hintGoesAtTheNextKeyOrClick_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::newRow("a key in the same box") << QStringLiteral("key");
+    QTest::newRow("a key in another box") << QStringLiteral("otherkey");
+    QTest::newRow("a click on the roster") << QStringLiteral("roster");
+    QTest::newRow("a click on a caption") << QStringLiteral("caption");
+    QTest::newRow("a right-button click on the window") << QStringLiteral("rightclick");
+}
+
+void TestEditing::hintGoesAtTheNextKeyOrClick()
+{
+    QFETCH(QString, next);
+
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QTest::mouseClick(w.txtStat[1], Qt::LeftButton);
+    typeText(w.txtStat[1], QStringLiteral("é"));
+    QVERIFY(w.lblHint->isVisible());
+    QCOMPARE(w.lblHint->text(), RecordFieldValidator::hint());
+
+    QWindow *window = w.form->windowHandle();
+    if (next == QLatin1String("key")) {
+        QTest::keyClick(w.txtStat[1], Qt::Key_Left);
+    } else if (next == QLatin1String("otherkey")) {
+        w.txtStat[3]->setFocus();
+        typeText(w.txtStat[3], QStringLiteral("1"));
+        QCOMPARE(w.txtStat[3]->text(), QStringLiteral("1"));
+    } else if (next == QLatin1String("roster")) {
+        w.clickRow(2);
+        QCOMPARE(w.selectedRow(), 2);
+    } else if (next == QLatin1String("caption")) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, w.child<QLabel>("lbl(10)")->geometry().center());
+    } else {
+        QTest::mouseClick(window, Qt::RightButton, {}, QPoint(w.form->width() - 3, w.form->height() - 3));
+    }
+    QVERIFY(!w.lblHint->isVisible());
+    // Out of the way until the next refusal.
+    typeText(w.txtStat[1], QStringLiteral(","));
+    QVERIFY(w.lblHint->isVisible());
+}
+
+void TestEditing::mouseButtons_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<int>("selected"); // the row selected afterwards
+    QTest::addColumn<QString>("shown"); // lblName afterwards
+    QTest::addColumn<int>("height");
+
+    const QString first = QStringLiteral("하나");
+    QTest::newRow("a left click selects and shows the idol") << QStringLiteral("left 3") << 3 << QStringLiteral("세찌")
+                                                             << browseHeight;
+    QTest::newRow("a left double-click runs Modify") << QStringLiteral("leftdouble 3") << 3 << QStringLiteral("세찌")
+                                                     << editHeight;
+    QTest::newRow("a middle press changes nothing") << QStringLiteral("middle 3") << 1 << first << browseHeight;
+    QTest::newRow("a middle double-click runs no Modify") << QStringLiteral("middledouble 3") << 1 << first
+                                                          << browseHeight;
+    QTest::newRow("a middle double-click on the selected row runs no Modify")
+        << QStringLiteral("middledouble 1") << 1 << first << browseHeight;
+    QTest::newRow("a left press dragged onto another row stays on the pressed row")
+        << QStringLiteral("leftdrag 2 4") << 2 << first << browseHeight;
+    QTest::newRow("a middle press dragged over the rows moves nothing")
+        << QStringLiteral("middledrag 2 4") << 1 << first << browseHeight;
+    QTest::newRow("a left press dragged back to its row is a click")
+        << QStringLiteral("leftdrag 2 2") << 2 << QStringLiteral("두리") << browseHeight;
+    QTest::newRow("the arrow key moves the selection without a click")
+        << QStringLiteral("down") << 2 << first << browseHeight;
+}
+
+void TestEditing::mouseButtons()
+{
+    QFETCH(QString, gesture);
+    QFETCH(int, selected);
+    QFETCH(QString, shown);
+    QFETCH(int, height);
+
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    w.clickRow(1);
+    QCOMPARE(w.lblName->text(), QStringLiteral("하나"));
+    QSignalSpy clicks(w.lstIdol, &QAbstractItemView::clicked);
+    QSignalSpy doubleClicks(w.lstIdol, &QAbstractItemView::doubleClicked);
+
+    const QStringList words = gesture.split(u' ');
+    const QString kind = words.at(0);
+    const QPoint from = words.size() > 1 ? w.rowCentre(words.at(1).toInt()) : QPoint();
+    const QPoint to = words.size() > 2 ? w.rowCentre(words.at(2).toInt()) : from;
+    const Qt::MouseButton button = kind.startsWith(QLatin1String("middle")) ? Qt::MiddleButton : Qt::LeftButton;
+    if (kind.endsWith(QLatin1String("double"))) {
+        QTest::mouseClick(w.viewport(), button, {}, from);
+        QTest::mouseDClick(w.viewport(), button, {}, from);
+    } else if (kind.endsWith(QLatin1String("drag"))) {
+        QTest::mousePress(w.viewport(), button, {}, from);
+        // Through the rows in between, with the button held.
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4 + QPoint(step, 0);
+            QMouseEvent move(QEvent::MouseMove, at, w.viewport()->mapToGlobal(at), Qt::NoButton, button,
+                             Qt::NoModifier);
+            QApplication::sendEvent(w.viewport(), &move);
+        }
+        QTest::mouseRelease(w.viewport(), button, {}, to + QPoint(4, 0));
+    } else if (kind == QLatin1String("down")) {
+        QTest::keyClick(w.lstIdol, Qt::Key_Down);
+    } else {
+        QTest::mouseClick(w.viewport(), button, {}, from);
+    }
+
+    QCOMPARE(w.selectedRow(), selected);
+    QCOMPARE(w.lstIdol->currentIndex().row(), selected - 1);
+    QCOMPARE(w.lblName->text(), shown);
+    QCOMPARE(w.form->height(), height);
+    QCOMPARE(doubleClicks.size(), height == editHeight ? 1 : 0);
+    QCOMPARE(w.txtIndex->text(), height == editHeight ? QString::number(selected) : QString());
+    if (button != Qt::LeftButton || kind == QLatin1String("down"))
+        QCOMPARE(clicks.size(), 0);
+}
+
+// A right double-click opens the menu at each press, like two presses, and
+// runs no Modify.
+void TestEditing::rightDoubleClickRunsNoModify()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    w.clickRow(1);
+    int menus = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&menus] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            ++menus;
+            menu->close();
+        }
+    });
+    closer.start();
+    const QPoint row3 = w.rowCentre(3);
+    QTest::mouseClick(w.viewport(), Qt::RightButton, {}, row3);
+    QTest::mouseDClick(w.viewport(), Qt::RightButton, {}, row3);
+    closer.stop();
+    QVERIFY(menus >= 1);
+    QCOMPARE(w.selectedRow(), 3);
+    QCOMPARE(w.form->height(), browseHeight);
+    QCOMPARE(w.txtIndex->text(), QString());
+    QCOMPARE(w.lblName->text(), QStringLiteral("하나"));
+}
+
+namespace {
+
+bool hasHangul(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+}
+
+// Every interface under iface that stands for a widget of the window.
+void collectControls(QAccessibleInterface *iface, QList<QAccessibleInterface *> &out)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            continue;
+        out << child;
+        collectControls(child, out);
+    }
+}
+
+} // namespace
+
+void TestEditing::accessibleNames()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(w.form.get());
+    QVERIFY(window);
+    QCOMPARE(window->text(QAccessible::Name), Form1::title());
+
+    QList<QAccessibleInterface *> controls;
+    collectControls(window, controls);
+    QStringList unnamed;
+    QStringList focusable;
+    for (QAccessibleInterface *control : controls) {
+        const QString name = control->text(QAccessible::Name);
+        const auto *widget = static_cast<QWidget *>(control->object());
+        const bool result = widget->inherits("BorderedLabel");
+        if (!control->state().focusable && !result)
+            continue;
+        focusable << widget->objectName();
+        if (!hasHangul(name))
+            unnamed << widget->objectName() + u' ' + QLatin1String(widget->metaObject()->className());
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    for (const char *name : {"lstIdol", "cmbIndex", "cmdAdd", "txtName", "txtStat(0)", "txtStat(4)", "cmbSet",
+                             "cmdSave", "lblName", "lblStat(0)", "lblStat(4)"})
+        QVERIFY2(focusable.contains(QLatin1String(name)), name);
+
+    const auto nameOf = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    QCOMPARE(nameOf(w.lstIdol), QStringLiteral("아이돌 목록"));
+    QCOMPARE(nameOf(w.cmbIndex), QStringLiteral("직업 목록"));
+    QCOMPARE(nameOf(w.cmbSet), QStringLiteral("분야"));
+    QCOMPARE(nameOf(w.txtName), QStringLiteral("아이돌명"));
+    const QStringList stats = {QStringLiteral("보컬"), QStringLiteral("연기"), QStringLiteral("스피치"),
+                               QStringLiteral("댄스"), QStringLiteral("외국어")};
+    for (int k = 0; k < 5; ++k) {
+        QCOMPARE(nameOf(w.txtStat[k]), stats.at(k));
+        QCOMPARE(nameOf(w.lblStat[k]), stats.at(k) + QStringLiteral(" 결과"));
+    }
+
+    // A result label's text is its value, named by its stat.
+    w.clickRow(1);
+    Window::choose(w.cmbIndex, QStringLiteral("댄스 가수"));
+    for (int k = 0; k < 5; ++k) {
+        QAccessibleInterface *label = QAccessible::queryAccessibleInterface(w.lblStat[k]);
+        QVERIFY(!w.lblStat[k]->text().isEmpty());
+        QCOMPARE(label->text(QAccessible::Value), w.lblStat[k]->text());
+        QCOMPARE(label->text(QAccessible::Description), w.lblStat[k]->text());
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.lblStat[3])->text(QAccessible::Value), QStringLiteral("-20"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.lblName)->text(QAccessible::Value), QStringLiteral("하나"));
 }
 
 QTEST_MAIN(TestEditing)

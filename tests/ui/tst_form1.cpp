@@ -350,14 +350,15 @@ void TestForm1::window()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
 
     // Everything is enabled and shown at start, the save button included;
-    // only txtIndex is never seen.
+    // only txtIndex is never seen, and the refusal hint waits for a refusal.
     const QList<QWidget *> controls = w.form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *control : controls) {
         if (control->isWindow())
             continue;
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
-        QVERIFY2(control->isVisible() == (control->objectName() != QLatin1String("txtIndex")),
-                 qPrintable(control->objectName()));
+        const bool hidden = control->objectName() == QLatin1String("txtIndex")
+            || control->objectName() == QLatin1String("lblHint");
+        QVERIFY2(control->isVisible() == !hidden, qPrintable(control->objectName()));
     }
     auto *txtIndex = w.child<QLineEdit>(QStringLiteral("txtIndex"));
     QVERIFY(txtIndex);
@@ -494,7 +495,8 @@ void TestForm1::browseModeShowsOnlyTheUpperPart()
     const QRect client = w.form->rect();
     QStringList inView;
     for (QWidget *control : w.form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (control->isWindow())
+        // The refusal hint is placed only when it is shown.
+        if (control->isWindow() || control->objectName() == QLatin1String("lblHint"))
             continue;
         if (client.contains(control->geometry()))
             inView << control->objectName();
@@ -512,7 +514,7 @@ void TestForm1::browseModeShowsOnlyTheUpperPart()
     QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
     QCOMPARE(w.form->size(), QSize(497, 307));
     for (QWidget *control : w.form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!control->isWindow())
+        if (!control->isWindow() && control->objectName() != QLatin1String("lblHint"))
             QVERIFY2(w.form->rect().contains(control->geometry()), qPrintable(control->objectName()));
     }
 }

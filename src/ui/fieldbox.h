@@ -1,0 +1,47 @@
+#ifndef FIELDBOX_H
+#define FIELDBOX_H
+
+#include <QLineEdit>
+
+class QKeyEvent;
+class RecordFieldValidator;
+
+// A text box of the edit panel. It takes only what the record file stores
+// (RecordFieldValidator) and says so when it refuses a key or a paste.
+//
+// A field read from the file that is longer than a text box can edit at once
+// is held whole: the box shows its beginning, takes no edits in place, and
+// gives the whole field back to Save; the first key that edits it replaces
+// the field as a whole, as if it were all selected.
+class FieldBox : public QLineEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(FieldBox)
+
+public:
+    explicit FieldBox(QWidget *parent = nullptr);
+
+    // Puts a field read from the roster into the box, without a refusal.
+    void setField(const QString &field);
+    // The field the box holds: the long one held whole, or the text as typed.
+    QString field() const;
+    bool holdsLongField() const { return m_holding; }
+
+signals:
+    // A key, a paste or an input method's text was refused; hint says why.
+    void refused(const QString &hint);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void setShownText(const QString &text);
+    void dropHeldField();
+
+    RecordFieldValidator *m_validator = nullptr;
+    QString m_held;
+    bool m_holding = false;
+    bool m_setting = false;
+};
+
+#endif // FIELDBOX_H
