@@ -557,6 +557,11 @@ huge_field)
     done
     expect_size "$window" 497x307 "edit mode after a double-click on a huge name"
     click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
+    # Storing a name this long back takes a while, longer in a sanitizer build.
+    for _ in $(seq 100); do
+        [ "$("$xwin" size "$window")" = 497x197 ] && break
+        sleep 0.1
+    done
     expect_size "$window" 497x197 "browse mode after 저장"
     "$xwin" close "$window"
     wait_exit "$app_pid"
