@@ -5,24 +5,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages xvfb imagemagick
+. scripts/xvfb.sh
+ensure_packages xvfb xauth imagemagick
 build=${1:-build}
 xwin=$build/tests/e2e/xwin
+for needed in "$build/src/app/starloom" "$xwin"; do
+    [ -x "$needed" ] || { echo "$needed is missing: build $build first (with its tests)" >&2; exit 1; }
+done
 work=$(mktemp -d)
-xvfb_pid=
 app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+start_xvfb "$work" 640x480x24
 export XDG_RUNTIME_DIR=$work
 
 cp "$build/src/app/starloom" sample/stat.ini sample/idol.ini "$work/"

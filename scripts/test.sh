@@ -6,14 +6,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-# The text fit tests need Hangul glyphs, from one known Korean family too.
+# The text fit tests need Hangul glyphs, from one known Korean family too;
+# the install tests check the desktop entry with desktop-file-validate and
+# start it with GLib's gio, as a desktop would.
 ensure_packages "${build_packages[@]}" "${run_packages[@]}" fonts-nanum \
-    xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
+    xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev desktop-file-utils libglib2.0-bin
 
 stage() { echo "== $1 (after ${SECONDS}s)"; }
 
 stage "plain build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks are not run here, only built, so that they keep building.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
@@ -23,7 +26,7 @@ cmake --build build -j "$jobs"
 stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:exitcode=99:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=99"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_SANITIZE=ON -DSTARLOOM_BENCHMARKS=ON
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -j "$jobs")
 

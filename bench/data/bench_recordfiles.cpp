@@ -4,54 +4,26 @@
 //
 //     bench_recordfiles [runs]
 
+#include "median.h"
 #include "recordset.h"
+#include "rostergen.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
-const char *const familyNames[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임", "한", "오", "서", "신", "권", "황"};
-const char *const givenNames[] = {"하늘", "바다", "새별", "지우", "서연", "민준", "예린", "도윤", "수아", "하린",
-                                  "유나", "지호", "채원", "시우", "다은", "윤서", "은비", "태양", "소라", "가람"};
-const char *const categories[] = {"가수", "연기", "MC"};
-const char *const jobs[] = {"음악방송", "드라마 주연", "예능 진행", "라디오 DJ", "뮤지컬", "광고 모델",
-                            "영화 조연", "팬미팅", "해외 공연", "시상식 사회", "토크쇼", "화보 촬영"};
-
-// Lines of realistic content, in the file's own code page.
-QByteArray generate(int rows, bool idols)
-{
-    QRandomGenerator random(rows + (idols ? 1 : 0));
-    QString text;
-    text.reserve(rows * 40);
-    for (int n = 0; n < rows; ++n) {
-        const auto pick = [&](const auto &list) {
-            return QString::fromUtf8(list[random.bounded(int(std::size(list)))]);
-        };
-        if (idols)
-            text += pick(familyNames) + pick(givenNames) + u',' + pick(categories);
-        else
-            text += pick(categories) + u',' + pick(jobs) + u' ' + QString::number(n % 50 + 1);
-        for (int s = 0; s < 5; ++s)
-            text += u',' + QString::number(random.bounded(idols ? 101 : 91));
-        text += u"\r\n";
-    }
-    QStringEncoder encoder("windows-949");
-    return encoder(text);
-}
-
+// The median in milliseconds of runs calls of work.
 double medianMs(int runs, const std::function<void()> &work)
 {
     std::vector<double> times;
@@ -61,8 +33,7 @@ double medianMs(int runs, const std::function<void()> &work)
         work();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Bench::median(times);
 }
 
 QByteArray readAll(const QString &path)
@@ -100,8 +71,8 @@ int main(int argc, char **argv)
         << "save" << "floor" << "ratio" << qSetFieldWidth(0) << '\n';
 
     for (const int rows : {32767, 200000}) {
-        const QByteArray statBytes = generate(rows, false);
-        const QByteArray idolBytes = generate(rows, true);
+        const QByteArray statBytes = RosterGen::jobFile(rows);
+        const QByteArray idolBytes = RosterGen::idolFile(rows);
 
         for (const bool idols : {false, true}) {
             const QString path = idols ? idolPath : statPath;

@@ -3,10 +3,10 @@
 // the median of several runs and how many heap blocks one call takes.
 
 #include "jobfit.h"
+#include "median.h"
 
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <vector>
@@ -86,7 +86,7 @@ struct Measure
 template <typename Call>
 Measure measure(Call call)
 {
-    std::vector<qint64> times;
+    std::vector<double> times;
     Measure m;
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
@@ -95,11 +95,10 @@ Measure measure(Call call)
         call();
         const qint64 elapsed = timer.nsecsElapsed();
         const long after = allocationsNow();
-        times.push_back(elapsed);
+        times.push_back(double(elapsed));
         m.allocations = before < 0 ? -1 : after - before;
     }
-    std::sort(times.begin(), times.end());
-    m.medianMicroseconds = double(times[times.size() / 2]) / 1000.0;
+    m.medianMicroseconds = Bench::median(times) / 1000.0;
     return m;
 }
 

@@ -15,34 +15,30 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 # shellcheck source=../../scripts/packages.sh
 source "$root/scripts/packages.sh"
-ensure_packages "${build_packages[@]}" libx11-dev xvfb fonts-nanum
+# shellcheck source=../../scripts/xvfb.sh
+source "$root/scripts/xvfb.sh"
+ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth fonts-nanum
 
 build=${1:-$root/build-bench}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target starloom bench_floor bench_xrun bench_rostergen bench_form1 -j "$jobs" >/dev/null
+# A new build folder is a Release build; one given keeps its build type and
+# gets the benchmarks turned on.
+build_type=()
+[ -f "$build/CMakeCache.txt" ] || build_type=(-DCMAKE_BUILD_TYPE=Release)
+cmake -S "$root" -B "$build" "${build_type[@]}" -DSTARLOOM_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target starloom bench_floor bench_xrun bench_rostergen bench_median bench_form1 \
+    -j "$jobs" >/dev/null
 
 runs=${RUNS:-9}
 sample=${SAMPLE_DIR:-$root/sample}
 title='StarLoom V.2 - for QZ.'
 work=$(mktemp -d)
-xvfb_pid=
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Our own server on a free display number, which Xvfb reports once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" 1280x1024x24
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
@@ -60,7 +56,7 @@ for set in "${sets[@]}"; do
     case $set in
         none) ;;
         sample) cp "$sample/stat.ini" "$sample/idol.ini" "$work/data/$set/" ;;
-        *) "$build/bench/program/bench_rostergen" "$work/data/$set" "$set" ;;
+        *) "$build/bench/common/bench_rostergen" "$work/data/$set" "$set" ;;
     esac
     # Each program runs from a temporary folder of its own, as a user's copy would.
     cp "$build/src/app/starloom" "$build/bench/program/bench_floor" "$work/run/$set/"
@@ -81,9 +77,9 @@ run_one() { # set program [args]
         cat "$work/stderr" >&2
         exit 1
     }
-    # starloom must have closed with the same records. Every data set is in
-    # the form the program writes, and nothing changes in a run, so neither
-    # file had to change: the close leaves them as they are, not rewritten.
+    # starloom must leave the same records. Every data set is in the form
+    # the program writes and nothing is changed in a run, so neither file
+    # has to change: the close leaves both as they are, not written anew.
     if [ "$program" = starloom ] && [ -n "$before" ]; then
         [ "$(stat -c %i "$dir/stat.ini")" = "$before" ] && cmp -s "$dir/stat.ini" "$work/data/$set/stat.ini" \
             && cmp -s "$dir/idol.ini" "$work/data/$set/idol.ini" || {
@@ -110,11 +106,13 @@ for set in "${sets[@]}"; do
     done
 done
 
-# field: map, ready, close or maxrss
+# field: map, ready, close or maxrss; the median is the benchmarks' one
+# (bench/common/median.h), which takes the mean of the two middle values of
+# an even count.
 median() { # set program field
     awk -v s="$1" -v p="$2" -v f="$3" '$1 == s && $2 == p {
         for (i = 3; i <= NF; ++i) { split($i, kv, "="); if (kv[1] == f) print kv[2] } }' "$results" \
-        | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+        | "$build/bench/common/bench_median"
 }
 
 echo

@@ -13,6 +13,7 @@
 
 #include "form1.h"
 #include "idollistview.h"
+#include "median.h"
 #include "rostergen.h"
 
 #include <QAbstractItemView>
@@ -36,13 +37,6 @@
 namespace {
 
 constexpr int Runs = 15;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Lets the window handle what the step left queued: layout, repaint.
 void settle()
@@ -68,7 +62,7 @@ double timeStep(const std::function<void()> &prepare, const std::function<void()
         settle();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    return median(times);
+    return Bench::median(times);
 }
 
 void clickRow(IdolListView *list, int row)
@@ -170,7 +164,7 @@ bool benchRoster(qsizetype rows)
         if (list->model()->index(0, 0).data().toString() == first && rows > 1 && i == 0)
             std::fprintf(stderr, "note: the new first row has the same name\n");
     }
-    const double deleteRow = median(deletes);
+    const double deleteRow = Bench::median(deletes);
 
     clickRow(list, 0);
     settle();

@@ -13,6 +13,7 @@
 
 #include "form1.h"
 #include "idollistview.h"
+#include "median.h"
 #include "recordset.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -34,13 +34,6 @@
 namespace {
 
 constexpr int Runs = 9;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 void settle()
 {
@@ -66,7 +59,7 @@ double timeStep(const std::function<void()> &prepare, const std::function<void()
         settle();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    return median(times);
+    return Bench::median(times);
 }
 
 QPoint rowCentre(IdolListView *list, int row)

@@ -33,24 +33,10 @@ fail() {
 
 # Our own server on a free display, with a cookie so that no one else on the
 # machine can connect to it while the test runs.
+# shellcheck source=../../scripts/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 start_x() {
-    local cookie number
-    cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-    export XAUTHORITY=$work/Xauthority
-    : >"$XAUTHORITY"
-    xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-    Xvfb -displayfd 5 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1024x768x24 \
-        5>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        number=$(head -n1 "$work/display" 2>/dev/null || true)
-        [ -n "$number" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-        sleep 0.05
-    done
-    [ -n "$number" ] || fail "Xvfb gave no display number"
-    xauth -q -f "$XAUTHORITY" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie"
-    export DISPLAY=:$number
+    start_xvfb "$work" 1024x768x24 || fail "Xvfb did not start"
 }
 
 # The program folder: the executable and the fixture record files.
@@ -571,6 +557,11 @@ huge_field)
     done
     expect_size "$window" 497x307 "edit mode after a double-click on a huge name"
     click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
+    # Storing a name this long back takes a while, longer in a sanitizer build.
+    for _ in $(seq 100); do
+        [ "$("$xwin" size "$window")" = 497x197 ] && break
+        sleep 0.1
+    done
     expect_size "$window" 497x197 "browse mode after 저장"
     "$xwin" close "$window"
     wait_exit "$app_pid"

@@ -93,13 +93,31 @@ inline IdolTable idols(qsizetype rows)
     return table;
 }
 
+// The bytes of stat.ini with rows jobs, as the program writes them; empty
+// only if the generated text could not be written.
+inline QByteArray jobFile(qsizetype rows)
+{
+    QByteArray bytes;
+    if (!RecordFormat::serialize(jobs(rows), bytes, nullptr))
+        bytes.clear();
+    return bytes;
+}
+
+// The bytes of idol.ini with rows idols, the same way.
+inline QByteArray idolFile(qsizetype rows)
+{
+    QByteArray bytes;
+    if (!RecordFormat::serialize(idols(rows), bytes, nullptr))
+        bytes.clear();
+    return bytes;
+}
+
 // Writes stat.ini and idol.ini of rows rows each into folder.
 inline bool write(const QString &folder, qsizetype rows)
 {
-    QByteArray statBytes;
-    QByteArray idolBytes;
-    if (!RecordFormat::serialize(jobs(rows), statBytes, nullptr)
-        || !RecordFormat::serialize(idols(rows), idolBytes, nullptr))
+    const QByteArray statBytes = jobFile(rows);
+    const QByteArray idolBytes = idolFile(rows);
+    if (rows > 0 && (statBytes.isEmpty() || idolBytes.isEmpty()))
         return false;
     QFile stat(QDir(folder).filePath(QString::fromLatin1(statFileName)));
     QFile idol(QDir(folder).filePath(QString::fromLatin1(idolFileName)));
