@@ -1,6 +1,7 @@
 #include "codepage949.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -43,12 +44,31 @@ constexpr CharToPair charToPair = invert();
 
 namespace CodePage949 {
 
-qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
+namespace {
+
+// Decodes whole characters from bytes into out while room is left; returns
+// the units written and sets *used to the bytes they took. Runs of ASCII go
+// eight bytes at a time: they are most of a record file.
+qsizetype decodeSome(QByteArrayView bytes, char16_t *out, qsizetype room, qsizetype *used)
 {
     char16_t *dst = out;
-    const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
+    char16_t *const dstEnd = out + room;
+    const auto *const begin = reinterpret_cast<const quint8 *>(bytes.data());
+    const auto *p = begin;
     const auto *const end = p + bytes.size();
-    while (p != end) {
+    while (p != end && dst != dstEnd) {
+        while (end - p >= 8 && dstEnd - dst >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            for (int k = 0; k < 8; ++k)
+                dst[k] = p[k];
+            dst += 8;
+            p += 8;
+        }
+        if (p == end || dst == dstEnd)
+            break;
         const quint8 b = *p;
         if (b < 0x80) {
             *dst++ = b;
@@ -66,7 +86,32 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
         *dst++ = char16_t(escapeBase + b - 0x80);
         ++p;
     }
+    *used = p - begin;
     return dst - out;
+}
+
+} // namespace
+
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
+{
+    qsizetype used = 0;
+    return decodeSome(bytes, out, bytes.size(), &used);
+}
+
+bool decodesTo(QByteArrayView bytes, QStringView text)
+{
+    // A piece at a time, so that a huge field needs no copy of its text.
+    constexpr qsizetype piece = 4096;
+    char16_t buffer[piece];
+    while (!bytes.isEmpty()) {
+        qsizetype used = 0;
+        const qsizetype units = decodeSome(bytes, buffer, piece, &used);
+        if (units > text.size() || std::memcmp(buffer, text.utf16(), size_t(units) * sizeof(char16_t)) != 0)
+            return false;
+        text = text.sliced(units);
+        bytes = bytes.sliced(used);
+    }
+    return text.isEmpty();
 }
 
 void decodeAppend(QByteArrayView bytes, QString &out)

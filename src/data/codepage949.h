@@ -20,6 +20,9 @@ constexpr char16_t escapeBase = 0xF780;
 QString decode(QByteArrayView bytes);
 void decodeAppend(QByteArrayView bytes, QString &out);
 
+// Whether bytes decode to text, without decoding them into a copy.
+bool decodesTo(QByteArrayView bytes, QStringView text);
+
 // Writes the text of bytes to out, which has room for bytes.size() units;
 // returns the number of units written.
 qsizetype decodeInto(QByteArrayView bytes, char16_t *out);

@@ -149,7 +149,7 @@ public:
             // A unit is one or two bytes.
             if (text.size() > bytes.size() || 2 * text.size() < bytes.size())
                 return false;
-            if (CodePage949::decode(bytes) != text)
+            if (!CodePage949::decodesTo(bytes, text))
                 return false;
         }
         return true;

@@ -82,18 +82,30 @@ QStringList listJobTitles(const StatTable &table, const QString &category)
 QStringList listJobTitles(const StatTable &table, const FieldKey &category)
 {
     QStringList titles;
+    for (const qsizetype n : listJobRows(table, category))
+        titles.append(table.field(n, 2));
+    return titles;
+}
+
+QList<qsizetype> listJobRows(const StatTable &table, const FieldKey &category)
+{
+    QList<qsizetype> rows;
     for (qsizetype n = 1; n <= table.count(); ++n) {
         if (table.fieldEquals(n, 1, category))
-            titles.append(table.field(n, 2));
+            rows.append(n);
     }
-    return titles;
+    return rows;
 }
 
 qsizetype findIndex(const StatTable &table, const QString &stIndex)
 {
-    const FieldKey title(stIndex);
+    return findIndex(table, FieldKey(stIndex));
+}
+
+qsizetype findIndex(const StatTable &table, const FieldKey &stIndex)
+{
     for (qsizetype n = 1; n <= table.count(); ++n) {
-        if (table.fieldEquals(n, 2, title))
+        if (table.fieldEquals(n, 2, stIndex))
             return n;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "filemessages.h"
 #include "idollistview.h"
 #include "idoltablemodel.h"
+#include "joblistmodel.h"
 #include "jobfit.h"
 #include "koreantexts.h"
 
@@ -23,7 +24,6 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QStyleFactory>
 #include <QTextLayout>
 #include <QTimer>
@@ -314,7 +314,7 @@ int Form1::editHeight()
 void Form1::createControls()
 {
     m_idolModel = new IdolTableModel(m_records.idols(), this);
-    m_jobModel = new QStringListModel(this);
+    m_jobModel = new JobListModel(m_stats, this);
 
     // The frame is made first so that the panel's controls lie above it.
     Shape1 = new QFrame(this);
@@ -473,28 +473,16 @@ void Form1::showSelectedIdol()
     // One reset for the whole list, and no job chosen afterwards. The list
     // shows a very long title cut; the choice looks up the whole one. The
     // idol's category is compared as its bytes, taken once.
-    m_jobTitles = listJobTitles(m_stats, m_idols.key(n, 2));
-    const bool allShort = std::all_of(m_jobTitles.cbegin(), m_jobTitles.cend(), [](const QString &title) {
-        return title.size() <= IdolTableModel::shownLength;
-    });
-    if (allShort) {
-        m_jobModel->setStringList(m_jobTitles);
-    } else {
-        QStringList shown;
-        shown.reserve(m_jobTitles.size());
-        for (const QString &title : std::as_const(m_jobTitles))
-            shown.append(IdolTableModel::shownText(title));
-        m_jobModel->setStringList(shown);
-    }
+    m_jobModel->setRows(listJobRows(m_stats, m_idols.key(n, 2)));
     cmbIndex->setCurrentIndex(-1);
 }
 
 void Form1::compareWithJob(int entry)
 {
     const qsizetype n = selectedRow();
-    if (n == 0 || entry < 0 || entry >= m_jobTitles.size())
+    if (n == 0 || entry < 0 || entry >= m_jobModel->rowCount())
         return;
-    const qsizetype job = findIndex(m_stats, m_jobTitles.at(entry));
+    const qsizetype job = findIndex(m_stats, m_stats.key(m_jobModel->jobRow(entry), 2));
     // A title that no row carries leaves the labels as they are.
     if (job == 0)
         return;

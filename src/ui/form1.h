@@ -12,6 +12,7 @@ class FieldBox;
 class FieldHint;
 class IdolListView;
 class IdolTableModel;
+class JobListModel;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -19,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QStringListModel;
 
 // The program's one window: the roster above, the job fit check in the
 // middle and the edit panel below, which is in view only in edit mode.
@@ -89,9 +89,8 @@ private:
     bool m_closingBySignal = false;
 
     IdolTableModel *m_idolModel = nullptr;
-    QStringListModel *m_jobModel = nullptr;
+    JobListModel *m_jobModel = nullptr;
     // The job list's titles whole; the list shows them cut when very long.
-    QStringList m_jobTitles;
     // The category Modify loaded when it is none of cmbSet's entries: cmbSet
     // shows it while no entry is chosen, and Save writes it back.
     QString m_heldCategory;

@@ -243,9 +243,8 @@ void TestTextFit::textStaysInsideItsControl()
 
     // The job list's current title, and the category list's.
     auto *cmbIndex = child<QComboBox>(QStringLiteral("cmbIndex"));
-    auto *jobs = cmbIndex ? qobject_cast<QStringListModel *>(cmbIndex->model()) : nullptr;
-    QVERIFY(jobs);
-    jobs->setStringList({QStringLiteral("콘서트 투어"), QStringLiteral("드라마 주연")});
+    QVERIFY(cmbIndex);
+    cmbIndex->setModel(new QStringListModel({QStringLiteral("콘서트 투어"), QStringLiteral("드라마 주연")}, cmbIndex));
     for (auto *combo : {cmbIndex, child<QComboBox>(QStringLiteral("cmbSet"))}) {
         QVERIFY(combo);
         combo->setCurrentIndex(0);
