@@ -43,6 +43,33 @@ private:
     bool m_fileComparable = false;
 };
 
+// A field in a file's bytes, kept without decoding it: the text is made
+// only when it is asked for. It keeps a share of the bytes.
+class FileText
+{
+public:
+    FileText() = default;
+    FileText(const QByteArray &buffer, QByteArrayView bytes)
+        : m_buffer(buffer), m_begin(bytes.data() - buffer.constData()), m_size(bytes.size())
+    {
+    }
+
+    bool isNull() const { return m_buffer.isNull(); }
+    QByteArrayView bytes() const { return QByteArrayView(m_buffer.constData() + m_begin, m_size); }
+    QString text() const { return CodePage949::decode(bytes()); }
+    // Whether both are the very same bytes of the very same file.
+    bool sameAs(const FileText &other) const
+    {
+        return !isNull() && m_buffer.constData() == other.m_buffer.constData() && m_begin == other.m_begin
+            && m_size == other.m_size;
+    }
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_begin = 0;
+    qsizetype m_size = 0;
+};
+
 // An ordered table of records, numbered from 1 without gaps, at any length.
 //
 // A row read from a file is the byte range of its line in the file's bytes,
@@ -65,9 +92,23 @@ public:
         if (line.size < 0)
             return m_own[size_t(line.begin)];
         Record record;
+        const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (int column = 1; column <= ColumnCount; ++column)
-            record.column(column) = CodePage949::decode(fileField(line, column));
+            record.column(column) = CodePage949::decode(fields[size_t(column - 1)]);
         return record;
+    }
+
+    // The row's fields as they are in its file, not decoded; none where the
+    // row holds its own texts.
+    bool fileTexts(qsizetype n, std::array<FileText, Record::ColumnCount> *texts) const
+    {
+        const Line &line = lineAt(n);
+        if (line.size < 0)
+            return false;
+        const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
+        for (size_t c = 0; c < fields.size(); ++c)
+            (*texts)[c] = FileText(m_bytes, fields[c]);
+        return true;
     }
 
     // 1 <= n <= count(), 1 <= column <= 7.
@@ -132,8 +173,15 @@ public:
     std::array<QString, 5> stats(qsizetype n) const
     {
         std::array<QString, 5> texts;
+        const Line &line = lineAt(n);
+        if (line.size < 0) {
+            for (int s = 0; s < 5; ++s)
+                texts[size_t(s)] = m_own[size_t(line.begin)].stat(s);
+            return texts;
+        }
+        const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (int s = 0; s < 5; ++s)
-            texts[size_t(s)] = field(n, Record::FirstStatColumn + s);
+            texts[size_t(s)] = CodePage949::decode(fields[size_t(Record::FirstStatColumn + s - 1)]);
         return texts;
     }
 
@@ -143,8 +191,9 @@ public:
         const Line &line = lineAt(n);
         if (line.size < 0)
             return m_own[size_t(line.begin)] == record;
+        const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (int column = 1; column <= ColumnCount; ++column) {
-            const QByteArrayView bytes = fileField(line, column);
+            const QByteArrayView bytes = fields[size_t(column - 1)];
             const QString &text = record.column(column);
             // A unit is one or two bytes.
             if (text.size() > bytes.size() || 2 * text.size() < bytes.size())
@@ -279,6 +328,17 @@ protected:
     // field, a missing one is empty.
     QByteArrayView fileField(const Line &line, int column) const
     {
+        // A long line is split once for all its fields: a list asks for
+        // each field of a row in turn, and each would be a search through
+        // the fields before it.
+        if (line.size > longLine) {
+            if (m_splitBegin != line.begin || m_splitSize != line.size) {
+                m_split = fileFields(line);
+                m_splitBegin = line.begin;
+                m_splitSize = line.size;
+            }
+            return m_split[size_t(column - 1)];
+        }
         const char *p = m_bytes.constData() + line.begin;
         const char *const end = p + line.size;
         for (int c = 1; c < column; ++c) {
@@ -291,14 +351,36 @@ protected:
         return QByteArrayView(p, fieldEnd ? fieldEnd : end);
     }
 
+    // All fields of a line in one pass.
+    std::array<QByteArrayView, ColumnCount> fileFields(const Line &line) const
+    {
+        std::array<QByteArrayView, ColumnCount> fields;
+        const char *p = m_bytes.constData() + line.begin;
+        const char *const end = p + line.size;
+        for (size_t c = 0; c < fields.size() && p; ++c) {
+            const char *fieldEnd = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
+            fields[c] = QByteArrayView(p, fieldEnd ? fieldEnd : end);
+            p = fieldEnd ? fieldEnd + 1 : nullptr;
+        }
+        return fields;
+    }
+
     void touch()
     {
+        m_splitBegin = -1;
         static std::atomic<quint64> lastRevision{0};
         m_revision = ++lastRevision;
     }
 
+    static constexpr qsizetype longLine = 4096;
+
     QByteArray m_bytes;
     QList<Line> m_lines;
+    // The fields of the long line last asked for; a line's bytes never move
+    // while the table holds them.
+    mutable qsizetype m_splitBegin = -1;
+    mutable qsizetype m_splitSize = -1;
+    mutable std::array<QByteArrayView, Record::ColumnCount> m_split{};
     // Records that rows hold as their own texts; a row set again takes a
     // new one, and the old stays until the table goes.
     std::deque<Record> m_own;

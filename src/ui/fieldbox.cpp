@@ -46,8 +46,26 @@ FieldBox::FieldBox(QWidget *parent)
     });
 }
 
+void FieldBox::setField(const FileText &field)
+{
+    // A unit takes one or two bytes: more than twice the limit in bytes is
+    // surely too long to edit, whatever it holds.
+    if (field.bytes().size() <= 2 * qsizetype(RecordFieldValidator::maxTypedLength)) {
+        setField(field.text());
+        return;
+    }
+    m_held.clear();
+    m_heldFile = field;
+    m_holding = true;
+    setReadOnly(true);
+    const qsizetype shown = IdolTableModel::shownLength + 1;
+    setShownText(IdolTableModel::shownText(CodePage949::decode(field.bytes().first(2 * shown))));
+    setCursorPosition(0);
+}
+
 void FieldBox::setField(const QString &field)
 {
+    m_heldFile = FileText();
     if (field.size() > RecordFieldValidator::maxTypedLength) {
         m_held = field;
         m_holding = true;
@@ -64,7 +82,9 @@ void FieldBox::setField(const QString &field)
 
 QString FieldBox::field() const
 {
-    return m_holding ? m_held : text();
+    if (!m_holding)
+        return text();
+    return m_heldFile.isNull() ? m_held : m_heldFile.text();
 }
 
 void FieldBox::setShownText(const QString &text)
@@ -79,6 +99,7 @@ void FieldBox::setShownText(const QString &text)
 void FieldBox::dropHeldField()
 {
     m_held.clear();
+    m_heldFile = FileText();
     m_holding = false;
     setReadOnly(false);
 }
@@ -92,6 +113,7 @@ void FieldBox::keyPressEvent(QKeyEvent *event)
     // The held field goes as a whole. setText also clears the undo history,
     // so an undo cannot bring back the cut text that was only shown.
     const QString held = m_held;
+    const FileText heldFile = m_heldFile;
     dropHeldField();
     setShownText(QString());
     if (removesText(event)) {
@@ -100,6 +122,10 @@ void FieldBox::keyPressEvent(QKeyEvent *event)
     }
     QLineEdit::keyPressEvent(event);
     // A refused paste or character leaves the field as it was.
-    if (text().isEmpty())
-        setField(held);
+    if (text().isEmpty()) {
+        if (heldFile.isNull())
+            setField(held);
+        else
+            setField(heldFile);
+    }
 }

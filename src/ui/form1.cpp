@@ -509,21 +509,32 @@ void Form1::modifyIdol()
     const qsizetype n = selectedRow();
     if (n == 0)
         return;
-    const IdolRecord &idol = m_idols.row(n);
-    txtName->setField(idol.name);
+    // A row as read from the file goes into the boxes as its bytes: a field
+    // too long to edit is then never decoded unless it is saved changed.
+    std::array<FileText, IdolRecord::ColumnCount> texts;
+    const bool fromFile = m_idols.fileTexts(n, &texts);
+    const IdolRecord idol = fromFile ? IdolRecord() : m_idols.row(n);
+    const auto load = [&](FieldBox *box, int column) {
+        if (fromFile)
+            box->setField(texts[size_t(column - 1)]);
+        else
+            box->setField(idol.column(column));
+    };
+    load(txtName, 1);
     for (int k = 0; k < int(txtStat.size()); ++k)
-        txtStat[k]->setField(idol.stat(k));
+        load(txtStat[k], IdolRecord::FirstStatColumn + k);
+    const QString category = fromFile ? texts[1].text() : idol.category;
     // An exact match chooses that entry. Any other category, the empty one
     // included, is kept as loaded, so that a Save without a change writes
     // the row back as it was; the previous choice would silently replace it.
     int entry = -1;
     for (int p = 0; p < cmbSet->count(); ++p) {
-        if (cmbSet->itemText(p) == idol.category) {
+        if (cmbSet->itemText(p) == category) {
             entry = p;
             break;
         }
     }
-    m_heldCategory = entry < 0 ? idol.category : QString();
+    m_heldCategory = entry < 0 ? category : QString();
     const QString held = IdolTableModel::shownText(m_heldCategory);
     cmbSet->setPlaceholderText(held);
     // A screen reader hears a list's chosen entry only; it hears the kept
@@ -535,19 +546,52 @@ void Form1::modifyIdol()
     cmdSave->setEnabled(true);
 }
 
+bool Form1::panelHolds(qsizetype n) const
+{
+    std::array<FileText, IdolRecord::ColumnCount> texts;
+    const bool fromFile = m_idols.fileTexts(n, &texts);
+    const auto equals = [&](const QString &text, int column) {
+        if (!fromFile)
+            return m_idols.fieldEquals(n, column, FieldKey(text));
+        const FieldKey key(text);
+        return key.fileComparable() && key.bytes() == texts[size_t(column - 1)].bytes();
+    };
+    const auto holds = [&](const FieldBox *box, int column) {
+        // A field held undecoded is the row's own when it is its very bytes.
+        if (fromFile && box->heldFileText().sameAs(texts[size_t(column - 1)]))
+            return true;
+        return equals(box->field(), column);
+    };
+    if (!holds(txtName, 1) || !equals(chosenCategory(), 2))
+        return false;
+    for (int k = 0; k < int(txtStat.size()); ++k) {
+        if (!holds(txtStat[k], IdolRecord::FirstStatColumn + k))
+            return false;
+    }
+    return true;
+}
+
 void Form1::saveIdol()
 {
+    // txtIndex names the row Modify loaded, kept up to date by Delete; an
+    // empty box, or a number that no longer names a row, adds a new idol.
+    bool isNumber = false;
+    const qsizetype n = txtIndex->text().toLongLong(&isNumber);
+    const bool overwrite = isNumber && n >= 1 && n <= m_idols.count();
+    // What Modify loaded and no one changed stays the row as it is.
+    if (overwrite && panelHolds(n)) {
+        setBrowseMode();
+        cmdSave->setEnabled(false);
+        return;
+    }
+
     IdolRecord record;
     record.name = txtName->field();
     record.category = chosenCategory();
     for (int k = 0; k < int(txtStat.size()); ++k)
         record.stat(k) = txtStat[k]->field();
 
-    // txtIndex names the row Modify loaded, kept up to date by Delete; an
-    // empty box, or a number that no longer names a row, adds a new idol.
-    bool isNumber = false;
-    const qsizetype n = txtIndex->text().toLongLong(&isNumber);
-    if (isNumber && n >= 1 && n <= m_idols.count())
+    if (overwrite)
         m_idolModel->setRecord(n, record);
     else
         m_idolModel->appendRecord(record);

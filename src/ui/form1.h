@@ -75,6 +75,8 @@ private:
     void addIdol();
     void modifyIdol();
     void saveIdol();
+    // Whether the edit panel holds exactly row n.
+    bool panelHolds(qsizetype n) const;
     void showContextMenu(Qt::MouseButton button, const QPoint &globalPos);
     void deleteIdol();
 
