@@ -1,6 +1,7 @@
 // Times LoadSetFile and SaveSetFile on large record files beside the floor:
 // the same bytes merely read or written with QFile and converted in one call
-// by Qt's own windows-949 converter.
+// by Qt's own windows-949 converter; and measures what a loaded row takes in
+// memory beside its bytes in the file.
 //
 //     bench_recordfiles [runs]
 
@@ -16,6 +17,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <malloc.h>
 
 #include <functional>
 #include <memory>
@@ -66,11 +69,13 @@ int main(int argc, char **argv)
     const QString idolPath = dir.filePath(QString::fromLatin1(idolFileName));
 
     out << "median of " << runs << " runs, milliseconds; floor = QFile + one QStringDecoder/QStringEncoder call;\n"
-        << "rows-only = filling a table with as many rows of seven empty texts\n";
+        << "rows-only = filling a table with as many rows of seven empty texts; save = after a change to one row;\n"
+        << "unchanged = a save with nothing changed; B/row = bytes a row takes in the file, in memory once loaded\n";
     out << qSetFieldWidth(10) << Qt::left << "rows" << "file" << "MB" << "load" << "floor" << "ratio" << "rows-only"
-        << "save" << "floor" << "ratio" << qSetFieldWidth(0) << '\n';
+        << "save" << "floor" << "ratio" << "unchanged" << "B/row file" << "B/row held" << qSetFieldWidth(0) << '\n';
 
-    for (const int rows : {32767, 200000}) {
+    for (const int rows : {8000, 32767, 128000, 200000, 512000}) {
+        double heldPerRow = 0;
         const QByteArray statBytes = RosterGen::jobFile(rows);
         const QByteArray idolBytes = RosterGen::idolFile(rows);
 
@@ -93,6 +98,14 @@ int main(int argc, char **argv)
             });
             std::unique_ptr<RecordSet> records = std::move(loadRuns.front());
             loadRuns.clear();
+            // The heap a loaded set takes, the file's bytes included.
+            const size_t heapBefore = mallinfo2().uordblks;
+            {
+                RecordSet measured(dir.path());
+                measured.LoadSetFile();
+                const double perRow = double(mallinfo2().uordblks - heapBefore) / rows;
+                heldPerRow = perRow;
+            }
             if (!records->loadResult().errors.isEmpty()
                 || (idols ? records->idols().count() : records->stats().count()) != rows)
                 qFatal("load failed");
@@ -122,13 +135,17 @@ int main(int argc, char **argv)
             emptyStats.clear();
             emptyIdols.clear();
 
+            const double unchanged = medianMs(runs, [&] {
+                if (!records->SaveSetFile().ok())
+                    qFatal("save failed");
+            });
             const double save = medianMs(runs, [&] {
                 // A save writes only tables that changed since the last one:
-                // taking a row to change marks both, so every run writes.
+                // a row set to what it holds is a change, so every run writes.
                 if (records->stats().count() > 0)
-                    records->stats().row(1);
+                    records->stats().setRow(1, records->stats().row(1));
                 if (records->idols().count() > 0)
-                    records->idols().row(1);
+                    records->idols().setRow(1, records->idols().row(1));
                 if (!records->SaveSetFile().ok())
                     qFatal("save failed");
             });
@@ -149,7 +166,9 @@ int main(int argc, char **argv)
                 << QString::number(bytes.size() / 1e6, 'f', 2) << QString::number(load, 'f', 2)
                 << QString::number(loadFloor, 'f', 2) << QString::number(load / loadFloor, 'f', 2)
                 << QString::number(emptyRows, 'f', 2) << QString::number(save, 'f', 2) << QString::number(saveFloor, 'f', 2)
-                << QString::number(save / saveFloor, 'f', 2) << qSetFieldWidth(0) << '\n';
+                << QString::number(save / saveFloor, 'f', 2) << QString::number(unchanged, 'f', 2)
+                << QString::number(double(bytes.size()) / rows, 'f', 1) << QString::number(heldPerRow, 'f', 1)
+                << qSetFieldWidth(0) << '\n';
             out.flush();
         }
     }

@@ -1,27 +1,33 @@
 #include "windowraiser.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QWidget>
 
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-// In the abstract socket namespace: nothing is made on disk, whatever the
-// runtime folder, and the name goes with the program that listens.
-QString serverName(const QString &folderKey)
+// In the abstract socket namespace (a name that begins with a NUL byte):
+// nothing is made on disk, whatever the runtime folder, and the name goes
+// with the program that listens.
+socklen_t serverAddress(const QString &folderKey, sockaddr_un *address)
 {
-    return QStringLiteral("starloom-%1-%2").arg(::geteuid()).arg(folderKey);
+    const QByteArray name = QStringLiteral("starloom-%1-%2").arg(::geteuid()).arg(folderKey).toUtf8();
+    *address = {};
+    address->sun_family = AF_UNIX;
+    const size_t size = qMin(size_t(name.size()), sizeof address->sun_path - 1);
+    std::memcpy(address->sun_path + 1, name.constData(), size);
+    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size);
 }
 
-bool fromThisUser(const QLocalSocket *socket)
+bool fromThisUser(int socket)
 {
     ucred peer = {};
     socklen_t size = sizeof peer;
-    return ::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
-        && peer.uid == ::geteuid();
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
 } // namespace
@@ -31,34 +37,52 @@ WindowRaiser::WindowRaiser(QWidget *window, const QString &folderKey)
 {
     if (folderKey.isEmpty())
         return;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     // A window that cannot be raised is no fault: the second start still
     // says that the folder is open.
-    if (!m_server->listen(serverName(folderKey)))
+    m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_listener < 0)
         return;
-    connect(m_server, &QLocalServer::newConnection, this, &WindowRaiser::answer);
+    sockaddr_un address;
+    const socklen_t size = serverAddress(folderKey, &address);
+    if (::bind(m_listener, reinterpret_cast<const sockaddr *>(&address), size) != 0 || ::listen(m_listener, 4) != 0) {
+        ::close(m_listener);
+        m_listener = -1;
+        return;
+    }
+    m_notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &WindowRaiser::answer);
+}
+
+WindowRaiser::~WindowRaiser()
+{
+    if (m_listener >= 0)
+        ::close(m_listener);
 }
 
 bool WindowRaiser::knock(const QString &folderKey)
 {
     if (folderKey.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(serverName(folderKey), QIODevice::WriteOnly);
-    const bool answered = socket.waitForConnected(1000);
-    socket.abort();
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    sockaddr_un address;
+    const socklen_t size = serverAddress(folderKey, &address);
+    // A local connection is made or refused at once.
+    const bool answered = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), size) == 0;
+    ::close(socket);
     return answered;
 }
 
 void WindowRaiser::answer()
 {
     bool raise = false;
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+    for (;;) {
+        const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0)
+            break;
         raise = raise || fromThisUser(socket);
-        socket->abort();
-        socket->deleteLater();
+        ::close(socket);
     }
     if (!raise)
         return;

@@ -3,14 +3,14 @@
 
 #include <QObject>
 
-class QLocalServer;
+class QSocketNotifier;
 class QWidget;
 
 // Lets a second start on the same folder bring the running window to the
 // front. The running program listens on a local socket whose name comes from
 // the user and the folder's device and inode; a connection is a knock and
 // nothing more: nothing is read from it, and a knock from another user is
-// ignored.
+// ignored. Plain sockets: a knock needs no network library at start.
 class WindowRaiser : public QObject
 {
     Q_OBJECT
@@ -18,6 +18,7 @@ class WindowRaiser : public QObject
 
 public:
     WindowRaiser(QWidget *window, const QString &folderKey);
+    ~WindowRaiser() override;
 
     // Knocks at the window that holds the folder; whether anyone answered.
     static bool knock(const QString &folderKey);
@@ -26,7 +27,8 @@ private:
     void answer();
 
     QWidget *m_window;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier *m_notifier = nullptr;
 };
 
 #endif // WINDOWRAISER_H

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
@@ -276,13 +277,13 @@ QFont Form1::layoutFont(const QFont &desktopFont)
         return layoutFits(font);
     };
     // Every size tried costs a font of that size, with its fallbacks for
-    // Hangul: start from the size that the sample's ink at the line's own
-    // height suggests, then go up while the next size fits and down until
-    // one does.
+    // Hangul: start from the size that the sample's ink in the desktop's own
+    // font (which any window with text loads) suggests, then go up while
+    // the next size fits and down until one does.
     const int lineHeight = fitLineHeight();
-    font.setPixelSize(lineHeight);
-    const qreal ink = QFontMetricsF(font).tightBoundingRect(fitSample).height() + 1;
-    int size = std::clamp(int(lineHeight * lineHeight / qMax<qreal>(ink, 1)), smallest, largest);
+    const qreal desktopPixels = qMax(1, QFontInfo(desktopFont).pixelSize());
+    const qreal ink = QFontMetricsF(desktopFont).tightBoundingRect(fitSample).height() / desktopPixels;
+    int size = std::clamp(int((lineHeight - 1) / qMax<qreal>(ink, 0.1)), smallest, largest);
     if (fitsAt(size)) {
         while (size < largest && fitsAt(size + 1))
             ++size;
