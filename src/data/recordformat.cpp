@@ -2,9 +2,15 @@
 
 #include "codepage949.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
 
+#include <array>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -14,9 +20,102 @@ const char *find(const char *from, const char *end, char c)
     return at ? static_cast<const char *>(at) : end;
 }
 
+#ifdef __SSE2__
+// Bits set in a mask of sixteen bytes, by table: the processors SSE2 names
+// need not count bits themselves.
+constexpr std::array<quint8, 256> bitsIn = [] {
+    std::array<quint8, 256> bits{};
+    for (int i = 0; i < 256; ++i)
+        bits[size_t(i)] = quint8((i & 1) + (i >> 1 & 1) + (i >> 2 & 1) + (i >> 3 & 1) + (i >> 4 & 1) + (i >> 5 & 1)
+                                 + (i >> 6 & 1) + (i >> 7 & 1));
+    return bits;
+}();
+
+int bitsIn16(uint mask)
+{
+    return bitsIn[mask & 0xFF] + bitsIn[(mask >> 8) & 0xFF];
+}
+#endif
+
+// The number of bytes equal to c in [p, end).
+qsizetype countBytes(const char *p, const char *end, char c)
+{
+    qsizetype count = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        count += bitsIn16(uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted))));
+    }
+#endif
+    for (; p != end; ++p)
+        count += *p == c;
+    return count;
+}
+
+// Calls onLine(lineBegin, lineEnd, commas) for every line of [begin, end),
+// without its line end: a line ends at CR LF, a lone CR or a lone LF.
+// Returns whether every line, the last one too, ended in CR LF. Sixteen
+// bytes at a time where the processor allows: a file is mostly the bytes
+// between line ends and commas.
+template <typename OnLine>
+bool splitLines(const char *begin, const char *end, OnLine &&onLine)
+{
+    bool allCrLf = true;
+    const char *lineBegin = begin;
+    const char *afterCr = nullptr; // just after the CR that ended the last line
+    qsizetype commas = 0;
+    const auto lineEndAt = [&](const char *at) {
+        if (*at == '\n' && at == afterCr) {
+            lineBegin = at + 1; // the LF of a CR LF
+            return;
+        }
+        onLine(lineBegin, at, commas);
+        commas = 0;
+        if (*at == '\r') {
+            afterCr = at + 1;
+            allCrLf = allCrLf && at + 1 != end && at[1] == '\n';
+        } else {
+            allCrLf = false;
+        }
+        lineBegin = at + 1;
+    };
+    const char *p = begin;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        uint ends = uint(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
+        uint commaBits = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma)));
+        while (ends) {
+            const uint bit = qCountTrailingZeroBits(ends);
+            const uint before = (1u << bit) - 1;
+            commas += bitsIn16(commaBits & before);
+            commaBits &= ~before;
+            lineEndAt(p + bit);
+            ends &= ends - 1;
+        }
+        commas += bitsIn16(commaBits);
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == ',')
+            ++commas;
+        else if (*p == '\r' || *p == '\n')
+            lineEndAt(p);
+    }
+    if (lineBegin != end) {
+        onLine(lineBegin, end, commas);
+        allCrLf = false;
+    }
+    return allCrLf;
+}
+
 // Each line of the bytes becomes a row that is the line's byte range; what
-// its fields hold is looked at only when asked for. A line ends at CR LF, a
-// lone CR or a lone LF; one without a "," is skipped.
+// its fields hold is looked at only when asked for. A line without a "," is
+// skipped.
 template <typename Table>
 void parseLines(const QByteArray &bytes, Table &table)
 {
@@ -29,53 +128,20 @@ void parseLines(const QByteArray &bytes, Table &table)
     const char *const end = begin + bytes.size();
     // Rows to come, to allocate them once: a line ends with a LF (or,
     // where there is none, a CR).
-    qsizetype lines = 0;
-    for (const char *p = begin; (p = find(p, end, '\n')) != end; ++p)
-        ++lines;
-    if (lines == 0) {
-        for (const char *p = begin; (p = find(p, end, '\r')) != end; ++p)
-            ++lines;
-    }
+    qsizetype lines = countBytes(begin, end, '\n');
+    if (lines == 0)
+        lines = countBytes(begin, end, '\r');
     table.reserve(table.count() + lines + 1);
 
     // The file is in the written form when every line has seven fields and
     // ends in CR LF: writing the rows then gives the very same bytes.
-    bool canonical = true;
-    // The next CR and LF at or after p, looked for again only once passed,
-    // so that a file of lone CRs or lone LFs is still read in one pass.
-    const char *nextCr = find(begin, end, '\r');
-    const char *nextLf = find(begin, end, '\n');
-    const char *p = begin;
-    while (p != end) {
-        if (nextCr < p)
-            nextCr = find(p, end, '\r');
-        if (nextLf < p)
-            nextLf = find(p, end, '\n');
-        const char *lineEnd = qMin(nextCr, nextLf);
-        const char *comma = find(p, lineEnd, ',');
-        if (comma != lineEnd) {
-            table.appendFileLine(base + (p - begin), lineEnd - p);
-            if (canonical) {
-                int commas = 1;
-                for (const char *c = comma + 1; (c = find(c, lineEnd, ',')) != lineEnd; ++c)
-                    ++commas;
-                canonical = commas == Table::ColumnCount - 1;
-            }
-        } else {
-            canonical = false;
-        }
-        if (lineEnd == end) {
-            canonical = false;
-            break;
-        }
-        if (*lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n') {
-            p = lineEnd + 2;
-        } else {
-            canonical = false;
-            p = lineEnd + 1;
-        }
-    }
-    table.fileRead(canonical);
+    bool sevenFields = true;
+    const bool allCrLf = splitLines(begin, end, [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
+        if (commas > 0)
+            table.appendFileLine(base + (lineBegin - begin), lineEnd - lineBegin);
+        sevenFields = sevenFields && commas == Table::ColumnCount - 1;
+    });
+    table.fileRead(allCrLf && sevenFields);
 }
 
 QString describeUnencodable(const QString &text, qsizetype at, qsizetype row, int column)
