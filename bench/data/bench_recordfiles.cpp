@@ -98,12 +98,17 @@ int main(int argc, char **argv)
             });
             std::unique_ptr<RecordSet> records = std::move(loadRuns.front());
             loadRuns.clear();
-            // The heap a loaded set takes, the file's bytes included.
-            const size_t heapBefore = mallinfo2().uordblks;
+            // The heap a loaded set takes, the file's bytes included; large
+            // blocks are mapped apart from the rest of the heap.
+            const auto heapInUse = [] {
+                const struct mallinfo2 info = mallinfo2();
+                return double(info.uordblks + info.hblkhd);
+            };
+            const double heapBefore = heapInUse();
             {
                 RecordSet measured(dir.path());
                 measured.LoadSetFile();
-                const double perRow = double(mallinfo2().uordblks - heapBefore) / rows;
+                const double perRow = (heapInUse() - heapBefore) / rows;
                 heldPerRow = perRow;
             }
             if (!records->loadResult().errors.isEmpty()
