@@ -63,22 +63,15 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
 {
     bool allCrLf = true;
     const char *lineBegin = begin;
-    const char *afterCr = nullptr; // just after the CR that ended the last line
     qsizetype commas = 0;
+    // The line ends at `at`, a CR or a LF; returns where the next begins.
     const auto lineEndAt = [&](const char *at) {
-        if (*at == '\n' && at == afterCr) {
-            lineBegin = at + 1; // the LF of a CR LF
-            return;
-        }
         onLine(lineBegin, at, commas);
         commas = 0;
-        if (*at == '\r') {
-            afterCr = at + 1;
-            allCrLf = allCrLf && at + 1 != end && at[1] == '\n';
-        } else {
-            allCrLf = false;
-        }
-        lineBegin = at + 1;
+        if (*at == '\r' && at + 1 != end && at[1] == '\n')
+            return at + 2;
+        allCrLf = false;
+        return at + 1;
     };
     const char *p = begin;
 #ifdef __SSE2__
@@ -89,22 +82,29 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         uint ends = uint(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
         uint commaBits = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma)));
-        while (ends) {
+        for (; ends; ends &= ends - 1) {
             const uint bit = qCountTrailingZeroBits(ends);
+            // The LF of a CR LF that ended the line before.
+            if (p + bit < lineBegin)
+                continue;
             const uint before = (1u << bit) - 1;
             commas += bitsIn16(commaBits & before);
             commaBits &= ~before;
-            lineEndAt(p + bit);
-            ends &= ends - 1;
+            lineBegin = lineEndAt(p + bit);
         }
         commas += bitsIn16(commaBits);
     }
+    // What is left of a CR LF across the end of the last block.
+    if (p < lineBegin)
+        p = lineBegin;
 #endif
-    for (; p != end; ++p) {
-        if (*p == ',')
-            ++commas;
-        else if (*p == '\r' || *p == '\n')
-            lineEndAt(p);
+    while (p != end) {
+        if (*p == '\r' || *p == '\n') {
+            p = lineBegin = lineEndAt(p);
+            continue;
+        }
+        commas += *p == ',';
+        ++p;
     }
     if (lineBegin != end) {
         onLine(lineBegin, end, commas);
@@ -126,12 +126,14 @@ void parseLines(const QByteArray &bytes, Table &table)
     const qsizetype base = table.takeFileBytes(bytes);
     const char *const begin = bytes.constData();
     const char *const end = begin + bytes.size();
-    // Rows to come, to allocate them once: a line ends with a LF (or,
-    // where there is none, a CR).
-    qsizetype lines = countBytes(begin, end, '\n');
+    // Rows to come, to allocate them about once: as many as the lines of
+    // the first 64 KiB suggest (a line ends with a LF or, where there is
+    // none, a CR), and a little more.
+    const qsizetype sample = qMin<qsizetype>(bytes.size(), 64 * 1024);
+    qsizetype lines = countBytes(begin, begin + sample, '\n');
     if (lines == 0)
-        lines = countBytes(begin, end, '\r');
-    table.reserve(table.count() + lines + 1);
+        lines = countBytes(begin, begin + sample, '\r');
+    table.reserve(table.count() + (lines + 1) * (bytes.size() / sample) * 17 / 16 + 1);
 
     // The file is in the written form when every line has seven fields and
     // ends in CR LF: writing the rows then gives the very same bytes.
