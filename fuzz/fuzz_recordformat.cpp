@@ -11,6 +11,9 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +53,17 @@ QByteArray keptLines(QByteArrayView bytes)
     return out;
 }
 
+// Whether the format reads these bytes as UTF-8, worked out with Qt's own
+// decoder: a byte beyond ASCII, and no error anywhere.
+bool readAsUtf8(QByteArrayView bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80; }))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError() && !text.contains(QChar(QChar::ReplacementCharacter));
+}
+
 template <typename Table>
 void checkRoundTrip(QByteArrayView input)
 {
@@ -60,13 +74,23 @@ void checkRoundTrip(QByteArrayView input)
     if (!RecordFormat::serialize(loaded, saved, &problem))
         fail(qPrintable(QStringLiteral("text read from a file could not be written: ") + problem),
              input.toByteArray(), {});
-    const QByteArray kept = keptLines(input);
+    // A UTF-8 file keeps its byte-order mark in front of its lines.
+    const bool utf8 = readAsUtf8(input);
+    const bool mark = utf8 && input.startsWith("\xEF\xBB\xBF");
+    const QByteArray kept = mark ? QByteArray("\xEF\xBB\xBF") + keptLines(input.sliced(3)) : keptLines(input);
+    if (loaded.isUtf8() != utf8)
+        fail(utf8 ? "valid UTF-8 not read as UTF-8" : "read as UTF-8 but not valid UTF-8", input.toByteArray(), {});
     if (saved != kept)
         fail("the save is not the lines the format keeps", input.toByteArray(), saved);
 
     Table reloaded;
     RecordFormat::parse(saved, reloaded);
-    if (!(reloaded == loaded))
+    // Dropping what the format drops can leave a file that reads in the
+    // other encoding (the bytes that were not UTF-8 are gone), or that now
+    // begins with a byte-order mark (the empty lines before it are gone):
+    // its bytes are still the same, as the second save shows.
+    if (reloaded.isUtf8() == loaded.isUtf8() && reloaded.hasByteOrderMark() == loaded.hasByteOrderMark()
+        && !(reloaded == loaded))
         fail("loading the save gives other rows", input.toByteArray(), saved);
     QByteArray savedAgain;
     if (!RecordFormat::serialize(reloaded, savedAgain, &problem) || savedAgain != saved)
@@ -75,8 +99,6 @@ void checkRoundTrip(QByteArrayView input)
     // Rows that hold their own texts beside rows that are still the file's
     // lines: a row set to its own decoded fields writes the same bytes, an
     // appended row follows the rest.
-    QList<QByteArray> lines = kept.split('\n');
-    lines.removeLast(); // after the last line end
     const qsizetype count = loaded.count();
     if (count > 0) {
         Table mixed = loaded;
@@ -87,8 +109,12 @@ void checkRoundTrip(QByteArrayView input)
         added.column(7) = loaded.field(1, 1);
         mixed.append() = added;
         QByteArray expected = kept;
+        const QString addedText = added.column(1) + QStringLiteral(",,,,,,") + added.column(7);
         QByteArray addedLine;
-        CodePage949::encodeAppend(added.column(1) + QStringLiteral(",,,,,,") + added.column(7), addedLine);
+        if (utf8)
+            addedLine = addedText.toUtf8();
+        else
+            CodePage949::encodeAppend(addedText, addedLine);
         expected += addedLine + "\r\n";
         QByteArray mixedSaved;
         if (!RecordFormat::serialize(mixed, mixedSaved, &problem) || mixedSaved != expected)

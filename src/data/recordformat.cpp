@@ -1,6 +1,7 @@
 #include "recordformat.h"
 
 #include "codepage949.h"
+#include "utf8text.h"
 
 #include <QtAlgorithms>
 
@@ -123,24 +124,30 @@ void parseLines(const QByteArray &bytes, Table &table)
         table.fileRead(true);
         return;
     }
-    const qsizetype base = table.takeFileBytes(bytes);
-    const char *const begin = bytes.constData();
-    const char *const end = begin + bytes.size();
+    // A file as Linux editors write it is UTF-8: one with a byte-order mark,
+    // or one whose bytes beyond ASCII are all valid UTF-8. Any other is code
+    // page 949, whose decoding loses no byte.
+    const bool byteOrderMark = Utf8Text::startsWithByteOrderMark(bytes);
+    // (A byte-order mark is itself beyond ASCII and valid.)
+    const bool utf8 = Utf8Text::isUtf8Text(bytes);
+    const qsizetype base = table.takeFileBytes(bytes, utf8, utf8 && byteOrderMark);
+    const char *const begin = bytes.constData() + (utf8 && byteOrderMark ? 3 : 0);
+    const char *const end = bytes.constData() + bytes.size();
     // Rows to come, to allocate them about once: as many as the lines of
     // the first 64 KiB suggest (a line ends with a LF or, where there is
     // none, a CR), and a little more.
-    const qsizetype sample = qMin<qsizetype>(bytes.size(), 64 * 1024);
+    const qsizetype sample = qMax<qsizetype>(1, qMin<qsizetype>(end - begin, 64 * 1024));
     qsizetype lines = countBytes(begin, begin + sample, '\n');
     if (lines == 0)
         lines = countBytes(begin, begin + sample, '\r');
-    table.reserve(table.count() + (lines + 1) * (bytes.size() / sample) * 17 / 16 + 1);
+    table.reserve(table.count() + (lines + 1) * ((end - begin) / sample) * 17 / 16 + 1);
 
     // The file is in the written form when every line has seven fields and
     // ends in CR LF: writing the rows then gives the very same bytes.
     bool sevenFields = true;
     const bool allCrLf = splitLines(begin, end, [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
         if (commas > 0)
-            table.appendFileLine(base + (lineBegin - begin), lineEnd - lineBegin);
+            table.appendFileLine(base + (lineBegin - bytes.constData()), lineEnd - lineBegin);
         sevenFields = sevenFields && commas == Table::ColumnCount - 1;
     });
     table.fileRead(allCrLf && sevenFields);
@@ -168,15 +175,18 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
 
     // Room for the longest bytes the rows can take, so that the output is
     // allocated once: a line read from the file at most as it was, with six
-    // commas and CR LF; two bytes per unit of a row's own texts.
-    qsizetype room = 0;
+    // commas and CR LF; two bytes per unit of a row's own texts in code page
+    // 949, three in UTF-8.
+    const bool utf8 = table.isUtf8();
+    const qsizetype perUnit = utf8 ? 3 : 2;
+    qsizetype room = table.hasByteOrderMark() ? 3 : 0;
     for (qsizetype n = 1; n <= table.count(); ++n) {
         if (table.isFileLine(n)) {
             room += table.fileLine(n).size();
         } else {
             const Record record = table.row(n);
             for (int column = 1; column <= columns; ++column)
-                room += 2 * record.column(column).size();
+                room += perUnit * record.column(column).size();
         }
         room += columns + 1;
     }
@@ -185,6 +195,10 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
 
     char *const begin = out.data();
     char *dst = begin;
+    if (table.hasByteOrderMark()) {
+        std::memcpy(dst, Utf8Text::byteOrderMark, 3);
+        dst += 3;
+    }
     for (qsizetype n = 1; n <= table.count(); ++n) {
         if (table.isFileLine(n)) {
             // The line's first seven fields as they are, the missing ones
@@ -211,7 +225,8 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
                     *dst++ = ',';
                 const QString &text = record.column(column);
                 qsizetype written = 0;
-                const qsizetype bad = CodePage949::encodeInto(text, dst, &written);
+                const qsizetype bad = utf8 ? Utf8Text::encodeInto(text, dst, &written)
+                                           : CodePage949::encodeInto(text, dst, &written);
                 if (bad >= 0) {
                     if (problem)
                         *problem = describeUnencodable(text, bad, n, column);

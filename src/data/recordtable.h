@@ -4,6 +4,7 @@
 #include "codepage949.h"
 #include "idolrecord.h"
 #include "statrecord.h"
+#include "utf8text.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,10 +15,10 @@
 #include <cstring>
 #include <deque>
 
-// A text to compare fields with, in both forms: a field read from a file is
-// compared as its code page bytes, a field that holds its own text as text.
-// Under the lossless mapping equal texts are equal bytes and the other way
-// round, so both comparisons say the same.
+// A text to compare fields with, in every form: a field read from a file is
+// compared as the bytes its file's encoding gives, a field that holds its
+// own text as text. Under the lossless mappings equal texts are equal bytes
+// and the other way round, so both comparisons say the same.
 class FieldKey
 {
 public:
@@ -26,21 +27,24 @@ public:
     {
         // A text that does not come back from its bytes as the same text
         // equals no field read from a file, whatever its bytes.
-        m_fileComparable = CodePage949::encodeAppend(text, m_bytes) < 0 && CodePage949::decode(m_bytes) == text;
-    }
-    FieldKey(const QString &text, QByteArrayView bytes)
-        : m_text(text), m_bytes(bytes.toByteArray()), m_fileComparable(true)
-    {
+        m_codePageComparable =
+            CodePage949::encodeAppend(text, m_codePage) < 0 && CodePage949::decode(m_codePage) == text;
+        m_utf8 = text.toUtf8();
+        m_utf8Comparable = Utf8Text::decode(m_utf8) == text;
     }
 
     const QString &text() const { return m_text; }
-    QByteArrayView bytes() const { return m_bytes; }
-    bool fileComparable() const { return m_fileComparable; }
+    // The bytes a file in that encoding would hold; whether they stand for
+    // the very text.
+    QByteArrayView bytes(bool utf8) const { return utf8 ? m_utf8 : m_codePage; }
+    bool fileComparable(bool utf8) const { return utf8 ? m_utf8Comparable : m_codePageComparable; }
 
 private:
     QString m_text;
-    QByteArray m_bytes;
-    bool m_fileComparable = false;
+    QByteArray m_codePage;
+    QByteArray m_utf8;
+    bool m_codePageComparable = false;
+    bool m_utf8Comparable = false;
 };
 
 // A field in a file's bytes, kept without decoding it: the text is made
@@ -49,14 +53,19 @@ class FileText
 {
 public:
     FileText() = default;
-    FileText(const QByteArray &buffer, QByteArrayView bytes)
-        : m_buffer(buffer), m_begin(bytes.data() - buffer.constData()), m_size(bytes.size())
+    FileText(const QByteArray &buffer, QByteArrayView bytes, bool utf8)
+        : m_buffer(buffer), m_begin(bytes.data() - buffer.constData()), m_size(bytes.size()), m_utf8(utf8)
     {
     }
 
     bool isNull() const { return m_buffer.isNull(); }
     QByteArrayView bytes() const { return QByteArrayView(m_buffer.constData() + m_begin, m_size); }
-    QString text() const { return CodePage949::decode(bytes()); }
+    QString text() const { return decode(bytes()); }
+    // The text of a part of the bytes, in the file's encoding.
+    QString decode(QByteArrayView part) const
+    {
+        return m_utf8 ? Utf8Text::decode(part) : CodePage949::decode(part);
+    }
     // Whether both are the very same bytes of the very same file.
     bool sameAs(const FileText &other) const
     {
@@ -68,6 +77,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_begin = 0;
     qsizetype m_size = 0;
+    bool m_utf8 = false;
 };
 
 // An ordered table of records, numbered from 1 without gaps, at any length.
@@ -94,7 +104,7 @@ public:
         Record record;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (int column = 1; column <= ColumnCount; ++column)
-            record.column(column) = CodePage949::decode(fields[size_t(column - 1)]);
+            record.column(column) = decode(fields[size_t(column - 1)]);
         return record;
     }
 
@@ -107,7 +117,7 @@ public:
             return false;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (size_t c = 0; c < fields.size(); ++c)
-            (*texts)[c] = FileText(m_bytes, fields[c]);
+            (*texts)[c] = FileText(m_bytes, fields[c], m_utf8);
         return true;
     }
 
@@ -117,7 +127,7 @@ public:
         const Line &line = lineAt(n);
         if (line.size < 0)
             return m_own[size_t(line.begin)].column(column);
-        return CodePage949::decode(fileField(line, column));
+        return decode(fileField(line, column));
     }
 
     // The first units of a field, for a field too long to be shown whole;
@@ -131,10 +141,11 @@ public:
             return *cut ? text.first(units) : text;
         }
         const QByteArrayView bytes = fileField(line, column);
-        // No unit takes more than two bytes: one more unit than wanted
-        // tells whether there is more, and cannot come from half a pair.
-        const qsizetype take = qMin(bytes.size(), 2 * (units + 1));
-        QString text = CodePage949::decode(bytes.first(take));
+        // No unit takes more than three bytes: one more unit than wanted
+        // tells whether there is more, and cannot come from a character
+        // cut in half.
+        const qsizetype take = qMin(bytes.size(), 3 * (units + 2));
+        QString text = decode(bytes.first(take));
         *cut = text.size() > units;
         if (*cut)
             text.truncate(units);
@@ -155,9 +166,6 @@ public:
     // The field as a key to compare other fields with, encoded at most once.
     FieldKey key(qsizetype n, int column) const
     {
-        QByteArrayView bytes;
-        if (fieldBytes(n, column, &bytes))
-            return FieldKey(CodePage949::decode(bytes), bytes);
         return FieldKey(field(n, column));
     }
 
@@ -166,7 +174,7 @@ public:
         const Line &line = lineAt(n);
         if (line.size < 0)
             return m_own[size_t(line.begin)].column(column) == key.text();
-        return key.fileComparable() && fileField(line, column) == key.bytes();
+        return key.fileComparable(m_utf8) && fileField(line, column) == key.bytes(m_utf8);
     }
 
     // The five stats, vocal to language, decoded.
@@ -181,7 +189,7 @@ public:
         }
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (int s = 0; s < 5; ++s)
-            texts[size_t(s)] = CodePage949::decode(fields[size_t(Record::FirstStatColumn + s - 1)]);
+            texts[size_t(s)] = decode(fields[size_t(Record::FirstStatColumn + s - 1)]);
         return texts;
     }
 
@@ -195,6 +203,11 @@ public:
         for (int column = 1; column <= ColumnCount; ++column) {
             const QByteArrayView bytes = fields[size_t(column - 1)];
             const QString &text = record.column(column);
+            if (m_utf8) {
+                if (Utf8Text::decode(bytes) != text)
+                    return false;
+                continue;
+            }
             // A unit is one or two bytes.
             if (text.size() > bytes.size() || 2 * text.size() < bytes.size())
                 return false;
@@ -243,7 +256,7 @@ public:
         for (qsizetype n = 1; n <= a.count(); ++n) {
             QByteArrayView x;
             QByteArrayView y;
-            if (a.isFileLine(n) && b.isFileLine(n)) {
+            if (a.isFileLine(n) && b.isFileLine(n) && a.m_utf8 == b.m_utf8) {
                 for (int column = 1; column <= ColumnCount; ++column) {
                     a.fieldBytes(n, column, &x);
                     b.fieldBytes(n, column, &y);
@@ -261,13 +274,19 @@ public:
     // For the reader and the writer of record files.
 
     // Takes a share of a file's bytes, whose lines the rows that follow
-    // are; returns where they begin among the table's bytes.
-    qsizetype takeFileBytes(const QByteArray &bytes)
+    // are; returns where they begin among the table's bytes. The first file
+    // taken sets the table's encoding: UTF-8, with or without a byte-order
+    // mark before the first line, or else code page 949.
+    qsizetype takeFileBytes(const QByteArray &bytes, bool utf8, bool byteOrderMark)
     {
         touch();
         if (m_bytes.isEmpty()) {
             m_bytes = bytes;
             m_canonical = m_lines.isEmpty();
+            if (m_lines.isEmpty()) {
+                m_utf8 = utf8;
+                m_byteOrderMark = byteOrderMark;
+            }
             return 0;
         }
         const qsizetype base = m_bytes.size();
@@ -285,6 +304,10 @@ public:
         m_canonical = m_canonical && canonical;
         m_readRevision = m_revision;
     }
+
+    // The encoding the table is read and written in.
+    bool isUtf8() const { return m_utf8; }
+    bool hasByteOrderMark() const { return m_byteOrderMark; }
 
     bool isFileLine(qsizetype n) const { return lineAt(n).size >= 0; }
     QByteArrayView fileLine(qsizetype n) const
@@ -351,6 +374,11 @@ protected:
         return QByteArrayView(p, fieldEnd ? fieldEnd : end);
     }
 
+    QString decode(QByteArrayView bytes) const
+    {
+        return m_utf8 ? Utf8Text::decode(bytes) : CodePage949::decode(bytes);
+    }
+
     // All fields of a line in one pass.
     std::array<QByteArrayView, ColumnCount> fileFields(const Line &line) const
     {
@@ -385,6 +413,8 @@ protected:
     // new one, and the old stays until the table goes.
     std::deque<Record> m_own;
     bool m_canonical = false;
+    bool m_utf8 = false;
+    bool m_byteOrderMark = false;
     quint64 m_revision = 0;
     quint64 m_readRevision = 0;
 };

@@ -48,9 +48,9 @@ FieldBox::FieldBox(QWidget *parent)
 
 void FieldBox::setField(const FileText &field)
 {
-    // A unit takes one or two bytes: more than twice the limit in bytes is
-    // surely too long to edit, whatever it holds.
-    if (field.bytes().size() <= 2 * qsizetype(RecordFieldValidator::maxTypedLength)) {
+    // A unit takes one to three bytes: more than three times the limit in
+    // bytes is surely too long to edit, whatever it holds.
+    if (field.bytes().size() <= 3 * qsizetype(RecordFieldValidator::maxTypedLength)) {
         setField(field.text());
         return;
     }
@@ -59,7 +59,7 @@ void FieldBox::setField(const FileText &field)
     m_holding = true;
     setReadOnly(true);
     const qsizetype shown = IdolTableModel::shownLength + 1;
-    setShownText(IdolTableModel::shownText(CodePage949::decode(field.bytes().first(2 * shown))));
+    setShownText(IdolTableModel::shownText(field.decode(field.bytes().first(3 * (shown + 1)))));
     setCursorPosition(0);
 }
 

@@ -555,7 +555,7 @@ bool Form1::panelHolds(qsizetype n) const
         if (!fromFile)
             return m_idols.fieldEquals(n, column, FieldKey(text));
         const FieldKey key(text);
-        return key.fileComparable() && key.bytes() == texts[size_t(column - 1)].bytes();
+        return key.fileComparable(m_idols.isUtf8()) && key.bytes(m_idols.isUtf8()) == texts[size_t(column - 1)].bytes();
     };
     const auto holds = [&](const FieldBox *box, int column) {
         // A field held undecoded is the row's own when it is its very bytes.

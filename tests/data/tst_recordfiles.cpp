@@ -1,5 +1,6 @@
 #include "codepage949.h"
 #include "privileges.h"
+#include "jobfit.h"
 #include "recordset.h"
 
 #include <QDir>
@@ -126,6 +127,9 @@ private slots:
     void folderOfTheName();
     void fullDisk_data();
     void fullDisk();
+    void filesFromLinuxEditors_data();
+    void filesFromLinuxEditors();
+    void rosterAndJobsInOtherEncodings();
 };
 
 void TestRecordFiles::roundTrip_data()
@@ -618,6 +622,65 @@ void TestRecordFiles::fullDisk()
 #else
     QSKIP("the small file system is made with Linux's tmpfs");
 #endif
+}
+
+void TestRecordFiles::filesFromLinuxEditors_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QByteArray>("savedBytes"); // with the idol 새별 added
+
+    const QByteArray added = QStringLiteral("새별,MC,10,20,30,40,50\r\n").toUtf8();
+    QTest::newRow("UTF-8 with LF, as Linux editors write it: read and written back as UTF-8")
+        << fixture("utf8-editor.ini") << QStringLiteral("하늘")
+        << QStringLiteral("하늘,가수,60,20,30,40,10\r\n바다,연기,20,80,40,10,30\r\n별빛 ☆,MC,1,2,3,4,5\r\n").toUtf8()
+               + added;
+    QTest::newRow("UTF-8 with a byte-order mark: the mark is kept")
+        << fixture("utf8-bom.ini") << QStringLiteral("하늘")
+        << fixture("utf8-bom.ini") + added;
+    QTest::newRow("a byte-order mark before bytes that are not UTF-8: code page 949, every byte kept")
+        << QByteArray("\xEF\xBB\xBF") + cp949("하늘,가수,1,2,3,4,5\r\n")
+        << CodePage949::decode(QByteArray("\xEF\xBB\xBF") + cp949("하늘"))
+        << QByteArray("\xEF\xBB\xBF") + cp949("하늘,가수,1,2,3,4,5\r\n새별,MC,10,20,30,40,50\r\n");
+    QTest::newRow("ASCII only: code page 949, as a new file")
+        << QByteArray("Ann,MC,1,2,3,4,5\n") << QStringLiteral("Ann")
+        << QByteArray("Ann,MC,1,2,3,4,5\r\n") + cp949("새별,MC,10,20,30,40,50\r\n");
+}
+
+void TestRecordFiles::filesFromLinuxEditors()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QString, firstName);
+    QFETCH(QByteArray, savedBytes);
+
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(statName), statLines));
+    QVERIFY(writeBytes(dir.filePath(idolName), fileBytes));
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    QCOMPARE(set.idols().field(1, 1), firstName);
+    ::addIdol(set.idols(), QStringLiteral("새별"));
+    QVERIFY(set.SaveSetFile().ok());
+    QCOMPARE(readBytes(dir.filePath(idolName)), savedBytes);
+}
+
+void TestRecordFiles::rosterAndJobsInOtherEncodings()
+{
+    // A roster saved as UTF-8 beside a job table in code page 949: an idol's
+    // category still finds its jobs, and the other way round.
+    for (const bool rosterUtf8 : {true, false}) {
+        QTemporaryDir dir;
+        const QString jobs = QStringLiteral("가수,음악방송,50,10,20,30,10\r\n연기,드라마 주연,10,70,30,10,20\r\n");
+        const QString idols = QStringLiteral("하늘,연기,60,20,30,40,10\r\n");
+        QVERIFY(writeBytes(dir.filePath(statName), rosterUtf8 ? cp949(qPrintable(jobs)) : jobs.toUtf8()));
+        QVERIFY(writeBytes(dir.filePath(idolName), rosterUtf8 ? idols.toUtf8() : cp949(qPrintable(idols))));
+        RecordSet set(dir.path());
+        QVERIFY(set.LoadSetFile().errors.isEmpty());
+        QCOMPARE(set.idols().isUtf8(), rosterUtf8);
+        QCOMPARE(set.stats().isUtf8(), !rosterUtf8);
+        QCOMPARE(listJobTitles(set.stats(), set.idols().key(1, 2)), QStringList{QStringLiteral("드라마 주연")});
+        QCOMPARE(findIndex(set.stats(), QStringLiteral("드라마 주연")), 2);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordFiles)

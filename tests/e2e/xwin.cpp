@@ -105,7 +105,7 @@ static void close_window(Window w)
     XSync(dpy, False);
 }
 
-static void click(Window w, int x, int y)
+static void click(Window w, int x, int y, unsigned int button = 1)
 {
     int rootX, rootY;
     Window child;
@@ -113,8 +113,8 @@ static void click(Window w, int x, int y)
     XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rootX, rootY, CurrentTime);
     XSync(dpy, False);
     pause_ms(30);
-    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XTestFakeButtonEvent(dpy, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, button, False, CurrentTime);
     XSync(dpy, False);
 }
 
@@ -261,6 +261,7 @@ static int usage(void)
             "       xwin close WINDOW                   send WM_DELETE_WINDOW\n"
             "       xwin focus WINDOW                   give the window the keyboard focus\n"
             "       xwin click WINDOW X Y               click button 1 at a client point\n"
+            "       xwin rightclick WINDOW X Y          click button 3 at a client point\n"
             "       xwin type TEXT                      type UTF-8 text\n"
             "       xwin key KEYSYM                     press and release one key (Return, Escape)\n"
             "       xwin cover                          map a window over the screen until killed\n"
@@ -342,6 +343,8 @@ int main(int argc, char **argv)
         }
     } else if (strcmp(command, "click") == 0 && argc == 5) {
         click(w, atoi(argv[3]), atoi(argv[4]));
+    } else if (strcmp(command, "rightclick") == 0 && argc == 5) {
+        click(w, atoi(argv[3]), atoi(argv[4]), 3);
     } else {
         return usage();
     }
