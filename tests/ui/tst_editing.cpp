@@ -1054,6 +1054,9 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
     QFETCH(QString, expected);
     QFETCH(bool, rejected);
     QFETCH(bool, hintInView);
+    const QString characterHint =
+        QStringLiteral("쉼표(,), 줄바꿈, 한글 코드(CP949)에 없는 문자는 파일에 저장할 수 없어 입력되지 않습니다.");
+    QCOMPARE(RecordFieldValidator::hint(RecordFieldValidator::Refusal::Character), characterHint);
 
     QVERIFY(makeFolder(roster));
     Window w(folder());
@@ -1078,12 +1081,13 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
         QCOMPARE(!refusals.isEmpty(), rejected);
         // The hint in the window tells the user why nothing was entered.
         QCOMPARE(w.lblHint->isVisible(), hintInView);
+        // It is the hint about characters, not the one about the length,
+        // and it names what the box refuses.
         if (hintInView)
-            QCOMPARE(w.lblHint->text(), RecordFieldValidator::hint());
+            QCOMPARE(w.lblHint->text(), characterHint);
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(!w.lblHint->isVisible());
     }
-    QVERIFY(!RecordFieldValidator::hint().isEmpty());
 }
 
 void TestEditing::savedValuesReadBackAfterReopening_data()

@@ -7,6 +7,7 @@
 #include "filemessages.h"
 #include "form1.h"
 #include "idoltablemodel.h"
+#include "privileges.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -30,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -46,15 +48,6 @@ constexpr int twipsPerPixel = 15;
 int px(int twips)
 {
     return qRound(double(twips) / twipsPerPixel);
-}
-
-bool runningAsRoot()
-{
-#ifdef Q_OS_UNIX
-    return ::geteuid() == 0;
-#else
-    return false;
-#endif
 }
 
 // A caption as read aloud: "다시 시도(&R)" is "다시 시도", "저장(&S)" is "저장".
@@ -854,9 +847,13 @@ void TestForm1::unreadableFileIsNamedAndKept()
                                                                                  : QStringLiteral("stat.ini"));
     const QByteArray otherBefore = readFile(other);
     const QByteArray before = readFile(unreadable);
+    // Root reads a file whatever its permissions, unless it gives that up
+    // for the test.
+    std::optional<PermissionChecks> checks;
     if (byPermission) {
-        if (runningAsRoot())
-            QSKIP("root reads a file whatever its permissions");
+        checks.emplace();
+        if (!checks->enforced())
+            QSKIP(PermissionChecks::whyNot());
         QVERIFY(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
     } else {
         // A link to the process's own memory opens but fails on the first
@@ -942,7 +939,7 @@ void TestForm1::removeFault(Fault fault)
 #endif
         break;
     case Fault::ReadOnlyFolder:
-        if (m_dir && !runningAsRoot()) {
+        if (m_dir) {
             QFile::setPermissions(m_dir->path(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             if (QFileInfo(path("idol.ini")).isFile())
@@ -980,8 +977,14 @@ void TestForm1::failedSaveAtClose()
     QFETCH(Fault, fault);
     QFETCH(Answer, answer);
     QFETCH(QStringList, failedFiles);
-    if (fault == Fault::ReadOnlyFolder && runningAsRoot())
-        QSKIP("root writes into a read-only folder");
+    // Root writes into a read-only folder, unless it gives that up for the
+    // test.
+    std::optional<PermissionChecks> checks;
+    if (fault == Fault::ReadOnlyFolder) {
+        checks.emplace();
+        if (!checks->enforced())
+            QSKIP(PermissionChecks::whyNot());
+    }
 
     // Lines ended by LF alone, so that a file written anew differs from it.
     const QByteArray statGiven = recordBytes(jobLines, "\n");
