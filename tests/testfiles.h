@@ -4,9 +4,11 @@
 #include "codepage949.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // Small file helpers shared by the test suites.
 
@@ -40,6 +42,36 @@ inline QByteArray recordBytes(const QStringList &lines, const char *lineEnd = "\
         bytes += lineEnd;
     }
     return bytes;
+}
+
+// A text as the bytes a record file holds it, in code page 949; a test
+// text outside the code page is a fault of the test.
+inline QByteArray cp949(QStringView text)
+{
+    QByteArray bytes;
+    if (CodePage949::encodeAppend(text, bytes) >= 0)
+        qFatal("test text not in code page 949");
+    return bytes;
+}
+
+inline QByteArray cp949(const char *utf8)
+{
+    return cp949(QString::fromUtf8(utf8));
+}
+
+// The bytes of a literal that holds NUL bytes, without the closing one.
+template <qsizetype size>
+QByteArray bytesOf(const char (&text)[size])
+{
+    return QByteArray(text, size - 1);
+}
+
+// Every name in the folder, hidden ones too, so that a leftover temporary
+// file shows.
+inline QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 #endif // TESTFILES_H

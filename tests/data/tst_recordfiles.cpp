@@ -2,12 +2,12 @@
 #include "privileges.h"
 #include "jobfit.h"
 #include "recordset.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,43 +24,6 @@ namespace {
 
 const QString statName = QString::fromLatin1(statFileName);
 const QString idolName = QString::fromLatin1(idolFileName);
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot read ") + QFile::encodeName(path) + '>';
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-        && file.flush();
-}
-
-// The test's UTF-8 literals as the bytes a record file holds, by Qt's own
-// converter rather than the one under test.
-QByteArray cp949(const char *utf8)
-{
-    QStringEncoder encoder("windows-949");
-    return encoder(QString::fromUtf8(utf8));
-}
-
-// A literal with its NUL bytes.
-template <size_t N>
-QByteArray bytesOf(const char (&text)[N])
-{
-    return QByteArray(text, N - 1);
-}
-
-// Every name in the folder, hidden ones too: a leftover temporary file shows.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 QStringList fileNames(const QList<FileError> &errors)
 {
@@ -84,7 +47,10 @@ QString describe(const QList<FileError> &errors)
 
 QByteArray fixture(const char *name)
 {
-    return readBytes(QStringLiteral(STARLOOM_FIXTURES "/") + QString::fromLatin1(name));
+    const QByteArray bytes = readFile(QStringLiteral(STARLOOM_FIXTURES "/") + QString::fromLatin1(name));
+    if (bytes.isNull())
+        qFatal("fixture %s cannot be read", name);
+    return bytes;
 }
 
 
@@ -206,8 +172,8 @@ void TestRecordFiles::roundTrip()
     // Both files go through the same reader and writer; each gets the bytes.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeBytes(dir.filePath(statName), fileBytes));
-    QVERIFY(writeBytes(dir.filePath(idolName), fileBytes));
+    QVERIFY(writeFile(dir.filePath(statName), fileBytes));
+    QVERIFY(writeFile(dir.filePath(idolName), fileBytes));
 
     RecordSet set(dir.path());
     const LoadResult loaded = set.LoadSetFile();
@@ -216,9 +182,9 @@ void TestRecordFiles::roundTrip()
     const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
 
-    QCOMPARE(readBytes(dir.filePath(statName)), savedBytes);
-    QCOMPARE(readBytes(dir.filePath(idolName)), savedBytes);
-    QCOMPARE(entries(dir.path()), (QStringList{idolName, statName}));
+    QCOMPARE(readFile(dir.filePath(statName)), savedBytes);
+    QCOMPARE(readFile(dir.filePath(idolName)), savedBytes);
+    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
 }
 
 void TestRecordFiles::rowsPast32767()
@@ -228,8 +194,8 @@ void TestRecordFiles::rowsPast32767()
     for (int n = 1; n <= 40000; ++n)
         bytes += cp949("아이돌") + QByteArray::number(n) + cp949(",가수,") + QByteArray::number(n % 100) + ",1,2,3,4\r\n";
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath(statName), statSaved));
-    QVERIFY(writeBytes(dir.filePath(idolName), bytes));
+    QVERIFY(writeFile(dir.filePath(statName), statSaved));
+    QVERIFY(writeFile(dir.filePath(idolName), bytes));
 
     RecordSet set(dir.path());
     IdolTable &idols = set.idols();
@@ -238,7 +204,7 @@ void TestRecordFiles::rowsPast32767()
     QCOMPARE(idols.count(), 40000);
     QCOMPARE(idols.row(40000).name, QStringLiteral("아이돌40000"));
     QVERIFY(set.SaveSetFile().ok());
-    QCOMPARE(readBytes(dir.filePath(idolName)), bytes);
+    QCOMPARE(readFile(dir.filePath(idolName)), bytes);
 }
 
 void TestRecordFiles::loadedTextsStandAlone()
@@ -246,8 +212,8 @@ void TestRecordFiles::loadedTextsStandAlone()
     // The texts of a loaded file share their memory; changing one must leave
     // every other as it was, and each must behave as any QString.
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath(statName), statLines));
-    QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
     RecordSet set(dir.path());
     StatTable &stats = set.stats();
     IdolTable &idols = set.idols();
@@ -264,7 +230,7 @@ void TestRecordFiles::loadedTextsStandAlone()
     QCOMPARE(idols.row(2).name, QStringLiteral("바다"));
     QCOMPARE(idols.row(2).vocal, QStringLiteral("90"));
     QVERIFY(set.SaveSetFile().ok());
-    QCOMPARE(readBytes(dir.filePath(idolName)),
+    QCOMPARE(readFile(dir.filePath(idolName)),
              cp949("하늘") + cp949("와 친구들").repeated(20)
                  + cp949(",가수,60,20,30,40,10\r\n바다,연기,90,80,40,10,30\r\n"));
 
@@ -308,9 +274,9 @@ void TestRecordFiles::presentOrMissing()
 
     QTemporaryDir dir;
     if (statPresent)
-        QVERIFY(writeBytes(dir.filePath(statName), statLines));
+        QVERIFY(writeFile(dir.filePath(statName), statLines));
     if (idolPresent)
-        QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+        QVERIFY(writeFile(dir.filePath(idolName), idolLines));
 
     RecordSet set(dir.path());
     StatTable &stats = set.stats();
@@ -325,7 +291,7 @@ void TestRecordFiles::presentOrMissing()
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
 
     const auto after = [&](const QString &name) {
-        return QFileInfo::exists(dir.filePath(name)) ? readBytes(dir.filePath(name)) : QByteArray("-");
+        return QFileInfo::exists(dir.filePath(name)) ? readFile(dir.filePath(name)) : QByteArray("-");
     };
     QCOMPARE(after(statName), statAfter);
     QCOMPARE(after(idolName), idolAfter);
@@ -358,8 +324,8 @@ void TestRecordFiles::unencodableCharacter()
     QFETCH(QString, code);
 
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath(statName), statLines));
-    QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
     RecordSet set(dir.path());
     StatTable &stats = set.stats();
     IdolTable &idols = set.idols();
@@ -380,9 +346,9 @@ void TestRecordFiles::unencodableCharacter()
     QVERIFY2(reason.contains(code), qPrintable(reason));
 
     // The refused file keeps its old bytes; the other one is still saved.
-    QCOMPARE(readBytes(dir.filePath(statName)), inIdols ? statSaved : statLines);
-    QCOMPARE(readBytes(dir.filePath(idolName)), inIdols ? idolLines : idolSaved);
-    QCOMPARE(entries(dir.path()), (QStringList{idolName, statName}));
+    QCOMPARE(readFile(dir.filePath(statName)), inIdols ? statSaved : statLines);
+    QCOMPARE(readFile(dir.filePath(idolName)), inIdols ? idolLines : idolSaved);
+    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
 }
 
 void TestRecordFiles::symbolicLink_data()
@@ -405,8 +371,8 @@ void TestRecordFiles::symbolicLink()
     const QString target = dir.filePath(QStringLiteral("shared/") + linkedFile);
     const QString link = dir.filePath(linkedFile);
     const QString other = linkedFile == idolName ? statName : idolName;
-    QVERIFY(writeBytes(target, linkedFile == idolName ? idolLines : statLines));
-    QVERIFY(writeBytes(dir.filePath(other), other == idolName ? idolLines : statLines));
+    QVERIFY(writeFile(target, linkedFile == idolName ? idolLines : statLines));
+    QVERIFY(writeFile(dir.filePath(other), other == idolName ? idolLines : statLines));
     QVERIFY(QFile::link(relative ? QStringLiteral("shared/") + linkedFile : target, link));
     const QString linkText = QFileInfo(link).symLinkTarget();
 
@@ -423,9 +389,9 @@ void TestRecordFiles::symbolicLink()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), linkText);
     const QByteArray idolNow = idolSaved + cp949("새별,MC,10,20,30,40,50\r\n");
-    QCOMPARE(readBytes(target), linkedFile == idolName ? idolNow : statSaved);
-    QCOMPARE(entries(dir.path()), (QStringList{idolName, QStringLiteral("shared"), statName}));
-    QCOMPARE(entries(dir.filePath(QStringLiteral("shared"))), QStringList{linkedFile});
+    QCOMPARE(readFile(target), linkedFile == idolName ? idolNow : statSaved);
+    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, QStringLiteral("shared"), statName}));
+    QCOMPARE(folderEntries(dir.filePath(QStringLiteral("shared"))), QStringList{linkedFile});
 }
 
 void TestRecordFiles::permissionsKept_data()
@@ -442,8 +408,8 @@ void TestRecordFiles::permissionsKept()
     QFETCH(int, mode);
 
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath(statName), statLines));
-    QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
     for (const QString &name : {statName, idolName})
         QCOMPARE(::chmod(QFile::encodeName(dir.filePath(name)).constData(), mode_t(mode)), 0);
 
@@ -455,14 +421,14 @@ void TestRecordFiles::permissionsKept()
         QCOMPARE(::stat(QFile::encodeName(dir.filePath(name)).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 07777), mode);
     }
-    QCOMPARE(readBytes(dir.filePath(idolName)), idolSaved);
+    QCOMPARE(readFile(dir.filePath(idolName)), idolSaved);
 }
 
 void TestRecordFiles::readOnlyFolder()
 {
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath(statName), statLines));
-    QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
     const QByteArray folder = QFile::encodeName(dir.path());
     QCOMPARE(::chmod(folder.constData(), 0555), 0);
     const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
@@ -481,9 +447,9 @@ void TestRecordFiles::readOnlyFolder()
 
     const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
-    QCOMPARE(readBytes(dir.filePath(statName)), statSaved);
-    QCOMPARE(readBytes(dir.filePath(idolName)), idolSaved + cp949("새별,MC,10,20,30,40,50\r\n"));
-    QCOMPARE(entries(dir.path()), (QStringList{idolName, statName}));
+    QCOMPARE(readFile(dir.filePath(statName)), statSaved);
+    QCOMPARE(readFile(dir.filePath(idolName)), idolSaved + cp949("새별,MC,10,20,30,40,50\r\n"));
+    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
 }
 
 void TestRecordFiles::unreadableFile_data()
@@ -499,8 +465,8 @@ void TestRecordFiles::unreadableFile()
     QFETCH(QString, unreadable);
 
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath(statName), statLines));
-    QVERIFY(writeBytes(dir.filePath(idolName), idolLines));
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
     const QByteArray path = QFile::encodeName(dir.filePath(unreadable));
     QCOMPARE(::chmod(path.constData(), 0), 0);
     const auto restore = qScopeGuard([&] { ::chmod(path.constData(), 0600); });
@@ -533,11 +499,11 @@ void TestRecordFiles::unreadableFile()
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
     QCOMPARE(saved.conflictCopy.isEmpty(), unreadable != idolName);
     QCOMPARE(::chmod(path.constData(), 0600), 0);
-    QCOMPARE(readBytes(dir.filePath(statName)), unreadable == statName ? statLines : statSaved);
-    QCOMPARE(readBytes(dir.filePath(idolName)),
+    QCOMPARE(readFile(dir.filePath(statName)), unreadable == statName ? statLines : statSaved);
+    QCOMPARE(readFile(dir.filePath(idolName)),
              unreadable == idolName ? idolLines : idolSaved + cp949("새별,MC,10,20,30,40,50\r\n"));
     if (unreadable == idolName)
-        QCOMPARE(readBytes(saved.conflictCopy), cp949("새별,MC,10,20,30,40,50\r\n"));
+        QCOMPARE(readFile(saved.conflictCopy), cp949("새별,MC,10,20,30,40,50\r\n"));
 }
 
 void TestRecordFiles::folderOfTheName()
@@ -545,9 +511,9 @@ void TestRecordFiles::folderOfTheName()
     // A folder named idol.ini is no roster: the load says so and keeps it,
     // and the save leaves it alone, putting the user's roster beside it.
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
     QVERIFY(QDir(dir.path()).mkdir(idolName));
-    QVERIFY(writeBytes(dir.filePath(idolName + QStringLiteral("/inside")), "x"));
+    QVERIFY(writeFile(dir.filePath(idolName + QStringLiteral("/inside")), "x"));
 
     RecordSet set(dir.path());
     StatTable &stats = set.stats();
@@ -561,10 +527,10 @@ void TestRecordFiles::folderOfTheName()
     const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
     QVERIFY(QFileInfo(dir.filePath(idolName)).isDir());
-    QCOMPARE(readBytes(dir.filePath(idolName + QStringLiteral("/inside"))), QByteArray("x"));
-    QCOMPARE(readBytes(dir.filePath(statName)), statSaved);
-    QCOMPARE(readBytes(saved.conflictCopy), cp949("새별,MC,10,20,30,40,50\r\n"));
-    QCOMPARE(entries(dir.path()), (QStringList{QFileInfo(saved.conflictCopy).fileName(), idolName, statName}));
+    QCOMPARE(readFile(dir.filePath(idolName + QStringLiteral("/inside"))), QByteArray("x"));
+    QCOMPARE(readFile(dir.filePath(statName)), statSaved);
+    QCOMPARE(readFile(saved.conflictCopy), cp949("새별,MC,10,20,30,40,50\r\n"));
+    QCOMPARE(folderEntries(dir.path()), (QStringList{QFileInfo(saved.conflictCopy).fileName(), idolName, statName}));
 }
 
 void TestRecordFiles::fullDisk_data()
@@ -591,8 +557,8 @@ void TestRecordFiles::fullDisk()
     }
     const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
 
-    QVERIFY(writeBytes(dir.filePath(statName), statSaved));
-    QVERIFY(writeBytes(dir.filePath(idolName), idolSaved));
+    QVERIFY(writeFile(dir.filePath(statName), statSaved));
+    QVERIFY(writeFile(dir.filePath(idolName), idolSaved));
 
     // Fill every block that is left, down to the last byte.
     {
@@ -616,9 +582,9 @@ void TestRecordFiles::fullDisk()
     QVERIFY(fileNames(saved.errors).contains(idolName));
     for (const FileError &error : saved.errors)
         QVERIFY2(error.kind == FileError::Kind::NoSpace, qPrintable(describe(saved.errors)));
-    QCOMPARE(readBytes(dir.filePath(idolName)), idolSaved);
-    QCOMPARE(readBytes(dir.filePath(statName)), statSaved);
-    QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("filler"), idolName, statName}));
+    QCOMPARE(readFile(dir.filePath(idolName)), idolSaved);
+    QCOMPARE(readFile(dir.filePath(statName)), statSaved);
+    QCOMPARE(folderEntries(dir.path()), (QStringList{QStringLiteral("filler"), idolName, statName}));
 #else
     QSKIP("the small file system is made with Linux's tmpfs");
 #endif

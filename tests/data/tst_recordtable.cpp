@@ -1,3 +1,4 @@
+#include "recordstrings.h"
 #include "recordtable.h"
 
 #include <QTest>
@@ -87,7 +88,7 @@ void TestRecordTable::append()
     idols.edit(idols.count()).name = QStringLiteral("new");
     IdolTable expected = tableOf<IdolTable>(before);
     expected.append().name = QStringLiteral("new");
-    QCOMPARE(idols == expected, true);
+    QCOMPARE(idols, expected);
 }
 
 void TestRecordTable::remove_data()

@@ -570,6 +570,51 @@ huge_field)
     expect_saved "$work/idol.expected"
     ;;
 
+sigterm_in_delete_question)
+    # SIGTERM while the Delete question is open, as at a logout: the
+    # question is dismissed as Escape would, so nothing is deleted; the
+    # files are saved as after a plain close and the program ends.
+    start_app
+    window=$(window_of "$app_pid")
+    add_idol_in "$window" 'Term 별'
+    "$xwin" click "$window" 100 50                # a row of lstIdol
+    sleep 0.2
+    "$xwin" rightclick "$window" 100 50           # its menu
+    sleep 0.3
+    "$xwin" type d                                # 아이돌 삭제(&D)
+    "$xwin" wait '아이돌 삭제' "$app_pid" 10000 >/dev/null || fail "the Delete question did not open"
+    kill -TERM "$app_pid"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM with the Delete question open"
+    expect_idols_added 'Term 별'
+    expect_only_record_files "after SIGTERM with the Delete question open"
+    ;;
+
+sigterm_in_retry_box)
+    # The save at close fails (the program folder becomes read-only under
+    # the running program) and the box offering a retry is open when
+    # SIGTERM comes. The box is dismissed as Escape would, "close without
+    # saving": the one failed save is not tried again, though the folder is
+    # writable by then, the old files stay whole and the program ends.
+    if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
+        echo "SKIP (sigterm_in_retry_box): needs root, unshare -m and nsenter"
+        echo "PASS ($scenario)"
+        exit 0
+    fi
+    start_command unshare -m sh -c 'mount --bind "$1" "$1" && exec "$1/starloom"' sh "$work/app"
+    window=$(window_of "$app_pid")
+    add_idol_in "$window" 'Never 별'
+    nsenter -t "$app_pid" -m mount -o remount,bind,ro "$work/app" || fail "cannot make the folder read-only"
+    "$xwin" close "$window"
+    "$xwin" wait "$title" "$app_pid" 10000 "$window" >/dev/null || fail "the retry box did not open"
+    nsenter -t "$app_pid" -m mount -o remount,bind,rw "$work/app" || fail "cannot make the folder writable again"
+    kill -TERM "$app_pid"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM with the retry box open"
+    expect_untouched
+    expect_only_record_files "after SIGTERM with the retry box open"
+    ;;
+
 *)
     fail "unknown scenario"
     ;;

@@ -69,8 +69,9 @@ static long window_pid(Window w)
 
 // A mapped top-level window with this exact title, and of this process when
 // pid is not 0. Without a window manager every top-level window is a child
-// of the root window.
-static Window find_window(const char *title, long pid)
+// of the root window. A window other than except: a box that bears the
+// title of the window it belongs to.
+static Window find_window(const char *title, long pid, Window except = None)
 {
     Window root, parent, *children = nullptr, found = None;
     unsigned int n = 0;
@@ -81,7 +82,8 @@ static Window find_window(const char *title, long pid)
         if (!XGetWindowAttributes(dpy, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
         char *name = window_title(children[i]);
-        if (name && strcmp(name, title) == 0 && (pid == 0 || window_pid(children[i]) == pid))
+        if (name && strcmp(name, title) == 0 && (pid == 0 || window_pid(children[i]) == pid)
+            && children[i] != except)
             found = children[i];
         if (name)
             XFree(name);
@@ -255,7 +257,8 @@ static int cover(void)
 static int usage(void)
 {
     fprintf(stderr,
-            "usage: xwin wait TITLE [PID] [TIMEOUT_MS]   print the id of the mapped window\n"
+            "usage: xwin wait TITLE [PID] [TIMEOUT_MS] [EXCEPT]\n"
+            "                                           print the id of the mapped window, not EXCEPT\n"
             "       xwin size WINDOW                    print the client size as WxH\n"
             "       xwin title WINDOW                   print the title\n"
             "       xwin close WINDOW                   send WM_DELETE_WINDOW\n"
@@ -287,9 +290,10 @@ int main(int argc, char **argv)
     if (strcmp(command, "wait") == 0) {
         long pid = argc > 3 ? atol(argv[3]) : 0;
         long timeout = argc > 4 ? atol(argv[4]) : 10000;
+        Window except = argc > 5 ? (Window)strtoul(argv[5], nullptr, 0) : None;
         long deadline = now_ms() + timeout;
         for (;;) {
-            Window w = find_window(argv[2], pid);
+            Window w = find_window(argv[2], pid, except);
             if (w != None) {
                 printf("0x%lx\n", (unsigned long)w);
                 return 0;

@@ -16,21 +16,6 @@ namespace {
 const QString statName = QString::fromLatin1(statFileName);
 const QString idolName = QString::fromLatin1(idolFileName);
 
-QByteArray cp949(QStringView text)
-{
-    QByteArray out;
-    if (CodePage949::encodeAppend(text, out) >= 0)
-        qFatal("test text not in code page 949");
-    return out;
-}
-
-// The bytes of a literal that holds NUL bytes, without the closing one.
-template <qsizetype size>
-QByteArray literal(const char (&text)[size])
-{
-    return QByteArray(text, size - 1);
-}
-
 QByteArray repeated(const QByteArray &piece, qsizetype size)
 {
     QByteArray out;
@@ -57,7 +42,7 @@ void TestOddInput::loadAndSave_data()
     QTest::addColumn<QByteArray>("fileBytes");
     QTest::addColumn<QByteArray>("savedBytes");
 
-    const QByteArray nuls = literal("\0a\0,\0,b\0\0c,,\0\0\0,d,\0\r\n");
+    const QByteArray nuls = bytesOf("\0a\0,\0,b\0\0c,,\0\0\0,d,\0\r\n");
     QTest::newRow("NUL bytes in fields") << nuls << nuls;
 
     QByteArray controls;
@@ -67,7 +52,7 @@ void TestOddInput::loadAndSave_data()
     }
     const QByteArray controlLine = controls + ",\x7f,\x1b[31m\xb0\xa1\x1b[0m,\t,\x0c\x0b,\x08,\x1a\r\n";
     QTest::newRow("control characters in fields") << controlLine << controlLine;
-    const QByteArray afterLead = literal("\xb0\x01,\xb0\x1f,\xb0\x7f,\xb0\0,e,f,g\r\n");
+    const QByteArray afterLead = bytesOf("\xb0\x01,\xb0\x1f,\xb0\x7f,\xb0\0,e,f,g\r\n");
     QTest::newRow("control byte after a lead byte") << afterLead << afterLead;
 
     QTest::newRow("only line ends, mixed") << repeated("\r\n\r\r\n\n\n\r", 1 << 20) << QByteArray();

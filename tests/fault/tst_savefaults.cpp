@@ -2,6 +2,7 @@
 // before stays whole, and a failure comes back as an error for that file.
 
 #include "codepage949.h"
+#include "privileges.h"
 #include "testfiles.h"
 #include "recordset.h"
 #include "recordformat.h"
@@ -53,12 +54,6 @@ QByteArray roster(QStringView prefix, int rows, int nameLength = 1)
     return out;
 }
 
-QStringList folderEntries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 // The files named in lines "<step>-error<TAB><file><TAB><reason>" of the helper.
 QStringList errorFiles(const QByteArrayList &lines, const QByteArray &step, bool *reasonsGiven)
 {
@@ -87,15 +82,6 @@ QStringList errorFiles(const QList<FileError> &errors, bool *reasonsGiven)
     return files;
 }
 
-// The user the permission tests save as. Root passes every permission check,
-// so a test run as root hands the saving to "nobody".
-struct SaverAccount
-{
-    bool switchUser = false;
-    uid_t uid = ::getuid();
-    gid_t gid = ::getgid();
-};
-
 struct HelperRun
 {
     int exitCode = -1;
@@ -106,16 +92,9 @@ struct HelperRun
 HelperRun runHelper(const SaverAccount &account, const QStringList &arguments)
 {
     QProcess process;
-    if (account.switchUser) {
-        process.setProgram(QStringLiteral("setpriv"));
-        process.setArguments(QStringList{QStringLiteral("--reuid=%1").arg(account.uid),
-                                         QStringLiteral("--regid=%1").arg(account.gid),
-                                         QStringLiteral("--clear-groups"), QStringLiteral(FAULT_SAVER)}
-                             + arguments);
-    } else {
-        process.setProgram(QStringLiteral(FAULT_SAVER));
-        process.setArguments(arguments);
-    }
+    const QStringList command = account.commandLine(QStringLiteral(FAULT_SAVER), arguments);
+    process.setProgram(command.first());
+    process.setArguments(command.mid(1));
     process.start();
     HelperRun run;
     if (!process.waitForFinished(60000)) {
@@ -134,16 +113,8 @@ HelperRun runHelper(const SaverAccount &account, const QStringList &arguments)
 // Empty when an unprivileged saver can run here; otherwise why not.
 QString prepareAccount(SaverAccount &account)
 {
-    if (::geteuid() == 0) {
-        const passwd *nobody = ::getpwnam("nobody");
-        if (!nobody)
-            return QStringLiteral("running as root and there is no user \"nobody\" to save as");
-        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            return QStringLiteral("running as root and setpriv is missing, so cannot save as \"nobody\"");
-        account.switchUser = true;
-        account.uid = nobody->pw_uid;
-        account.gid = nobody->pw_gid;
-    }
+    if (const QString why = account.choose(); !why.isEmpty())
+        return why;
     const HelperRun probe = runHelper(account, {QStringLiteral("probe")});
     if (probe.exitCode != 0) {
         return QStringLiteral("the helper cannot run as user %1 (is the build folder readable to it?): %2")
@@ -151,14 +122,6 @@ QString prepareAccount(SaverAccount &account)
             .arg(QString::fromLocal8Bit(probe.errorOutput));
     }
     return {};
-}
-
-bool giveTo(const SaverAccount &account, const QString &path, mode_t mode)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (account.switchUser && ::chown(name.constData(), account.uid, account.gid) != 0)
-        return false;
-    return ::chmod(name.constData(), mode) == 0;
 }
 
 // A tmpfs of 256 KiB at path for as long as it lives, if this machine lets
@@ -223,8 +186,15 @@ void TestSaveFaults::killedWhileSaving()
     QVERIFY(writeFile(QDir(folder).filePath(statName), contents[0]));
     QVERIFY(writeFile(QDir(folder).filePath(idolName), contents[0]));
 
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("random seed %u", seed);
+    // The pauses before the kills are random; STARLOOM_TEST_SEED=<number>
+    // gives a failed run's seed back to repeat its pauses.
+    bool seedGiven = false;
+    const quint32 givenSeed = qEnvironmentVariable("STARLOOM_TEST_SEED").toUInt(&seedGiven);
+    if (qEnvironmentVariableIsSet("STARLOOM_TEST_SEED") && !seedGiven)
+        QFAIL("STARLOOM_TEST_SEED is not a number from 0 to 4294967295");
+    const quint32 seed = seedGiven ? givenSeed : QRandomGenerator::global()->generate();
+    qInfo("random seed %u%s (repeat with STARLOOM_TEST_SEED=%u)", seed, seedGiven ? " from STARLOOM_TEST_SEED" : "",
+          seed);
     QRandomGenerator random(seed);
     qint64 saveMicroseconds = 0;
     int leftTemporaries = 0;
@@ -386,12 +356,12 @@ void TestSaveFaults::readOnlyFolder()
     const QString statPath = QDir(folder).filePath(statName);
     const QString idolPath = QDir(folder).filePath(idolName);
     QVERIFY(writeFile(statPath, oldBytes));
-    QVERIFY(giveTo(account, statPath, 0644));
+    QVERIFY(account.giveTo(statPath, 0644));
     if (idolExists) {
         QVERIFY(writeFile(idolPath, oldBytes));
-        QVERIFY(giveTo(account, idolPath, idolWritable ? 0644 : 0444));
+        QVERIFY(account.giveTo(idolPath, idolWritable ? 0644 : 0444));
     }
-    QVERIFY(giveTo(account, folder, folderWritable ? 0755 : 0555));
+    QVERIFY(account.giveTo(folder, folderWritable ? 0755 : 0555));
 
     const HelperRun run = runHelper(account, {QStringLiteral("save"), folder, contentPath});
     QVERIFY2(run.exitCode == (failing.isEmpty() ? 0 : 1), run.errorOutput.constData());
@@ -433,9 +403,9 @@ void TestSaveFaults::fullDiskInReadOnlyFolder()
     const QString idolPath = QDir(disk).filePath(idolName);
     QVERIFY(writeFile(statPath, jobs));
     QVERIFY(writeFile(idolPath, oldIdols));
-    QVERIFY(giveTo(account, statPath, 0644));
-    QVERIFY(giveTo(account, idolPath, 0644));
-    QVERIFY(giveTo(account, disk, 0555));
+    QVERIFY(account.giveTo(statPath, 0644));
+    QVERIFY(account.giveTo(idolPath, 0644));
+    QVERIFY(account.giveTo(disk, 0555));
 
     const HelperRun run = runHelper(account, {QStringLiteral("save"), disk, contentPath});
     QVERIFY2(run.exitCode == 1, run.errorOutput.constData());
@@ -477,9 +447,9 @@ void TestSaveFaults::unreadableFile()
     QVERIFY(writeFile(idolPath, idols));
     // Write-only, so that a save that forgot the failed load would succeed
     // in overwriting it.
-    QVERIFY(giveTo(account, statPath, unreadable == statName ? 0200 : 0644));
-    QVERIFY(giveTo(account, idolPath, unreadable == idolName ? 0200 : 0644));
-    QVERIFY(giveTo(account, folder, 0755));
+    QVERIFY(account.giveTo(statPath, unreadable == statName ? 0200 : 0644));
+    QVERIFY(account.giveTo(idolPath, unreadable == idolName ? 0200 : 0644));
+    QVERIFY(account.giveTo(folder, 0755));
 
     const HelperRun run = runHelper(account, {QStringLiteral("load-save"), folder});
     QVERIFY2(run.exitCode == 1, run.errorOutput.constData());
@@ -664,8 +634,8 @@ void TestSaveFaults::ownerCannotBeGivenAway()
     const QString idolPath = QDir(folder).filePath(idolName);
     QVERIFY(writeFile(statPath, jobs));
     QVERIFY(writeFile(idolPath, idols));
-    QVERIFY(giveTo(account, statPath, 0644));
-    QVERIFY(giveTo(account, folder, 0755));
+    QVERIFY(account.giveTo(statPath, 0644));
+    QVERIFY(account.giveTo(folder, 0755));
     QCOMPARE(::chown(QFile::encodeName(idolPath).constData(), 0, account.gid), 0);
     QCOMPARE(::chmod(QFile::encodeName(idolPath).constData(), 0660), 0);
 

@@ -7,6 +7,7 @@
 #include "form1.h"
 #include "idoltablemodel.h"
 #include "recordfieldvalidator.h"
+#include "windowdriver.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -69,29 +70,9 @@ void whenShown(const std::function<QWidget *()> &finder, const std::function<voi
     });
 }
 
-QWidget *popup()
-{
-    return QApplication::activePopupWidget();
-}
-
 QWidget *modal()
 {
     return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-}
-
-// Sends each character (a whole code point) as a key press with that text,
-// which is how QTest::keyClicks types ASCII; keyClicks itself cannot carry
-// Korean or an emoji.
-void typeText(QWidget *w, const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString ch = text.mid(i, len);
-        const char16_t u = ch.at(0).unicode();
-        const Qt::Key key = u < 0x80 ? Qt::Key(QChar(u).toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, w, key, ch, Qt::NoModifier);
-        i += len - 1;
-    }
 }
 
 void commitText(QWidget *w, const QString &text)
@@ -107,166 +88,14 @@ void pasteText(QWidget *w, const QString &text)
     QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
 }
 
-// One window on one folder, with the controls found by their names.
-class Window
+// The window, shown and active from the start: the editing needs the focus.
+struct Window : WindowDriver
 {
-public:
     explicit Window(const QString &folder)
-        : records(std::make_unique<RecordSet>(folder)), form(std::make_unique<Form1>(*records))
+        : WindowDriver(folder)
     {
-        lstIdol = child<QTableView>("lstIdol");
-        cmdAdd = child<QPushButton>("cmdAdd");
-        cmdSave = child<QPushButton>("cmdSave");
-        txtName = child<QLineEdit>("txtName");
-        for (int k = 0; k < 5; ++k) {
-            txtStat[k] = child<QLineEdit>(QStringLiteral("txtStat(%1)").arg(k));
-            lblStat[k] = child<QLabel>(QStringLiteral("lblStat(%1)").arg(k));
-        }
-        cmbSet = child<QComboBox>("cmbSet");
-        cmbIndex = child<QComboBox>("cmbIndex");
-        txtIndex = child<QLineEdit>("txtIndex");
-        lblName = child<QLabel>("lblName");
-        mnuMain = child<QMenu>("mnuMain");
-        lblHint = child<QLabel>("lblHint");
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        shown = QTest::qWaitForWindowActive(form.get());
+        showActive();
     }
-
-    template <typename W>
-    W *child(const char *name) const
-    {
-        return child<W>(QLatin1String(name));
-    }
-    template <typename W>
-    W *child(const QString &name) const
-    {
-        return form->findChild<W *>(name);
-    }
-
-    bool complete() const
-    {
-        bool all = lstIdol && cmdAdd && cmdSave && txtName && cmbSet && cmbIndex && txtIndex && lblName && mnuMain
-            && lblHint;
-        for (int k = 0; k < 5; ++k)
-            all = all && txtStat[k] && lblStat[k];
-        return all;
-    }
-
-    // The rows as the list shows them, or with whole fields as the list
-    // hands them to an editor.
-    QStringList rows(int role = Qt::DisplayRole) const
-    {
-        const QAbstractItemModel *model = lstIdol->model();
-        QStringList lines;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList fields;
-            for (int c = 0; c < model->columnCount(); ++c)
-                fields << model->index(r, c).data(role).toString();
-            lines << fields.join(u',');
-        }
-        return lines;
-    }
-    QStringList wholeRows() const { return rows(Qt::EditRole); }
-
-    int selectedRow() const
-    {
-        const QModelIndexList selected = lstIdol->selectionModel()->selectedRows();
-        return selected.isEmpty() ? 0 : selected.first().row() + 1;
-    }
-
-    QPoint rowCentre(int n) const
-    {
-        const QModelIndex index = lstIdol->model()->index(n - 1, 0);
-        lstIdol->scrollTo(index);
-        return lstIdol->visualRect(index).center();
-    }
-
-    QWidget *viewport() const { return lstIdol->viewport(); }
-
-    void clickRow(int n) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, rowCentre(n)); }
-
-    void doubleClickRow(int n)
-    {
-        const QPoint p = rowCentre(n);
-        QTest::mouseClick(viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, p);
-    }
-
-    // A right-button press on row n; while the menu is open, act runs on it.
-    // Returns whether a menu was shown.
-    bool rightPressRow(int n, const std::function<void(QMenu *)> &act)
-    {
-        return pressAt(Qt::RightButton, rowCentre(n), act);
-    }
-
-    bool pressAt(Qt::MouseButton button, QPoint pos, const std::function<void(QMenu *)> &act)
-    {
-        bool menuShown = false;
-        bool looked = false;
-        QTimer::singleShot(50, qApp, [&] {
-            looked = true;
-            if (auto *menu = qobject_cast<QMenu *>(popup())) {
-                menuShown = true;
-                act(menu);
-                // Whatever act did, never leave a menu open behind the test.
-                if (popup() == menu)
-                    menu->close();
-            }
-        });
-        QTest::mousePress(viewport(), button, {}, pos);
-        QTest::mouseRelease(viewport(), button, {}, pos);
-        // The check runs after the press returned when no menu blocked it.
-        const bool checked = QTest::qWaitFor([&looked] { return looked; }, 2000);
-        Q_ASSERT(checked);
-        return menuShown;
-    }
-
-    // Chooses the entry of a drop-down list with the keyboard, as a user who
-    // tabs into it does; the list takes no typing.
-    static void choose(QComboBox *combo, const QString &text)
-    {
-        const int entry = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        Q_ASSERT(entry >= 0);
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int i = 0; i < entry; ++i)
-            QTest::keyClick(combo, Qt::Key_Down);
-    }
-
-    // Replaces a box's text by typing, as a user selecting all first.
-    static void retype(QLineEdit *box, const QString &text)
-    {
-        QTest::mouseClick(box, Qt::LeftButton);
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box, Qt::Key_Delete);
-        typeText(box, text);
-    }
-
-    QLineEdit *box(const QString &name) const
-    {
-        if (name == QLatin1String("name"))
-            return txtName;
-        if (name.startsWith(QLatin1String("stat")))
-            return txtStat[name.mid(4).toInt()];
-        return nullptr;
-    }
-
-    std::unique_ptr<RecordSet> records;
-    std::unique_ptr<Form1> form;
-    bool shown = false;
-    QTableView *lstIdol = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *cmdSave = nullptr;
-    QLineEdit *txtName = nullptr;
-    QLineEdit *txtStat[5] = {};
-    QComboBox *cmbSet = nullptr;
-    QComboBox *cmbIndex = nullptr;
-    QLineEdit *txtIndex = nullptr;
-    QLabel *lblName = nullptr;
-    QLabel *lblStat[5] = {};
-    QMenu *mnuMain = nullptr;
-    QLabel *lblHint = nullptr;
 };
 
 // Answers the Delete question box with the given button, recording what it asked.
@@ -371,16 +200,6 @@ QStringList replaced(QStringList lines, qsizetype n, const QString &line)
     lines[n - 1] = line;
     return lines;
 }
-
-struct LabelState
-{
-    QString text;
-    QColor colour;
-    friend bool operator==(const LabelState &a, const LabelState &b)
-    {
-        return a.text == b.text && a.colour == b.colour;
-    }
-};
 
 } // namespace
 
@@ -606,7 +425,7 @@ void TestEditing::scenario()
 
     QVERIFY(makeFolder(roster));
     Window w(folder());
-    QVERIFY(w.complete());
+    QVERIFY(w.completeForEditing());
     QVERIFY(w.shown);
     QCOMPARE(w.rows(), roster);
     QAbstractItemModelTester tester(w.lstIdol->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -654,7 +473,7 @@ void TestEditing::commandsLeaveTheFitCheckAlone()
 
     QVERIFY(makeFolder(roster));
     Window w(folder());
-    QVERIFY(w.complete());
+    QVERIFY(w.completeForEditing());
     QVERIFY(w.shown);
 
     // Row 1 shown and compared with its second job: every result label set.
@@ -668,9 +487,7 @@ void TestEditing::commandsLeaveTheFitCheckAlone()
         jobs << w.cmbIndex->itemText(i);
     QCOMPARE(jobs, (QStringList{QStringLiteral("발라드 가수"), QStringLiteral("댄스 가수")}));
     const int job = w.cmbIndex->currentIndex();
-    QList<LabelState> labels;
-    for (QLabel *label : w.lblStat)
-        labels << LabelState{label->text(), label->palette().color(label->foregroundRole())};
+    const LabelStates labels = w.results();
     QCOMPARE(labels.at(3).text, QStringLiteral("-20"));
 
     const QString problem = run(w, script);
@@ -682,10 +499,7 @@ void TestEditing::commandsLeaveTheFitCheckAlone()
         jobsAfter << w.cmbIndex->itemText(i);
     QCOMPARE(jobsAfter, jobs);
     QCOMPARE(w.cmbIndex->currentIndex(), job);
-    for (int k = 0; k < 5; ++k) {
-        QCOMPARE(w.lblStat[k]->text(), labels.at(k).text);
-        QCOMPARE(w.lblStat[k]->palette().color(w.lblStat[k]->foregroundRole()), labels.at(k).colour);
-    }
+    QCOMPARE(w.results(), labels);
     // Add and Modify leave the focus where the user's own click put it.
     if (!focus.isEmpty()) {
         QVERIFY(QApplication::focusWidget());
@@ -1054,6 +868,9 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
     QFETCH(QString, expected);
     QFETCH(bool, rejected);
     QFETCH(bool, hintInView);
+    const QString characterHint =
+        QStringLiteral("쉼표(,), 줄바꿈, 한글 코드(CP949)에 없는 문자는 파일에 저장할 수 없어 입력되지 않습니다.");
+    QCOMPARE(RecordFieldValidator::hint(RecordFieldValidator::Refusal::Character), characterHint);
 
     QVERIFY(makeFolder(roster));
     Window w(folder());
@@ -1078,12 +895,13 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
         QCOMPARE(!refusals.isEmpty(), rejected);
         // The hint in the window tells the user why nothing was entered.
         QCOMPARE(w.lblHint->isVisible(), hintInView);
+        // It is the hint about characters, not the one about the length,
+        // and it names what the box refuses.
         if (hintInView)
-            QCOMPARE(w.lblHint->text(), RecordFieldValidator::hint());
+            QCOMPARE(w.lblHint->text(), characterHint);
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(!w.lblHint->isVisible());
     }
-    QVERIFY(!RecordFieldValidator::hint().isEmpty());
 }
 
 void TestEditing::savedValuesReadBackAfterReopening_data()

@@ -7,6 +7,8 @@
 #include "filemessages.h"
 #include "form1.h"
 #include "idoltablemodel.h"
+#include "privileges.h"
+#include "windowdriver.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -30,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -46,15 +49,6 @@ constexpr int twipsPerPixel = 15;
 int px(int twips)
 {
     return qRound(double(twips) / twipsPerPixel);
-}
-
-bool runningAsRoot()
-{
-#ifdef Q_OS_UNIX
-    return ::geteuid() == 0;
-#else
-    return false;
-#endif
 }
 
 // A caption as read aloud: "다시 시도(&R)" is "다시 시도", "저장(&S)" is "저장".
@@ -86,121 +80,10 @@ const QStringList idolLines = {
     QStringLiteral("여섯,가수,54.5,53.5,52.5,55.5,56"),
 };
 
+using Window = WindowDriver;
+
 const QColor red(255, 0, 0);
 const QColor gray(105, 105, 105);
-
-struct LabelState
-{
-    QString text;
-    QColor colour;
-
-    friend bool operator==(const LabelState &a, const LabelState &b)
-    {
-        return a.text == b.text && a.colour == b.colour;
-    }
-};
-
-using LabelStates = QList<LabelState>;
-
-char *toString(const LabelState &s)
-{
-    return QTest::toString(QStringLiteral("%1 %2").arg(s.text, s.colour.name()));
-}
-
-// The window on one folder, with its controls found by their names, and a
-// tester that checks every notification of the roster model.
-class Window
-{
-public:
-    explicit Window(const QString &folder)
-        : records(std::make_unique<RecordSet>(folder)), form(std::make_unique<Form1>(*records))
-    {
-        lstIdol = child<QTableView>(QStringLiteral("lstIdol"));
-        cmbIndex = child<QComboBox>(QStringLiteral("cmbIndex"));
-        lblName = child<QLabel>(QStringLiteral("lblName"));
-        cmdAdd = child<QPushButton>(QStringLiteral("cmdAdd"));
-        txtName = child<QLineEdit>(QStringLiteral("txtName"));
-        for (int k = 0; k < 5; ++k)
-            lblStat[k] = child<QLabel>(QStringLiteral("lblStat(%1)").arg(k));
-        if (lstIdol)
-            tester = std::make_unique<QAbstractItemModelTester>(
-                lstIdol->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    }
-
-    bool complete() const
-    {
-        bool all = lstIdol && cmbIndex && lblName && cmdAdd && txtName;
-        for (QLabel *label : lblStat)
-            all = all && label;
-        return all;
-    }
-
-    bool show()
-    {
-        form->show();
-        return QTest::qWaitForWindowExposed(form.get());
-    }
-
-    template <typename W>
-    W *child(const QString &name) const
-    {
-        return form->findChild<W *>(name, Qt::FindDirectChildrenOnly);
-    }
-
-    QPoint rowCentre(int row) const
-    {
-        const QModelIndex index = lstIdol->model()->index(row, 0);
-        lstIdol->scrollTo(index);
-        return lstIdol->visualRect(index).center();
-    }
-
-    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
-    {
-        QTest::mouseClick(lstIdol->viewport(), Qt::LeftButton, modifiers, rowCentre(row));
-    }
-
-    // Chooses entry of the job list with the arrow key, from no choice, as a
-    // player who tabs into the list does; every step is a choice of its own.
-    void chooseJob(int entry)
-    {
-        for (int i = cmbIndex->currentIndex(); i < entry; ++i)
-            QTest::keyClick(cmbIndex, Qt::Key_Down);
-    }
-
-    QStringList jobList() const
-    {
-        QStringList titles;
-        for (int i = 0; i < cmbIndex->count(); ++i)
-            titles << cmbIndex->itemText(i);
-        return titles;
-    }
-
-    LabelStates results() const
-    {
-        LabelStates states;
-        for (QLabel *label : lblStat)
-            states.append({label->text(), label->palette().color(label->foregroundRole())});
-        return states;
-    }
-
-    std::unique_ptr<RecordSet> records;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<QAbstractItemModelTester> tester;
-    QTableView *lstIdol = nullptr;
-    QComboBox *cmbIndex = nullptr;
-    QLabel *lblName = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QLineEdit *txtName = nullptr;
-    QLabel *lblStat[5] = {};
-};
-
-LabelStates labels(const QStringList &texts, const QList<QColor> &colours)
-{
-    LabelStates states;
-    for (qsizetype k = 0; k < texts.size(); ++k)
-        states.append({texts.at(k), colours.at(k)});
-    return states;
-}
 
 // Ways to make the save at close fail, and what the player answers.
 enum class Fault { FolderMoved, NoRoomAtAll, ReadOnlyFolder };
@@ -210,7 +93,6 @@ enum class Answer { CloseWithoutSaving, RetryAfterFix, RetryUnfixedThenClose };
 
 } // namespace
 
-Q_DECLARE_METATYPE(LabelStates)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(Meanwhile)
@@ -607,9 +489,9 @@ void TestForm1::oneSelectedRowAtMost()
     QVERIFY(w.show());
     QCOMPARE(w.lstIdol->selectionMode(), QAbstractItemView::SingleSelection);
 
-    w.clickRow(0);
-    w.clickRow(2, Qt::ControlModifier);
-    QTest::mouseClick(w.lstIdol->viewport(), Qt::LeftButton, Qt::ShiftModifier, w.rowCentre(4));
+    w.clickRow(1);
+    w.clickRow(3, Qt::ControlModifier);
+    QTest::mouseClick(w.lstIdol->viewport(), Qt::LeftButton, Qt::ShiftModifier, w.rowCentre(5));
     const QModelIndexList rows = w.lstIdol->selectionModel()->selectedRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().row(), 4);
@@ -652,14 +534,14 @@ void TestForm1::clickOfAnIdol()
     QVERIFY(w.complete());
     QVERIFY(w.show());
     if (earlierIdol >= 0)
-        w.clickRow(earlierIdol);
+        w.clickRow(earlierIdol + 1);
     if (earlierJob >= 0) {
         w.chooseJob(earlierJob);
         QCOMPARE(w.cmbIndex->currentIndex(), earlierJob);
     }
     const LabelStates before = w.results();
 
-    w.clickRow(idol);
+    w.clickRow(idol + 1);
     QCOMPARE(w.lblName->textFormat(), Qt::PlainText);
     QCOMPARE(w.lblName->text(), name);
     QCOMPARE(w.jobList(), titles);
@@ -714,7 +596,7 @@ void TestForm1::choiceOfAJob()
     Window w(m_dir->path());
     QVERIFY(w.complete());
     QVERIFY(w.show());
-    w.clickRow(idol);
+    w.clickRow(idol + 1);
     const QString name = w.lblName->text();
     const QStringList titles = w.jobList();
     if (moveSelectionDown) {
@@ -739,7 +621,7 @@ void TestForm1::choiceOfAJob()
     QCOMPARE(w.jobList(), titles);
 
     // Another idol leaves the results as they are until the next choice.
-    w.clickRow(idol == 2 ? 3 : 2);
+    w.clickRow(idol == 2 ? 4 : 3);
     QCOMPARE(w.results(), results);
 }
 
@@ -749,13 +631,13 @@ void TestForm1::withoutASelectedIdolNothingChanges()
     Window w(m_dir->path());
     QVERIFY(w.complete());
     QVERIFY(w.show());
-    w.clickRow(0);
+    w.clickRow(1);
     w.chooseJob(0);
     const LabelStates results = w.results();
     const QStringList titles = w.jobList();
 
     // A click with Ctrl on the selected row takes the selection away.
-    w.clickRow(0, Qt::ControlModifier);
+    w.clickRow(1, Qt::ControlModifier);
     QVERIFY(w.lstIdol->selectionModel()->selectedRows().isEmpty());
     QCOMPARE(w.lblName->text(), QStringLiteral("하나"));
     QCOMPARE(w.jobList(), titles);
@@ -814,7 +696,7 @@ void TestForm1::startWithRecordFiles()
         QCOMPARE(w.form->statTable().row(1).category, QStringLiteral("가수"));
     if (idolsRead > 0) {
         QCOMPARE(w.lstIdol->model()->index(0, 1).data().toString(), QStringLiteral("가수"));
-        w.clickRow(0);
+        w.clickRow(1);
         QCOMPARE(w.jobList(), QStringList{QStringLiteral("ballad")});
     }
     QCOMPARE(w.cmbIndex->currentIndex(), -1);
@@ -854,9 +736,13 @@ void TestForm1::unreadableFileIsNamedAndKept()
                                                                                  : QStringLiteral("stat.ini"));
     const QByteArray otherBefore = readFile(other);
     const QByteArray before = readFile(unreadable);
+    // Root reads a file whatever its permissions, unless it gives that up
+    // for the test.
+    std::optional<PermissionChecks> checks;
     if (byPermission) {
-        if (runningAsRoot())
-            QSKIP("root reads a file whatever its permissions");
+        checks.emplace();
+        if (!checks->enforced())
+            QSKIP(PermissionChecks::whyNot());
         QVERIFY(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
     } else {
         // A link to the process's own memory opens but fails on the first
@@ -942,7 +828,7 @@ void TestForm1::removeFault(Fault fault)
 #endif
         break;
     case Fault::ReadOnlyFolder:
-        if (m_dir && !runningAsRoot()) {
+        if (m_dir) {
             QFile::setPermissions(m_dir->path(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             if (QFileInfo(path("idol.ini")).isFile())
@@ -980,8 +866,14 @@ void TestForm1::failedSaveAtClose()
     QFETCH(Fault, fault);
     QFETCH(Answer, answer);
     QFETCH(QStringList, failedFiles);
-    if (fault == Fault::ReadOnlyFolder && runningAsRoot())
-        QSKIP("root writes into a read-only folder");
+    // Root writes into a read-only folder, unless it gives that up for the
+    // test.
+    std::optional<PermissionChecks> checks;
+    if (fault == Fault::ReadOnlyFolder) {
+        checks.emplace();
+        if (!checks->enforced())
+            QSKIP(PermissionChecks::whyNot());
+    }
 
     // Lines ended by LF alone, so that a file written anew differs from it.
     const QByteArray statGiven = recordBytes(jobLines, "\n");
