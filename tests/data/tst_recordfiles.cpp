@@ -620,14 +620,14 @@ void TestRecordFiles::filesFromLinuxEditors()
     QFETCH(QByteArray, savedBytes);
 
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath(statName), statLines));
-    QVERIFY(writeBytes(dir.filePath(idolName), fileBytes));
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), fileBytes));
     RecordSet set(dir.path());
     QVERIFY(set.LoadSetFile().errors.isEmpty());
     QCOMPARE(set.idols().field(1, 1), firstName);
     ::addIdol(set.idols(), QStringLiteral("새별"));
     QVERIFY(set.SaveSetFile().ok());
-    QCOMPARE(readBytes(dir.filePath(idolName)), savedBytes);
+    QCOMPARE(readFile(dir.filePath(idolName)), savedBytes);
 }
 
 void TestRecordFiles::rosterAndJobsInOtherEncodings()
@@ -638,8 +638,8 @@ void TestRecordFiles::rosterAndJobsInOtherEncodings()
         QTemporaryDir dir;
         const QString jobs = QStringLiteral("가수,음악방송,50,10,20,30,10\r\n연기,드라마 주연,10,70,30,10,20\r\n");
         const QString idols = QStringLiteral("하늘,연기,60,20,30,40,10\r\n");
-        QVERIFY(writeBytes(dir.filePath(statName), rosterUtf8 ? cp949(qPrintable(jobs)) : jobs.toUtf8()));
-        QVERIFY(writeBytes(dir.filePath(idolName), rosterUtf8 ? idols.toUtf8() : cp949(qPrintable(idols))));
+        QVERIFY(writeFile(dir.filePath(statName), rosterUtf8 ? cp949(qPrintable(jobs)) : jobs.toUtf8()));
+        QVERIFY(writeFile(dir.filePath(idolName), rosterUtf8 ? idols.toUtf8() : cp949(qPrintable(idols))));
         RecordSet set(dir.path());
         QVERIFY(set.LoadSetFile().errors.isEmpty());
         QCOMPARE(set.idols().isUtf8(), rosterUtf8);
