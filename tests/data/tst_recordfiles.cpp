@@ -1,5 +1,10 @@
+// The record files as the format has them: bytes that come back as they
+// were, the four cases of a missing file, links, modes, long rosters, and
+// files as Linux editors write them. Faults of the file system (read-only
+// folders, unreadable files, folders in a file's place, full disks) are
+// tested in one place, tests/fault/tst_savefaults.cpp.
+
 #include "codepage949.h"
-#include "privileges.h"
 #include "jobfit.h"
 #include "recordset.h"
 #include "testfiles.h"
@@ -7,18 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
-
 #include <sys/stat.h>
-#include <unistd.h>
-#ifdef Q_OS_LINUX
-#include <sys/mount.h>
-#endif
 
 namespace {
 
@@ -87,12 +84,6 @@ private slots:
     void symbolicLink();
     void permissionsKept_data();
     void permissionsKept();
-    void readOnlyFolder();
-    void unreadableFile_data();
-    void unreadableFile();
-    void folderOfTheName();
-    void fullDisk_data();
-    void fullDisk();
     void filesFromLinuxEditors_data();
     void filesFromLinuxEditors();
     void rosterAndJobsInOtherEncodings();
@@ -422,172 +413,6 @@ void TestRecordFiles::permissionsKept()
         QCOMPARE(int(info.st_mode & 07777), mode);
     }
     QCOMPARE(readFile(dir.filePath(idolName)), idolSaved);
-}
-
-void TestRecordFiles::readOnlyFolder()
-{
-    QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
-    const QByteArray folder = QFile::encodeName(dir.path());
-    QCOMPARE(::chmod(folder.constData(), 0555), 0);
-    const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
-
-    RecordSet set(dir.path());
-    IdolTable &idols = set.idols();
-    const LoadResult loaded = set.LoadSetFile();
-    ::addIdol(idols, QStringLiteral("새별"));
-
-    PermissionChecks checks;
-    if (!checks.enforced())
-        QSKIP("running as root and cannot drop the override of folder permissions");
-    QFile probe(dir.filePath(QStringLiteral("probe")));
-    if (probe.open(QIODevice::WriteOnly))
-        QSKIP("a new file can still be made in a folder of mode 0555, so the case cannot be shown");
-
-    const SaveResult saved = set.SaveSetFile();
-    QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
-    QCOMPARE(readFile(dir.filePath(statName)), statSaved);
-    QCOMPARE(readFile(dir.filePath(idolName)), idolSaved + cp949("새별,MC,10,20,30,40,50\r\n"));
-    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
-}
-
-void TestRecordFiles::unreadableFile_data()
-{
-    QTest::addColumn<QString>("unreadable");
-
-    QTest::newRow("idol.ini") << idolName;
-    QTest::newRow("stat.ini") << statName;
-}
-
-void TestRecordFiles::unreadableFile()
-{
-    QFETCH(QString, unreadable);
-
-    QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
-    const QByteArray path = QFile::encodeName(dir.filePath(unreadable));
-    QCOMPARE(::chmod(path.constData(), 0), 0);
-    const auto restore = qScopeGuard([&] { ::chmod(path.constData(), 0600); });
-
-    RecordSet set(dir.path());
-    StatTable &stats = set.stats();
-    IdolTable &idols = set.idols();
-    LoadResult loaded;
-    {
-        PermissionChecks checks;
-        if (!checks.enforced())
-            QSKIP("running as root and cannot drop the override of file permissions");
-        QFile probe(dir.filePath(unreadable));
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("a file of mode 000 can still be read here, so the case cannot be shown");
-        loaded = set.LoadSetFile();
-    }
-    QCOMPARE(fileNames(loaded.errors), QStringList{unreadable});
-    QCOMPARE(loaded.errors.constFirst().kind, FileError::Kind::NoPermission);
-    QCOMPARE(loaded.keepStatFile, unreadable == statName);
-    QCOMPARE(loaded.keepIdolFile, unreadable == idolName);
-    QCOMPARE(stats.count(), unreadable == statName ? 0 : 2);
-    QCOMPARE(idols.count(), unreadable == idolName ? 0 : 2);
-
-    // Saved with root's full powers again where the test runs as root: only
-    // the mark keeps the file from being replaced by an empty table. The
-    // roster the user made meanwhile goes beside the unread file.
-    ::addIdol(idols, QStringLiteral("새별"));
-    const SaveResult saved = set.SaveSetFile();
-    QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
-    QCOMPARE(saved.conflictCopy.isEmpty(), unreadable != idolName);
-    QCOMPARE(::chmod(path.constData(), 0600), 0);
-    QCOMPARE(readFile(dir.filePath(statName)), unreadable == statName ? statLines : statSaved);
-    QCOMPARE(readFile(dir.filePath(idolName)),
-             unreadable == idolName ? idolLines : idolSaved + cp949("새별,MC,10,20,30,40,50\r\n"));
-    if (unreadable == idolName)
-        QCOMPARE(readFile(saved.conflictCopy), cp949("새별,MC,10,20,30,40,50\r\n"));
-}
-
-void TestRecordFiles::folderOfTheName()
-{
-    // A folder named idol.ini is no roster: the load says so and keeps it,
-    // and the save leaves it alone, putting the user's roster beside it.
-    QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(QDir(dir.path()).mkdir(idolName));
-    QVERIFY(writeFile(dir.filePath(idolName + QStringLiteral("/inside")), "x"));
-
-    RecordSet set(dir.path());
-    StatTable &stats = set.stats();
-    IdolTable &idols = set.idols();
-    const LoadResult loaded = set.LoadSetFile();
-    QCOMPARE(fileNames(loaded.errors), QStringList{idolName});
-    QCOMPARE(loaded.errors.constFirst().kind, FileError::Kind::IsFolder);
-    QVERIFY(loaded.keepIdolFile);
-    QCOMPARE(stats.count(), 2);
-    ::addIdol(idols, QStringLiteral("새별"));
-    const SaveResult saved = set.SaveSetFile();
-    QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
-    QVERIFY(QFileInfo(dir.filePath(idolName)).isDir());
-    QCOMPARE(readFile(dir.filePath(idolName + QStringLiteral("/inside"))), QByteArray("x"));
-    QCOMPARE(readFile(dir.filePath(statName)), statSaved);
-    QCOMPARE(readFile(saved.conflictCopy), cp949("새별,MC,10,20,30,40,50\r\n"));
-    QCOMPARE(folderEntries(dir.path()), (QStringList{QFileInfo(saved.conflictCopy).fileName(), idolName, statName}));
-}
-
-void TestRecordFiles::fullDisk_data()
-{
-    QTest::addColumn<int>("added");
-
-    // One row more fits in a write buffer, where a failed write shows only at
-    // the end; two thousand rows fail on the way.
-    QTest::newRow("one idol more") << 1;
-    QTest::newRow("two thousand idols more") << 2000;
-}
-
-void TestRecordFiles::fullDisk()
-{
-#ifdef Q_OS_LINUX
-    QFETCH(int, added);
-    if (::geteuid() != 0)
-        QSKIP("mounting a small tmpfs needs root");
-    QTemporaryDir dir;
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
-        const QByteArray why = "cannot mount a tmpfs here: " + QByteArray(std::strerror(errno));
-        QSKIP(why.constData());
-    }
-    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
-
-    QVERIFY(writeFile(dir.filePath(statName), statSaved));
-    QVERIFY(writeFile(dir.filePath(idolName), idolSaved));
-
-    // Fill every block that is left, down to the last byte.
-    {
-        QFile filler(dir.filePath(QStringLiteral("filler")));
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        while (filler.write("x", 1) == 1) {
-        }
-    }
-
-    RecordSet set(dir.path());
-    IdolTable &idols = set.idols();
-    const LoadResult loaded = set.LoadSetFile();
-    QVERIFY(loaded.errors.isEmpty());
-    for (int n = 0; n < added; ++n)
-        ::addIdol(idols, QStringLiteral("새별%1").arg(n));
-
-    const SaveResult saved = set.SaveSetFile();
-    QVERIFY(fileNames(saved.errors).contains(idolName));
-    for (const FileError &error : saved.errors)
-        QVERIFY2(error.kind == FileError::Kind::NoSpace, qPrintable(describe(saved.errors)));
-    QCOMPARE(readFile(dir.filePath(idolName)), idolSaved);
-    QCOMPARE(readFile(dir.filePath(statName)), statSaved);
-    QCOMPARE(folderEntries(dir.path()), (QStringList{QStringLiteral("filler"), idolName, statName}));
-#else
-    QSKIP("the small file system is made with Linux's tmpfs");
-#endif
 }
 
 void TestRecordFiles::filesFromLinuxEditors_data()

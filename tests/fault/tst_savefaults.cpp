@@ -271,14 +271,23 @@ void TestSaveFaults::fullDisk_data()
     QTest::addColumn<QByteArray>("newStat");
     QTest::addColumn<QByteArray>("newIdol");
     QTest::addColumn<QStringList>("failing");
+    // The disk filled to its last byte before the save.
+    QTest::addColumn<bool>("filled");
 
     // The disk holds 256 KiB.
     const QByteArray smallJobs = roster(u"일", 40);
     const QByteArray bigJobs = roster(u"일", 5000);
+    const QByteArray idols = roster(u"가", 40);
     QTest::newRow("roster larger than the free space")
-        << smallJobs << roster(u"가", 400) << smallJobs << roster(u"나", 12000) << QStringList{idolName};
+        << smallJobs << roster(u"가", 400) << smallJobs << roster(u"나", 12000) << QStringList{idolName} << false;
     QTest::newRow("no room for the second copy of the job table while it is replaced")
-        << bigJobs << roster(u"가", 40) << roster(u"이", 5000) << roster(u"나", 50) << QStringList{statName};
+        << bigJobs << idols << roster(u"이", 5000) << roster(u"나", 50) << QStringList{statName} << false;
+    // One row more fits in a write buffer, where a failed write shows only at
+    // the end; two thousand rows fail on the way.
+    QTest::newRow("disk full to the last byte, one idol more")
+        << smallJobs << idols << smallJobs << idols + roster(u"새", 1) << QStringList{idolName} << true;
+    QTest::newRow("disk full to the last byte, two thousand idols more")
+        << smallJobs << idols << smallJobs << idols + roster(u"새", 2000) << QStringList{idolName} << true;
 }
 
 void TestSaveFaults::fullDisk()
@@ -288,6 +297,7 @@ void TestSaveFaults::fullDisk()
     QFETCH(QByteArray, newStat);
     QFETCH(QByteArray, newIdol);
     QFETCH(QStringList, failing);
+    QFETCH(bool, filled);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -300,6 +310,18 @@ void TestSaveFaults::fullDisk()
     const QString idolPath = QDir(disk).filePath(idolName);
     QVERIFY(writeFile(statPath, oldStat));
     QVERIFY(writeFile(idolPath, oldIdol));
+    QStringList entries{idolName, statName};
+    if (filled) {
+        // Every block that is left, down to the last byte.
+        QFile filler(QDir(disk).filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+        entries.prepend(QStringLiteral("filler"));
+    }
 
     RecordSet set(disk);
     QVERIFY(set.LoadSetFile().errors.isEmpty());
@@ -312,9 +334,11 @@ void TestSaveFaults::fullDisk()
     bool reasonsGiven = false;
     QCOMPARE(errorFiles(saved.errors, &reasonsGiven), failing);
     QVERIFY(reasonsGiven);
+    for (const FileError &error : saved.errors)
+        QCOMPARE(error.kind, FileError::Kind::NoSpace);
     QCOMPARE(readFile(statPath), failing.contains(statName) ? oldStat : newStat);
     QCOMPARE(readFile(idolPath), failing.contains(idolName) ? oldIdol : newIdol);
-    QCOMPARE(folderEntries(disk), (QStringList{idolName, statName}));
+    QCOMPARE(folderEntries(disk), entries);
 }
 
 void TestSaveFaults::readOnlyFolder_data()
@@ -455,6 +479,10 @@ void TestSaveFaults::unreadableFile()
     QVERIFY2(run.exitCode == 1, run.errorOutput.constData());
     bool reasonsGiven = false;
     QCOMPARE(errorFiles(run.lines, "load", &reasonsGiven), QStringList{unreadable});
+    // Said as what it is: no permission.
+    QVERIFY(run.lines.contains("load-error\t" + unreadable.toLatin1() + "\tkind "
+                               + QByteArray::number(int(FileError::Kind::NoPermission)) + ", error "
+                               + QByteArray::number(EACCES) + " "));
     QVERIFY(reasonsGiven);
     QVERIFY(run.lines.contains("kept\t" + unreadable.toLatin1()));
     QCOMPARE(errorFiles(run.lines, "save", &reasonsGiven), QStringList{});
