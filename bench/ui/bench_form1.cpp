@@ -13,8 +13,8 @@
 
 #include "form1.h"
 #include "idollistview.h"
-#include "median.h"
 #include "rostergen.h"
+#include "uistep.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -38,31 +38,15 @@ namespace {
 
 constexpr int Runs = 15;
 
-// Lets the window handle what the step left queued: layout, repaint.
 void settle()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    Bench::settle();
 }
 
-// Runs prepare (untimed) and then step (timed, until done() holds) Runs times.
 double timeStep(const std::function<void()> &prepare, const std::function<void()> &step,
                 const std::function<bool()> &done)
 {
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        prepare();
-        settle();
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        while (!done())
-            QCoreApplication::processEvents();
-        settle();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return Bench::median(times);
+    return Bench::timeStep(Runs, prepare, step, done);
 }
 
 void clickRow(IdolListView *list, int row)

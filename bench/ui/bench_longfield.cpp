@@ -13,7 +13,7 @@
 
 #include "form1.h"
 #include "idollistview.h"
-#include "median.h"
+#include "uistep.h"
 #include "recordset.h"
 
 #include <QApplication>
@@ -37,29 +37,13 @@ constexpr int Runs = 9;
 
 void settle()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    Bench::settle();
 }
 
-// Runs prepare (untimed) and then step (timed, until done() holds and the
-// window has drawn what followed) Runs times.
 double timeStep(const std::function<void()> &prepare, const std::function<void()> &step,
                 const std::function<bool()> &done)
 {
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        prepare();
-        settle();
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        while (!done())
-            QCoreApplication::processEvents();
-        settle();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return Bench::median(times);
+    return Bench::timeStep(Runs, prepare, step, done);
 }
 
 QPoint rowCentre(IdolListView *list, int row)
