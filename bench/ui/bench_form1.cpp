@@ -38,16 +38,6 @@ namespace {
 
 constexpr int Runs = 15;
 
-void settle()
-{
-    Bench::settle();
-}
-
-double timeStep(const std::function<void()> &prepare, const std::function<void()> &step,
-                const std::function<bool()> &done)
-{
-    return Bench::timeStep(Runs, prepare, step, done);
-}
 
 void clickRow(IdolListView *list, int row)
 {
@@ -67,7 +57,7 @@ bool benchRoster(qsizetype rows)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
-    settle();
+    Bench::settle();
 
     auto *list = window.findChild<IdolListView *>(QStringLiteral("lstIdol"));
     auto *jobs = window.findChild<QComboBox *>(QStringLiteral("cmbIndex"));
@@ -89,7 +79,7 @@ bool benchRoster(qsizetype rows)
 
     // Two rows in turn, so every click changes the idol shown.
     int clicks = 0;
-    const double click = timeStep(
+    const double click = Bench::timeStep(Runs, 
         [&] {
             jobs->clear();
             resets = inserts = 0;
@@ -101,7 +91,7 @@ bool benchRoster(qsizetype rows)
     const int insertsPerClick = inserts;
 
     const int last = jobCount - 1;
-    const double choose = timeStep(
+    const double choose = Bench::timeStep(Runs, 
         [&] {
             for (QLabel *label : stat)
                 label->clear();
@@ -114,7 +104,7 @@ bool benchRoster(qsizetype rows)
 
     int saves = 0;
     QString saved;
-    const double saveIdol = timeStep(
+    const double saveIdol = Bench::timeStep(Runs, 
         [&] {
             clickRow(list, 0);
             modify->trigger();
@@ -130,7 +120,7 @@ bool benchRoster(qsizetype rows)
     std::vector<double> deletes;
     for (int i = 0; i < Runs; ++i) {
         clickRow(list, 0);
-        settle();
+        Bench::settle();
         const QString first = list->model()->index(0, 0).data().toString();
         const int before = list->model()->rowCount();
         QTimer::singleShot(0, [&fromYes] {
@@ -143,7 +133,7 @@ bool benchRoster(qsizetype rows)
         del->trigger();
         while (list->model()->rowCount() != before - 1)
             QCoreApplication::processEvents();
-        settle();
+        Bench::settle();
         deletes.push_back(double(fromYes.nsecsElapsed()) / 1e6);
         if (list->model()->index(0, 0).data().toString() == first && rows > 1 && i == 0)
             std::fprintf(stderr, "note: the new first row has the same name\n");
@@ -151,8 +141,8 @@ bool benchRoster(qsizetype rows)
     const double deleteRow = Bench::median(deletes);
 
     clickRow(list, 0);
-    settle();
-    const double dropdown = timeStep(
+    Bench::settle();
+    const double dropdown = Bench::timeStep(Runs, 
         [&] { jobs->hidePopup(); },
         [&] { jobs->showPopup(); },
         [&] { return jobs->view()->isVisible(); });

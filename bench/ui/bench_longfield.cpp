@@ -35,16 +35,6 @@ namespace {
 
 constexpr int Runs = 9;
 
-void settle()
-{
-    Bench::settle();
-}
-
-double timeStep(const std::function<void()> &prepare, const std::function<void()> &step,
-                const std::function<bool()> &done)
-{
-    return Bench::timeStep(Runs, prepare, step, done);
-}
 
 QPoint rowCentre(IdolListView *list, int row)
 {
@@ -79,7 +69,7 @@ bool benchField(qsizetype chars)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
-    settle();
+    Bench::settle();
 
     auto *list = window.findChild<IdolListView *>(QStringLiteral("lstIdol"));
     auto *name = window.findChild<QLabel *>(QStringLiteral("lblName"));
@@ -92,12 +82,12 @@ bool benchField(qsizetype chars)
         || window.idolTable().row(1).name.size() != chars)
         return false;
 
-    const double click = timeStep(
+    const double click = Bench::timeStep(Runs, 
         [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 1)); },
         [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 0)); },
         [&] { return name->text().startsWith(u'x'); });
 
-    const double doubleClick = timeStep(
+    const double doubleClick = Bench::timeStep(Runs, 
         [&] {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 1));
             QTest::mouseClick(save, Qt::LeftButton);
@@ -110,7 +100,7 @@ bool benchField(qsizetype chars)
         },
         [&] { return index->text() == QLatin1String("1") && window.height() == Form1::editHeight(); });
 
-    const double saveIdol = timeStep(
+    const double saveIdol = Bench::timeStep(Runs, 
         [&] {
             const QPoint p = rowCentre(list, 0);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, p);
@@ -120,7 +110,7 @@ bool benchField(qsizetype chars)
         [&] { return window.height() == Form1::browseHeight(); });
 
     QGuiApplication::clipboard()->setText(QString(333333, u'7'));
-    const double paste = timeStep(
+    const double paste = Bench::timeStep(Runs, 
         [&] {
             QTest::mouseClick(stat, Qt::LeftButton);
             stat->clear();

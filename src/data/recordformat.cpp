@@ -5,8 +5,6 @@
 
 #include <QtAlgorithms>
 
-#include <algorithm>
-
 #include <array>
 #include <cstring>
 #ifdef __SSE2__

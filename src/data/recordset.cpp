@@ -1,6 +1,5 @@
 #include "recordset.h"
 
-#include "codepage949.h"
 #include "recordfileio.h"
 #include "recordformat.h"
 

@@ -15,6 +15,12 @@
 #include <cstring>
 #include <deque>
 
+// The text of a field's bytes in its file's encoding.
+inline QString decodeField(QByteArrayView bytes, bool utf8)
+{
+    return utf8 ? Utf8Text::decode(bytes) : CodePage949::decode(bytes);
+}
+
 // A text to compare fields with, in every form: a field read from a file is
 // compared as the bytes its file's encoding gives, a field that holds its
 // own text as text. Under the lossless mappings equal texts are equal bytes
@@ -62,10 +68,7 @@ public:
     QByteArrayView bytes() const { return QByteArrayView(m_buffer.constData() + m_begin, m_size); }
     QString text() const { return decode(bytes()); }
     // The text of a part of the bytes, in the file's encoding.
-    QString decode(QByteArrayView part) const
-    {
-        return m_utf8 ? Utf8Text::decode(part) : CodePage949::decode(part);
-    }
+    QString decode(QByteArrayView part) const { return decodeField(part, m_utf8); }
     // Whether both are the very same bytes of the very same file.
     bool sameAs(const FileText &other) const
     {
@@ -152,18 +155,7 @@ public:
         return text;
     }
 
-    // The field's own bytes where the row is as read from its file, else
-    // none: the field then holds its own text.
-    bool fieldBytes(qsizetype n, int column, QByteArrayView *bytes) const
-    {
-        const Line &line = lineAt(n);
-        if (line.size < 0)
-            return false;
-        *bytes = fileField(line, column);
-        return true;
-    }
-
-    // The field as a key to compare other fields with, encoded at most once.
+    // The field as a key to compare other fields with, encoded once.
     FieldKey key(qsizetype n, int column) const
     {
         return FieldKey(field(n, column));
@@ -254,15 +246,9 @@ public:
         if (a.count() != b.count())
             return false;
         for (qsizetype n = 1; n <= a.count(); ++n) {
-            QByteArrayView x;
-            QByteArrayView y;
             if (a.isFileLine(n) && b.isFileLine(n) && a.m_utf8 == b.m_utf8) {
-                for (int column = 1; column <= ColumnCount; ++column) {
-                    a.fieldBytes(n, column, &x);
-                    b.fieldBytes(n, column, &y);
-                    if (x != y)
-                        return false;
-                }
+                if (a.fileFields(a.lineAt(n)) != b.fileFields(b.lineAt(n)))
+                    return false;
             } else if (a.row(n) != b.row(n)) {
                 return false;
             }
@@ -374,10 +360,7 @@ protected:
         return QByteArrayView(p, fieldEnd ? fieldEnd : end);
     }
 
-    QString decode(QByteArrayView bytes) const
-    {
-        return m_utf8 ? Utf8Text::decode(bytes) : CodePage949::decode(bytes);
-    }
+    QString decode(QByteArrayView bytes) const { return decodeField(bytes, m_utf8); }
 
     // All fields of a line in one pass.
     std::array<QByteArrayView, ColumnCount> fileFields(const Line &line) const

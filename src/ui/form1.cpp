@@ -552,10 +552,7 @@ bool Form1::panelHolds(qsizetype n) const
     std::array<FileText, IdolRecord::ColumnCount> texts;
     const bool fromFile = m_idols.fileTexts(n, &texts);
     const auto equals = [&](const QString &text, int column) {
-        if (!fromFile)
-            return m_idols.fieldEquals(n, column, FieldKey(text));
-        const FieldKey key(text);
-        return key.fileComparable(m_idols.isUtf8()) && key.bytes(m_idols.isUtf8()) == texts[size_t(column - 1)].bytes();
+        return m_idols.fieldEquals(n, column, FieldKey(text));
     };
     const auto holds = [&](const FieldBox *box, int column) {
         // A field held undecoded is the row's own when it is its very bytes.

@@ -115,14 +115,21 @@ click_control() {
 }
 
 
-# Adds an idol through the edit panel of a window in browse mode, as a user
-# would: its name, the stats 11 to 55 and the category MC.
-add_idol_in() {
-    local window=$1 name=$2 i
+# Opens the edit panel of a window in browse mode for a new idol, as a user
+# would, and puts the typing focus in its name box.
+start_new_idol() {
+    local window=$1
     "$xwin" focus "$window"
     click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
     expect_size "$window" 497x307 "edit mode after 아이돌 추가"
     click_control "$window" 32 240 73 18          # txtName
+}
+
+# Adds an idol through the edit panel of a window in browse mode, as a user
+# would: its name, the stats 11 to 55 and the category MC.
+add_idol_in() {
+    local window=$1 name=$2 i
+    start_new_idol "$window"
     "$xwin" type "$name"
     for i in 0 1 2 3 4; do
         click_control "$window" $((136 + 72 * i)) 240 57 18   # txtStat(i)
@@ -231,10 +238,7 @@ close_in_edit_mode)
     # after a plain close.
     start_app
     window=$(window_of "$app_pid")
-    "$xwin" focus "$window"
-    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
-    expect_size "$window" 497x307 "edit mode after 아이돌 추가"
-    click_control "$window" 32 240 73 18          # txtName
+    start_new_idol "$window"
     "$xwin" type 'Unsaved'
     "$xwin" close "$window"
     wait_exit "$app_pid"
@@ -482,10 +486,7 @@ hint_then_save)
     # the idol is saved.
     start_app
     window=$(window_of "$app_pid")
-    "$xwin" focus "$window"
-    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
-    expect_size "$window" 497x307 "edit mode after 아이돌 추가"
-    click_control "$window" 32 240 73 18          # txtName
+    start_new_idol "$window"
     "$xwin" type 'B,2'
     "$xwin" click "$window" $((320 + 73 / 2)) $((264 + 25 / 2))   # cmdSave, no pause
     sleep 0.2
