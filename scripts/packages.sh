@@ -17,4 +17,10 @@ build_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev)
 # What the program needs to run: fontconfig to find a Korean font, and Qt's
 # own Korean texts (the text boxes' menu, the standard dialogs).
 run_packages=(fontconfig qt6-translations-l10n)
-jobs=$(nproc 2>/dev/null || echo 2)
+# Parallel jobs of the build and the tests: every core, unless JOBS asks for
+# fewer, as on a machine that other builds share (JOBS=3 bash scripts/test.sh).
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+    echo "JOBS must be a whole number of jobs, 1 or more, not \"$jobs\"" >&2
+    exit 2
+fi

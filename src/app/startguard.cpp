@@ -1,5 +1,7 @@
 #include "startguard.h"
 
+#include "hangulparticle.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -41,8 +43,11 @@ QString reasonFor(const QList<HeldMessage> &messages)
             continue;
         const qsizetype start = at + plugin.size();
         const qsizetype end = message.text.indexOf(QLatin1Char('"'), start);
-        if (end > start)
-            return QStringLiteral("화면 플러그인 \"%1\"을 시작할 수 없습니다").arg(message.text.mid(start, end - start));
+        if (end > start) {
+            const QString name = message.text.mid(start, end - start);
+            return QStringLiteral("화면 플러그인 \"%1\"%2 시작할 수 없습니다")
+                .arg(name, HangulParticle::after(name, HangulParticle::Particle::EulReul));
+        }
     }
     return QStringLiteral("화면 플러그인을 시작할 수 없습니다");
 }

@@ -1,6 +1,7 @@
 #include "recordformat.h"
 
 #include "codepage949.h"
+#include "hangulparticle.h"
 #include "utf8text.h"
 
 #include <QtAlgorithms>
@@ -156,11 +157,12 @@ QString describeUnencodable(const QString &text, qsizetype at, qsizetype row, in
     const char16_t c = text.at(at).unicode();
     const bool pair = QChar::isHighSurrogate(c) && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
     const char32_t code = pair ? QChar::surrogateToUcs4(c, text.at(at + 1).unicode()) : char32_t(c);
-    return QStringLiteral("%1번째 줄 %2번째 칸의 문자 \"%3\"(U+%4)은(는) 코드 페이지 949로 저장할 수 없습니다.")
+    // The particle follows the code, which is what a reader says last.
+    const QString hex = QString::number(code, 16).toUpper().rightJustified(4, u'0');
+    return QStringLiteral("%1번째 줄 %2번째 칸의 문자 \"%3\"(U+%4)%5 코드 페이지 949로 저장할 수 없습니다.")
         .arg(row)
         .arg(column)
-        .arg(text.mid(at, pair ? 2 : 1))
-        .arg(QString::number(code, 16).toUpper().rightJustified(4, u'0'));
+        .arg(text.mid(at, pair ? 2 : 1), hex, HangulParticle::after(hex, HangulParticle::Particle::EunNeun));
 }
 
 template <typename Table>

@@ -422,6 +422,14 @@ no_display)
         expect_untouched
         expect_only_record_files "without a display \"$display\""
     done
+    # A platform plugin that cannot start is named, with the particle its
+    # name takes (wayland: 를).
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland "$work/app/starloom" >"$work/app.log" 2>&1 || status=$?
+    [ "$status" -eq 1 ] || fail "exit code $status without a Wayland display, expected 1"
+    grep -qxF 'StarLoom을 시작할 수 없습니다: 창을 띄울 화면이 없습니다 (화면 플러그인 "wayland"를 시작할 수 없습니다).' "$work/app.log" \
+        || fail "without a Wayland display the program said: $(cat "$work/app.log")"
+    expect_untouched
     ;;
 
 end_with_failing_save)

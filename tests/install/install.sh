@@ -7,18 +7,24 @@ set -euo pipefail
 scenario=$1 build=$2 source=$3
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/starloom-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+launched=''
+cleanup() {
+    [ -z "$launched" ] || kill -KILL "$launched" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 fail() {
     echo "FAIL ($scenario): $*" >&2
     exit 1
 }
 
+# As the README says: stripped.
 install_into() { # prefix [env assignments...]
     local prefix=$1
     shift
-    env "$@" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 \
-        || { cat "$work/install.log" >&2; fail "cmake --install --prefix $prefix failed"; }
+    env "$@" cmake --install "$build" --strip --prefix "$prefix" >"$work/install.log" 2>&1 \
+        || { cat "$work/install.log" >&2; fail "cmake --install --strip --prefix $prefix failed"; }
 }
 
 # The value of key in the desktop entry file.
@@ -33,34 +39,40 @@ png_size() {
     echo "$((16#${hex:0:8}))x$((16#${hex:8:8}))"
 }
 
+# Not even a hint: desktop-file-validate prints those and still succeeds.
 validate_entry() {
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$1" >"$work/validate.log" 2>&1 \
             || { cat "$work/validate.log" >&2; fail "desktop-file-validate rejects $1"; }
+        [ ! -s "$work/validate.log" ] || { cat "$work/validate.log" >&2; fail "desktop-file-validate has a remark on $1"; }
     else
         echo "desktop-file-validate is not installed (desktop-file-utils): entry not validated"
     fi
 }
 
-# Everything an install into root holds, the desktop entry naming the
-# program in program_prefix (the prefix where it runs; root itself unless
-# DESTDIR or a package put it elsewhere).
-check_tree() { # root program_prefix
-    local root=$1 program_prefix=$2 size entry
+# Everything an install into root holds, whatever the prefix: the desktop
+# entry runs the program by name, through the link in bin.
+check_tree() { # root
+    local root=$1 entry
     local program=$root/lib/starloom
     [ -f "$program/starloom" ] && [ -x "$program/starloom" ] || fail "no executable $program/starloom"
     [ "$(head -c4 "$program/starloom" | od -An -c | tr -d ' ')" = '177ELF' ] || fail "$program/starloom is no program"
+    check_stripped "$program/starloom"
+    [ -L "$root/bin/starloom" ] && [ "$(readlink "$root/bin/starloom")" = ../lib/starloom/starloom ] \
+        || fail "bin/starloom is no relative link to the program: $(ls -l "$root/bin/starloom" 2>&1)"
+    [ "$root/bin/starloom" -ef "$program/starloom" ] || fail "bin/starloom does not lead to the program"
     cmp -s "$program/stat.ini" "$source/sample/stat.ini" || fail "stat.ini in the program folder is not the sample"
     cmp -s "$program/idol.ini" "$source/sample/idol.ini" || fail "idol.ini in the program folder is not the sample"
 
     entry=$root/share/applications/starloom.desktop
     [ -f "$entry" ] || fail "no desktop entry $entry"
     [ "$(entry_value "$entry" Type)" = Application ] || fail "the entry is no application"
-    [ "$(entry_value "$entry" Exec)" = "$program_prefix/lib/starloom/starloom" ] \
-        || fail "the entry runs \"$(entry_value "$entry" Exec)\", not $program_prefix/lib/starloom/starloom"
+    [ "$(entry_value "$entry" Exec)" = starloom ] || fail "the entry runs \"$(entry_value "$entry" Exec)\", not starloom"
+    [ "$(entry_value "$entry" TryExec)" = starloom ] || fail "the entry tries \"$(entry_value "$entry" TryExec)\", not starloom"
     [ "$(entry_value "$entry" Icon)" = starloom ] || fail "the entry's icon is not starloom"
-    [ "$(entry_value "$entry" Categories)" = 'Game;Utility;' ] || fail "the entry's categories are $(entry_value "$entry" Categories)"
+    [ "$(entry_value "$entry" Categories)" = 'Game;Simulation;' ] || fail "the entry's categories are $(entry_value "$entry" Categories)"
     [ "$(entry_value "$entry" Terminal)" = false ] || fail "the entry asks for a terminal"
+    [ "$(entry_value "$entry" StartupNotify)" = true ] || fail "the entry does not say that the program ends its startup notification"
     # A Hangul syllable in UTF-8, byte by byte, whatever the locale.
     local hangul=$'[\xea-\xed][\x80-\xbf][\x80-\xbf]'
     for key in 'Name[ko]' 'Comment[ko]' Name Comment; do
@@ -77,28 +89,114 @@ check_tree() { # root program_prefix
     done
 
     # Nothing else: the program folder holds only the program and its files.
-    (cd "$root" && find . -type f | sort) >"$work/files"
-    cat >"$work/expected" <<'EOF'
-./lib/starloom/idol.ini
-./lib/starloom/starloom
-./lib/starloom/stat.ini
-./share/applications/starloom.desktop
-./share/icons/hicolor/128x128/apps/starloom.png
-./share/icons/hicolor/16x16/apps/starloom.png
-./share/icons/hicolor/256x256/apps/starloom.png
-./share/icons/hicolor/32x32/apps/starloom.png
-./share/icons/hicolor/48x48/apps/starloom.png
-./share/icons/hicolor/64x64/apps/starloom.png
-./share/icons/hicolor/scalable/apps/starloom.svg
-EOF
-    diff "$work/expected" "$work/files" >&2 || fail "the installed files differ from the layout (- expected, + installed)"
+    (cd "$root" && find . ! -type d | sort) >"$work/files"
+    diff <(sed 's|^|./|' <<<"$installed_files" | sort) "$work/files" >&2 \
+        || fail "the installed files differ from the layout (- expected, + installed)"
+}
+
+# What an install puts in place, under its prefix, record files aside.
+program_files='lib/starloom/starloom
+bin/starloom
+share/applications/starloom.desktop
+share/icons/hicolor/128x128/apps/starloom.png
+share/icons/hicolor/16x16/apps/starloom.png
+share/icons/hicolor/256x256/apps/starloom.png
+share/icons/hicolor/32x32/apps/starloom.png
+share/icons/hicolor/48x48/apps/starloom.png
+share/icons/hicolor/64x64/apps/starloom.png
+share/icons/hicolor/scalable/apps/starloom.svg'
+installed_files="$program_files
+lib/starloom/idol.ini
+lib/starloom/stat.ini"
+
+# No symbol table and no debugging sections: the program as users get it,
+# a fraction of the size of the one in the build.
+check_stripped() { # program
+    local sections built_size size
+    sections=$(LC_ALL=C readelf -SW "$1") || fail "readelf cannot read $1"
+    ! grep -qE '\.(symtab|debug_[a-z_]+)\b' <<<"$sections" \
+        || fail "$1 is not stripped: $(grep -oE '\.(symtab|debug_[a-z_]+)' <<<"$sections" | tr '\n' ' ')"
+    size=$(stat -c %s "$1")
+    built_size=$(stat -c %s "$build/src/app/starloom")
+    [ "$size" -lt "$built_size" ] || fail "the installed program ($size bytes) is no smaller than the built one ($built_size bytes)"
+    echo "program: $size bytes installed, $built_size bytes in the build"
+}
+
+# Starts the entry as a desktop's menu does, with GLib's launcher and
+# prefix/bin on PATH, and checks that the program it started is the one in
+# prefix/lib/starloom and holds that folder (its lock): it found its record
+# files from its own path. Then ends it with SIGTERM, as a logout does.
+launch_entry() { # prefix
+    local prefix=$1 pid='' p
+    local program=$prefix/lib/starloom/starloom
+    if ! command -v gio >/dev/null; then
+        echo "gio is not installed (libglib2.0-bin): the entry was not started"
+        return 0
+    fi
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen PATH="$prefix/bin:$PATH" \
+        gio launch "$prefix/share/applications/starloom.desktop") >"$work/launch.log" 2>&1 \
+        || { cat "$work/launch.log" >&2; fail "gio could not start the entry"; }
+    for _ in $(seq 200); do
+        for p in /proc/[0-9]*; do
+            [ "$(readlink "$p/exe" 2>/dev/null)" = "$program" ] && pid=${p#/proc/} && break
+        done
+        [ -n "$pid" ] && break
+        sleep 0.05
+    done
+    [ -n "$pid" ] || { cat "$work/launch.log" >&2; fail "the entry started no $program"; }
+    launched=$pid
+    local held=''
+    for _ in $(seq 200); do
+        for p in /proc/"$pid"/fd/*; do
+            [ "$(readlink "$p" 2>/dev/null)" = "$prefix/lib/starloom" ] && held=yes
+        done
+        [ -n "$held" ] && break
+        sleep 0.05
+    done
+    [ -n "$held" ] || fail "the program started from the entry does not hold its folder $prefix/lib/starloom"
+    kill -TERM "$pid"
+    for _ in $(seq 200); do
+        [ -e "/proc/$pid" ] || break
+        sleep 0.05
+    done
+    [ ! -e "/proc/$pid" ] || fail "the program started from the entry did not end on SIGTERM"
+    launched=''
+}
+
+# The record files that an install left, as they are at the moment.
+save_records() { # program_folder
+    cp -a "$1/idol.ini" "$work/idol.mine"
+    cp -a "$1/stat.ini" "$work/stat.mine"
+}
+expect_records() { # program_folder what
+    cmp -s "$1/idol.ini" "$work/idol.mine" || fail "$2 changed or removed idol.ini"
+    cmp -s "$1/stat.ini" "$work/stat.mine" || fail "$2 changed or removed stat.ini"
+}
+
+uninstall() {
+    cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1
 }
 
 case $scenario in
 layout)
-    # cmake --install --prefix, as the README says with ~/.local.
+    # cmake --install --strip --prefix, as the README says with ~/.local.
     install_into "$work/prefix"
-    check_tree "$work/prefix" "$work/prefix"
+    check_tree "$work/prefix"
+    ;;
+
+manifest)
+    # The manifest lists what the install brought, and no record file, so
+    # that the usual `xargs rm < install_manifest.txt` leaves the roster.
+    # The first install, which brings the sample records, and a later one.
+    for install in first later; do
+        install_into "$work/prefix"
+        diff <(sed "s|^|$work/prefix/|" <<<"$program_files" | sort) <(sort "$build/install_manifest.txt") >&2 \
+            || fail "the manifest of the $install install differs from what it brought (- expected, + listed)"
+    done
+    printf '새별,MC,1,2,3,4,5\r\n' >>"$work/prefix/lib/starloom/idol.ini"
+    save_records "$work/prefix/lib/starloom"
+    xargs -d '\n' rm -f <"$build/install_manifest.txt"
+    expect_records "$work/prefix/lib/starloom" "removing the files of the manifest"
     ;;
 
 keeps_records)
@@ -122,50 +220,81 @@ keeps_records)
     [ -L "$program/stat.ini" ] && [ ! -e "$program/idol.ini" ] || fail "the install replaced a linked stat.ini"
     ;;
 
+uninstall)
+    # The uninstall target removes what the install put there and keeps the
+    # record files, an edited roster too, and says so.
+    install_into "$work/prefix"
+    program=$work/prefix/lib/starloom
+    printf '새별,MC,1,2,3,4,5\r\n' >>"$program/idol.ini"
+    save_records "$program"
+    uninstall || { cat "$work/uninstall.log" >&2; fail "the uninstall failed"; }
+    expect_records "$program" "the uninstall"
+    (cd "$work/prefix" && find . ! -type d | sort) >"$work/files"
+    printf './lib/starloom/idol.ini\n./lib/starloom/stat.ini\n' | diff - "$work/files" >&2 \
+        || fail "the uninstall left other files than the record files (- expected, + left)"
+    grep -qF "Kept: your record files in $program (idol.ini, stat.ini)" "$work/uninstall.log" \
+        || { cat "$work/uninstall.log" >&2; fail "the uninstall does not say that it kept the record files"; }
+    # A manifest of an older install listed the record files: they stay.
+    install_into "$work/prefix"
+    # (CMake ends the manifest's last line with no line break.)
+    printf '\n%s\n%s' "$program/stat.ini" "$program/idol.ini" >>"$build/install_manifest.txt"
+    uninstall || { cat "$work/uninstall.log" >&2; fail "the uninstall after an older install failed"; }
+    expect_records "$program" "the uninstall of an older install"
+    [ ! -e "$program/starloom" ] && [ ! -L "$work/prefix/bin/starloom" ] || fail "the uninstall left the program"
+    # Nothing but the record files left in the folder: it goes too, when
+    # the user has taken them away.
+    rm "$program/stat.ini" "$program/idol.ini"
+    install_into "$work/prefix"
+    rm "$program/stat.ini" "$program/idol.ini"
+    uninstall || { cat "$work/uninstall.log" >&2; fail "the uninstall of a folder without records failed"; }
+    [ ! -e "$program" ] || fail "the uninstall left an empty program folder"
+    # Without an install there is nothing to remove, and it says so.
+    mv "$build/install_manifest.txt" "$work/manifest.kept"
+    status=0
+    uninstall || status=$?
+    mv "$work/manifest.kept" "$build/install_manifest.txt"
+    [ "$status" -ne 0 ] && grep -q 'Nothing to uninstall' "$work/uninstall.log" \
+        || { cat "$work/uninstall.log" >&2; fail "an uninstall without a manifest did not say there is nothing to remove"; }
+    ;;
+
 quoted_prefix)
     # A prefix with characters that mean something on a command line: the
-    # entry quotes the path, and what it runs is the installed program.
+    # entry names only the program, and the link in bin leads to it.
     prefix="$work/my apps \$HOME \`id\` 100%"
     install_into "$prefix"
-    entry=$prefix/share/applications/starloom.desktop
-    expected="\"$work/my apps \\\\\$HOME \\\\\`id\\\\\` 100%%/lib/starloom/starloom\""
-    [ "$(entry_value "$entry" Exec)" = "$expected" ] || fail "the entry runs $(entry_value "$entry" Exec), expected $expected"
-    validate_entry "$entry"
-    # GLib's launcher reads the entry as a desktop would. It does not undo
-    # %% before it looks for the program, so it gets a prefix without %.
-    if command -v gio >/dev/null; then
-        prefix="$work/my apps \$HOME \`id\`"
-        install_into "$prefix"
-        printf '#!/bin/sh\necho "$0" >"%s/started"\n' "$work" >"$prefix/lib/starloom/starloom"
-        env -u DISPLAY -u WAYLAND_DISPLAY gio launch "$prefix/share/applications/starloom.desktop" \
-            || fail "gio could not start the entry"
-        for _ in $(seq 100); do [ -s "$work/started" ] && break; sleep 0.05; done
-        [ "$(cat "$work/started" 2>/dev/null)" = "$prefix/lib/starloom/starloom" ] \
-            || fail "the entry started \"$(cat "$work/started" 2>/dev/null)\""
-    else
-        echo "gio is not installed (libglib2.0-bin): the entry was not started"
-    fi
+    check_tree "$prefix"
+    launch_entry "$prefix"
     ;;
 
 destdir)
     # A staged install (DESTDIR), as distribution packages are made: the
-    # files go below the stage, the entry names the program's final place.
+    # files go below the stage.
     install_into /opt/starloom-test "DESTDIR=$work/stage"
-    check_tree "$work/stage/opt/starloom-test" /opt/starloom-test
+    check_tree "$work/stage/opt/starloom-test"
     [ ! -e /opt/starloom-test ] || fail "the staged install wrote to /opt/starloom-test itself"
     ;;
 
 package)
-    # cpack -G TGZ packs the same tree in one folder, the entry naming the
-    # prefix the build was configured for.
-    configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
+    # cpack -G TGZ packs the same tree in one folder, which works under any
+    # prefix: unpacked under one the build was not configured for, its entry
+    # starts the program there.
     (cd "$work" && cpack -G TGZ --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1) \
         || { cat "$work/cpack.log" >&2; fail "cpack -G TGZ failed"; }
     archives=("$work"/package/*.tar.gz)
     [ ${#archives[@]} -eq 1 ] && [ -f "${archives[0]}" ] || fail "cpack made no single archive: ${archives[*]}"
-    mkdir "$work/unpacked"
-    tar -xzf "${archives[0]}" -C "$work/unpacked" --strip-components=1
-    check_tree "$work/unpacked" "$configured"
+    prefix=$work/second
+    mkdir "$prefix"
+    tar -xzf "${archives[0]}" -C "$prefix" --strip-components=1
+    check_tree "$prefix"
+    launch_entry "$prefix"
+    # Unpacked again over it, as the README says for an update: a new
+    # program, the records left.
+    printf '새별,MC,1,2,3,4,5\r\n' >>"$prefix/lib/starloom/idol.ini"
+    save_records "$prefix/lib/starloom"
+    : >"$prefix/lib/starloom/starloom"
+    tar -xzf "${archives[0]}" -C "$prefix" --strip-components=1 --exclude='*.ini'
+    expect_records "$prefix/lib/starloom" "unpacking the archive again"
+    [ -s "$prefix/lib/starloom/starloom" ] || fail "unpacking the archive again did not bring the program"
     ;;
 
 *)
