@@ -232,6 +232,32 @@ add_idol)
     expect_idols_added 'Nova 별'
     ;;
 
+folder_not_utf8)
+    # A Windows zip brings the program folder as 스타 in code page 949 bytes,
+    # and the program is started from another folder that holds record
+    # files of its own: it reads and writes the files beside itself, and
+    # locks its own folder, never the working folder's.
+    cp949=$'\xbd\xba\xc5\xb8'
+    mv "$work/app" "$work/$cp949"
+    mkdir "$work/other"
+    printf 'Other,1,2,3,4,5\r\n' >"$work/other/stat.ini"
+    printf 'Elsewhere,MC,1,2,3,4,5\r\n' >"$work/other/idol.ini"
+    cp -a "$work/other" "$work/other.before"
+    cd "$work/other"
+    start_command "../$cp949/starloom"
+    cd "$work"
+    window=$(window_of "$app_pid")
+    ! ls "$XDG_RUNTIME_DIR"/starloom-*.lock >/dev/null 2>&1 || fail "the folder was not locked itself"
+    add_idol_in "$window" 'Nova 별'
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    diff -r "$work/other.before" "$work/other" >&2 || fail "the working folder's files were changed"
+    mv "$work/$cp949" "$work/app"
+    expect_idols_added 'Nova 별'
+    expect_only_record_files "after a start from another folder"
+    ;;
+
 close_in_edit_mode)
     # The close button works in edit mode too; what stands in the panel
     # without 저장 is not part of the roster, so the files come back as
