@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
     RecordSet records(folderPath);
     Form1 window(records);
     SignalCloser closer(&window);
-    QObject::connect(&closer, &SignalCloser::closeRequested, &window, &Form1::closeBySignal, Qt::QueuedConnection);
+    QObject::connect(&closer, &SignalCloser::closeRequested, &window, &Form1::closeBySignal);
     WindowRaiser raiser(&window, lock.folderKey());
     // The same save as the window's close, when no close can run.
     SessionEndSaver endSaver(&window, [&records] {
@@ -99,8 +99,15 @@ int main(int argc, char *argv[])
                 FileMessages::conflictCopyNotice(records.loadResult(), saved.conflictCopy).toUtf8() + '\n';
             std::fwrite(notice.constData(), 1, size_t(notice.size()), stderr);
         }
+        if (!saved.ok()) {
+            const QByteArray failure = FileMessages::saveFailure(saved).toUtf8() + '\n';
+            std::fwrite(failure.constData(), 1, size_t(failure.size()), stderr);
+        }
         return saved.ok();
     });
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // A script or a session manager that ended the program learns that
+    // changes were lost.
+    return window.closeLostChanges() ? 1 : status;
 }

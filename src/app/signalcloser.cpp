@@ -65,11 +65,12 @@ void SignalCloser::closeWindow()
         m_closing = true;
         qApp->installEventFilter(this);
     }
+    // Told first, so that a box's end below is known as the signal's.
+    emit closeRequested();
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     if (QWidget *modal = QApplication::activeModalWidget())
         modal->close();
-    emit closeRequested();
 }
 
 bool SignalCloser::eventFilter(QObject *watched, QEvent *event)

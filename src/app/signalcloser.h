@@ -20,6 +20,7 @@ public:
 
 signals:
     // The window is to close as its close button would, asking nothing.
+    // Emitted before any open box is dismissed; connect it directly.
     void closeRequested();
 
 protected:

@@ -698,6 +698,7 @@ void Form1::saveFilesBeforeClosing()
         // program at any moment.
         if (m_closingBySignal) {
             printToStandardError(text);
+            m_closeLostChanges = true;
             return;
         }
         QMessageBox box(QMessageBox::Warning, formTitle, text, QMessageBox::NoButton, this);
@@ -707,6 +708,11 @@ void Form1::saveFilesBeforeClosing()
         box.setDefaultButton(retry);
         box.setEscapeButton(discard);
         box.exec();
+        // A signal took the box away, and no one chose to lose the changes:
+        // the save is tried once more, and a failure then is said on
+        // standard error above.
+        if (m_closingBySignal)
+            continue;
         if (box.clickedButton() != retry)
             return;
     }
@@ -715,7 +721,9 @@ void Form1::saveFilesBeforeClosing()
 void Form1::closeBySignal()
 {
     m_closingBySignal = true;
-    close();
+    // Queued, so that a box open now is dismissed and its own event loop
+    // has ended before the close runs.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -452,10 +452,10 @@ no_display)
 
 end_with_failing_save)
     # The session ends while the files cannot be written (here the program
-    # folder becomes read-only under the running program). After SIGHUP the
-    # box about the failed save is answered for the absent user and the
-    # program ends; after a lost display it says so on standard error. The
-    # old files stay whole both times.
+    # folder becomes read-only under the running program). After SIGHUP no
+    # box is shown: the failure goes to standard error and the exit code is
+    # 1; after a lost display it says so on standard error too. The old
+    # files stay whole both times.
     if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
         echo "SKIP (end_with_failing_save): needs root, unshare -m and nsenter"
         echo "PASS ($scenario)"
@@ -475,7 +475,9 @@ end_with_failing_save)
         if [ "$ending" = sighup ]; then
             kill -HUP "$app_pid"
             wait_exit "$app_pid"
-            [ "$status" -eq 0 ] || fail "exit code $status after SIGHUP with a failing save"
+            [ "$status" -eq 1 ] || fail "exit code $status after SIGHUP with a failing save, expected 1"
+            grep -qF '다음 파일을 저장하지 못했습니다.' "$work/app.log" \
+                || fail "the failed save after SIGHUP was not printed on standard error"
         else
             lose_display '파일을 저장하지 못했고, 이전 파일은 그대로 남아 있습니다.'
         fi
@@ -617,29 +619,57 @@ sigterm_in_delete_question)
     expect_only_record_files "after SIGTERM with the Delete question open"
     ;;
 
-sigterm_in_retry_box)
+sigterm_in_retry_box | display_lost_in_retry_box)
     # The save at close fails (the program folder becomes read-only under
-    # the running program) and the box offering a retry is open when
-    # SIGTERM comes. The box is dismissed as Escape would, "close without
-    # saving": the one failed save is not tried again, though the folder is
-    # writable by then, the old files stay whole and the program ends.
+    # the running program) and the box offering a retry is open when the
+    # session ends: SIGTERM, or the X server going away. No one answered the
+    # box, so the save is tried once more: with the folder writable again
+    # the idol is saved; with the folder still read-only the old files stay
+    # whole, the failure is printed on standard error and the exit code is
+    # 1, so that the failed save is never silent.
     if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
-        echo "SKIP (sigterm_in_retry_box): needs root, unshare -m and nsenter"
+        echo "SKIP ($scenario): needs root, unshare -m and nsenter"
         echo "PASS ($scenario)"
         exit 0
     fi
-    start_command unshare -m sh -c 'mount --bind "$1" "$1" && exec "$1/starloom"' sh "$work/app"
-    window=$(window_of "$app_pid")
-    add_idol_in "$window" 'Never 별'
-    nsenter -t "$app_pid" -m mount -o remount,bind,ro "$work/app" || fail "cannot make the folder read-only"
-    "$xwin" close "$window"
-    "$xwin" wait "$title" "$app_pid" 10000 "$window" >/dev/null || fail "the retry box did not open"
-    nsenter -t "$app_pid" -m mount -o remount,bind,rw "$work/app" || fail "cannot make the folder writable again"
-    kill -TERM "$app_pid"
-    wait_exit "$app_pid"
-    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM with the retry box open"
-    expect_untouched
-    expect_only_record_files "after SIGTERM with the retry box open"
+    for folder_then in writable read-only; do
+        cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
+        : >"$work/app.log"
+        [ -n "$xvfb_pid" ] || start_x
+        # As in display_lost_saves, no leak check after a lost display.
+        leaks=
+        [ "$scenario" = sigterm_in_retry_box ] || leaks=detect_leaks=0
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS${leaks:+:$leaks}} \
+            start_command unshare -m sh -c 'mount --bind "$1" "$1" && exec "$1/starloom"' sh "$work/app"
+        window=$(window_of "$app_pid")
+        add_idol_in "$window" 'Retry 별'
+        nsenter -t "$app_pid" -m mount -o remount,bind,ro "$work/app" || fail "cannot make the folder read-only"
+        "$xwin" close "$window"
+        "$xwin" wait "$title" "$app_pid" 10000 "$window" >/dev/null || fail "the retry box did not open"
+        if [ "$folder_then" = writable ]; then
+            nsenter -t "$app_pid" -m mount -o remount,bind,rw "$work/app" || fail "cannot make the folder writable again"
+        fi
+        if [ "$scenario" = sigterm_in_retry_box ]; then
+            kill -TERM "$app_pid"
+            wait_exit "$app_pid"
+            expected_status=0
+            [ "$folder_then" = writable ] || expected_status=1
+            [ "$status" -eq "$expected_status" ] \
+                || fail "exit code $status after SIGTERM with the retry box open and the folder $folder_then"
+        elif [ "$folder_then" = writable ]; then
+            lose_display '파일은 저장했습니다.'
+        else
+            lose_display '파일을 저장하지 못했고, 이전 파일은 그대로 남아 있습니다.'
+        fi
+        if [ "$folder_then" = writable ]; then
+            expect_idols_added 'Retry 별'
+        else
+            grep -qF '다음 파일을 저장하지 못했습니다.' "$work/app.log" \
+                || fail "the failed save was not printed on standard error ($scenario)"
+            expect_untouched
+        fi
+        expect_only_record_files "after $scenario with the folder $folder_then"
+    done
     ;;
 
 *)
