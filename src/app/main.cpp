@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
             std::fwrite(notice.constData(), 1, size_t(notice.size()), stderr);
         }
         if (!saved.ok()) {
-            const QByteArray failure = FileMessages::saveFailure(saved).toUtf8() + '\n';
+            const QByteArray failure = FileMessages::saveFailure(saved, records.folder()).toUtf8() + '\n';
             std::fwrite(failure.constData(), 1, size_t(failure.size()), stderr);
         }
         return saved.ok();

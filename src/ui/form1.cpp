@@ -653,13 +653,13 @@ void Form1::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (!FileMessages::loadWarning(m_records.loadResult()).isEmpty())
+    if (!FileMessages::loadWarning(m_records.loadResult(), m_records.folder()).isEmpty())
         QTimer::singleShot(0, this, &Form1::reportLoadProblems);
 }
 
 void Form1::reportLoadProblems()
 {
-    QMessageBox box(QMessageBox::Warning, formTitle, FileMessages::loadWarning(m_records.loadResult()),
+    QMessageBox box(QMessageBox::Warning, formTitle, FileMessages::loadWarning(m_records.loadResult(), m_records.folder()),
                     QMessageBox::Ok, this);
     setKoreanButtonTexts(box);
     box.setTextFormat(Qt::PlainText);
@@ -693,7 +693,7 @@ void Form1::saveFilesBeforeClosing()
         }
         if (saved.ok())
             return;
-        const QString text = FileMessages::saveFailure(saved);
+        const QString text = FileMessages::saveFailure(saved, m_records.folder());
         // A close by signal has no one to ask; the system may end the
         // program at any moment.
         if (m_closingBySignal) {
