@@ -363,6 +363,15 @@ second_start_any_path)
         expect_refused "start as another user" "$busy" \
             env XDG_RUNTIME_DIR="$work/runtime-nobody" XAUTHORITY="$work/xauth-nobody" \
             setpriv --reuid=nobody --regid=nogroup --clear-groups "$work/app/starloom"
+        # A user who may enter the folder but not read it cannot reach its
+        # lock, and is refused rather than given a lock of their own.
+        chmod 733 "$work/app"
+        expect_refused "start as another user who may not read the folder" \
+            "StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다. ($work/app)" \
+            env XDG_RUNTIME_DIR="$work/runtime-nobody" XAUTHORITY="$work/xauth-nobody" \
+            setpriv --reuid=nobody --regid=nogroup --clear-groups "$work/app/starloom"
+        chmod 755 "$work/app"
+        ! ls "$work/runtime-nobody"/starloom-*.lock >/dev/null 2>&1 || fail "the other user got a lock file of their own"
     else
         echo "SKIP (another user): needs root, the user nobody and setpriv"
     fi

@@ -945,6 +945,8 @@ void TestForm1::failedSaveAtClose()
     expectedButtons.sort();
     QCOMPARE(buttonTexts, expectedButtons);
     for (const QString &text : std::as_const(m_boxTexts)) {
+        // The folder is named too: a user may keep more than one copy.
+        QVERIFY2(text.contains(QStringLiteral("폴더: ") + w.records->folder() + u'\n'), qPrintable(text));
         for (const QString &name : {QStringLiteral("stat.ini"), QStringLiteral("idol.ini")}) {
             // Each failed file is named with a reason after it.
             const qsizetype at = text.indexOf(name + QStringLiteral(": "));
