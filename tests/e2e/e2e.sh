@@ -425,6 +425,33 @@ sighup_saves)
     expect_idols_added 'Hup 별'
     ;;
 
+signals_close_or_pass)
+    # Started with nohup: the terminal's hangup passes the program by, and so
+    # does a reader gone away (SIGPIPE); SIGUSR1, SIGUSR2 and SIGALRM close
+    # and save as SIGTERM does, an idol added before included.
+    start_command nohup "$work/app/starloom"
+    window=$(window_of "$app_pid")
+    add_idol_in "$window" 'Nohup 별'
+    kill -HUP "$app_pid"
+    kill -PIPE "$app_pid"
+    sleep 0.5
+    kill -0 "$app_pid" 2>/dev/null || fail "SIGHUP under nohup or SIGPIPE ended the program"
+    expect_size "$window" 497x197 "the window after SIGHUP under nohup and SIGPIPE"
+    kill -USR1 "$app_pid"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGUSR1"
+    expect_idols_added 'Nohup 별'
+    for signal in USR2 ALRM; do
+        cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
+        start_app
+        window_of "$app_pid" >/dev/null
+        kill -"$signal" "$app_pid"
+        wait_exit "$app_pid"
+        [ "$status" -eq 0 ] || fail "exit code $status after SIG$signal"
+        expect_saved
+    done
+    ;;
+
 display_lost_saves)
     # The X server goes away under the window: the program cannot close its
     # window any more, yet the files are saved before it ends, with the
