@@ -1,5 +1,6 @@
 #include "filemessages.h"
 #include "folderlock.h"
+#include "folderpath.h"
 #include "form1.h"
 #include "koreantexts.h"
 #include "recordset.h"
@@ -33,6 +34,15 @@ void showLockProblem(const QString &text, const QString &folder)
 
 QString lockFailure(const QString &folder, const FolderLock::Result &result)
 {
+    if (!result.runtimeFile) {
+        const QString reason = result.systemError == EACCES
+            ? QStringLiteral("이 폴더를 읽을 권한이 없습니다. 폴더 주인에게 읽기 권한을 받은 뒤 다시 시작해 주세요.")
+            : QStringLiteral("폴더를 열 수 없습니다.");
+        return QStringLiteral("StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다.\n"
+                              "잠그지 않고 열면 다른 사용자의 창이 같은 파일을 덮어쓸 수 있습니다.\n\n"
+                              "폴더: %1\n%2")
+            .arg(folder, reason);
+    }
     const QString reason = result.systemError == EACCES
         ? QStringLiteral("권한이 없거나 읽기 전용인 폴더라서 잠금 파일을 만들 수 없습니다.")
         : QStringLiteral("잠금 파일을 만들 수 없습니다.");
@@ -46,16 +56,20 @@ QString lockFailure(const QString &folder, const FolderLock::Result &result)
 
 int main(int argc, char *argv[])
 {
+    // Before Qt takes its own arguments out of argv.
+    const char *argv0 = argc > 0 ? argv[0] : nullptr;
     StartGuard guard;
     QApplication app(argc, argv);
     guard.release();
     app.setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
     installKoreanTranslation(app);
 
-    // The record files live beside the program, whatever the working folder.
-    const QString folder = QCoreApplication::applicationDirPath();
+    // The record files live beside the program, whatever the working folder
+    // and whatever the encoding of the folder's name.
+    const QByteArray folderPath = FolderPath::ofProgram(argv0);
+    const QString folder = FolderPath::displayName(folderPath);
 
-    FolderLock lock(folder);
+    FolderLock lock(folderPath);
     const FolderLock::Result locked = lock.tryLock();
     if (locked.status == FolderLock::Status::HeldByAnother) {
         WindowRaiser::knock(lock.folderKey());
@@ -72,10 +86,10 @@ int main(int argc, char *argv[])
     }
 
     // The session's data outlive the window, which only shows and edits them.
-    RecordSet records(folder);
+    RecordSet records(folderPath);
     Form1 window(records);
     SignalCloser closer(&window);
-    QObject::connect(&closer, &SignalCloser::closeRequested, &window, &Form1::closeBySignal, Qt::QueuedConnection);
+    QObject::connect(&closer, &SignalCloser::closeRequested, &window, &Form1::closeBySignal);
     WindowRaiser raiser(&window, lock.folderKey());
     // The same save as the window's close, when no close can run.
     SessionEndSaver endSaver(&window, [&records] {
@@ -85,8 +99,15 @@ int main(int argc, char *argv[])
                 FileMessages::conflictCopyNotice(records.loadResult(), saved.conflictCopy).toUtf8() + '\n';
             std::fwrite(notice.constData(), 1, size_t(notice.size()), stderr);
         }
+        if (!saved.ok()) {
+            const QByteArray failure = FileMessages::saveFailure(saved, records.folder()).toUtf8() + '\n';
+            std::fwrite(failure.constData(), 1, size_t(failure.size()), stderr);
+        }
         return saved.ok();
     });
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // A script or a session manager that ended the program learns that
+    // changes were lost.
+    return window.closeLostChanges() ? 1 : status;
 }

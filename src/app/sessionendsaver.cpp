@@ -56,8 +56,13 @@ SessionEndSaver::~SessionEndSaver()
 
 bool SessionEndSaver::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window's close saves the files itself, and is never refused.
+    // The window's close saves the files itself, and is never refused; its
+    // save is over once the window is hidden. Until then the display can
+    // still be lost, with the box of a failed save open: the save is tried
+    // once more and its outcome said.
     if (event->type() == QEvent::Close)
+        m_closeBegun = true;
+    else if (event->type() == QEvent::Hide && m_closeBegun && !event->spontaneous())
         pendingSave() = nullptr;
     return QObject::eventFilter(watched, event);
 }

@@ -26,6 +26,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_closeBegun = false;
 };
 
 #endif // SESSIONENDSAVER_H

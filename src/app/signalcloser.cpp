@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +14,13 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+
+// Every signal that ends a session by default and that a user, a session
+// manager or a script sends to end the program: each closes and saves as
+// SIGTERM does, instead of ending the program with the changes unsaved.
+constexpr int closingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM};
+struct sigaction previousActions[std::size(closingSignals)];
+bool previousKnown[std::size(closingSignals)] = {};
 
 // Only a write is safe inside a signal handler; the rest happens in the
 // event loop when the notifier sees the byte.
@@ -40,16 +48,35 @@ SignalCloser::SignalCloser(QWidget *window)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
+    for (size_t i = 0; i < std::size(closingSignals); ++i) {
+        const int number = closingSignals[i];
+        previousKnown[i] = ::sigaction(number, nullptr, &previousActions[i]) == 0;
+        // Started with nohup: the terminal's hangup was meant to pass the
+        // program by.
+        if (number == SIGHUP && previousKnown[i] && previousActions[i].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(number, &action, nullptr);
+    }
+    // A reader that went away (stderr into a closed pipe) is no reason to
+    // end the program in the middle of a save; the write just fails.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 SignalCloser::~SignalCloser()
 {
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGHUP, SIG_DFL);
+    for (size_t i = 0; i < std::size(closingSignals); ++i) {
+        if (previousKnown[i])
+            ::sigaction(closingSignals[i], &previousActions[i], nullptr);
+        else
+            ::signal(closingSignals[i], SIG_DFL);
+    }
+    // No handler writes to the pair any more.
+    delete m_notifier;
+    for (int &end : signalPipe) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
 }
 
 void SignalCloser::closeWindow()
@@ -65,11 +92,12 @@ void SignalCloser::closeWindow()
         m_closing = true;
         qApp->installEventFilter(this);
     }
+    // Told first, so that a box's end below is known as the signal's.
+    emit closeRequested();
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     if (QWidget *modal = QApplication::activeModalWidget())
         modal->close();
-    emit closeRequested();
 }
 
 bool SignalCloser::eventFilter(QObject *watched, QEvent *event)

@@ -6,9 +6,11 @@
 class QSocketNotifier;
 class QWidget;
 
-// Closes the window on SIGINT, SIGTERM and SIGHUP as its close button would,
-// so a Ctrl+C, a logout or a closed terminal still saves the session's
-// changes, and no box is left waiting for an answer.
+// Closes the window on SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2 and SIGALRM
+// as its close button would, so a Ctrl+C, a logout, a closed terminal or a
+// script's kill still saves the session's changes, and no box is left
+// waiting for an answer. A SIGHUP ignored at start (nohup) stays ignored, and
+// SIGPIPE is ignored: neither ends the session.
 class SignalCloser : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ public:
 
 signals:
     // The window is to close as its close button would, asking nothing.
+    // Emitted before any open box is dismissed; connect it directly.
     void closeRequested();
 
 protected:

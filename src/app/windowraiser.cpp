@@ -3,12 +3,18 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+// About 200 ms in all before a knock gives up.
+constexpr int knockAttempts = 10;
+constexpr int knockPauseMs = 20;
 
 // In the abstract socket namespace (a name that begins with a NUL byte):
 // nothing is made on disk, whatever the runtime folder, and the name goes
@@ -63,13 +69,34 @@ bool WindowRaiser::knock(const QString &folderKey)
 {
     if (folderKey.isEmpty())
         return false;
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Never waits long: a window stopped with Ctrl+Z accepts no knock, and
+    // once its few pending connections are taken a blocking connect would
+    // wait until it runs again, with this start hanging before its box.
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (socket < 0)
         return false;
     sockaddr_un address;
     const socklen_t size = serverAddress(folderKey, &address);
-    // A local connection is made or refused at once.
-    const bool answered = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), size) == 0;
+    bool answered = false;
+    for (int attempt = 0; attempt < knockAttempts; ++attempt) {
+        if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), size) == 0) {
+            answered = true;
+            break;
+        }
+        if (errno == EINPROGRESS) {
+            pollfd wait = {socket, POLLOUT, 0};
+            int error = 0;
+            socklen_t length = sizeof error;
+            answered = ::poll(&wait, 1, knockAttempts * knockPauseMs) == 1
+                && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+            break;
+        }
+        // A local socket says EAGAIN while its queue is full: the listener
+        // may take the waiting ones in a moment.
+        if (errno != EAGAIN && errno != EINTR)
+            break;
+        ::poll(nullptr, 0, knockPauseMs);
+    }
     ::close(socket);
     return answered;
 }

@@ -21,6 +21,8 @@ public:
     ~WindowRaiser() override;
 
     // Knocks at the window that holds the folder; whether anyone answered.
+    // Gives up after about 200 ms rather than wait for a window that does
+    // not run (stopped, or its queue full).
     static bool knock(const QString &folderKey);
 
 private:

@@ -1,13 +1,15 @@
 #include "folderlock.h"
 
+#include "folderpath.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,12 +18,23 @@
 
 namespace {
 
-QString runtimeLockPathFor(const QString &folder)
+QByteArray absolute(const QByteArray &path)
 {
-    QString key = QFileInfo(folder).canonicalFilePath();
-    if (key.isEmpty())
-        key = QDir(folder).absolutePath();
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    if (path.startsWith('/'))
+        return path;
+    return QFile::encodeName(QDir::currentPath()) + '/' + path;
+}
+
+QString runtimeLockPathFor(const QByteArray &folder)
+{
+    QByteArray key;
+    if (char *resolved = ::realpath(folder.constData(), nullptr)) {
+        key = resolved;
+        std::free(resolved);
+    } else {
+        key = absolute(folder);
+    }
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex();
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
         runtime = QDir::tempPath();
@@ -31,7 +44,12 @@ QString runtimeLockPathFor(const QString &folder)
 } // namespace
 
 FolderLock::FolderLock(const QString &folder)
-    : m_folder(folder)
+    : FolderLock(QFile::encodeName(folder))
+{
+}
+
+FolderLock::FolderLock(const QByteArray &folderPath)
+    : m_path(folderPath), m_folder(FolderPath::displayName(folderPath))
 {
 }
 
@@ -47,14 +65,15 @@ FolderLock::Result FolderLock::tryLock()
     if (m_fd >= 0)
         return {Status::Locked, m_folder, 0};
     if (m_runtimeLock && m_runtimeLock->isLocked())
-        return {Status::Locked, m_runtimePath, 0};
+        return {Status::Locked, m_runtimePath, 0, true};
 
     // A folder opened for reading is all a lock needs: no file is made, and
-    // every user who may read the folder reaches the same lock.
-    const QByteArray path = QFile::encodeName(m_folder);
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // every user who may read the folder reaches the same lock. A folder this
+    // user cannot open is refused: a lock file of this user's own would not
+    // keep another user's window off the same files.
+    const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return tryRuntimeLock();
+        return {Status::Failed, m_folder, errno};
 
     int locked;
     do
@@ -78,14 +97,14 @@ QString FolderLock::runtimeLockPath() const
 {
     // Only when needed: finding the runtime folder may make one.
     if (m_runtimePath.isEmpty())
-        m_runtimePath = runtimeLockPathFor(m_folder);
+        m_runtimePath = runtimeLockPathFor(m_path);
     return m_runtimePath;
 }
 
 QString FolderLock::folderKey() const
 {
     struct stat info;
-    if (::stat(QFile::encodeName(m_folder).constData(), &info) != 0)
+    if (::stat(m_path.constData(), &info) != 0)
         return {};
     return QStringLiteral("%1-%2").arg(static_cast<qulonglong>(info.st_dev)).arg(static_cast<qulonglong>(info.st_ino));
 }
@@ -98,7 +117,7 @@ FolderLock::Result FolderLock::tryRuntimeLock()
         m_runtimeLock->setStaleLockTime(0);
     }
     if (m_runtimeLock->isLocked() || m_runtimeLock->tryLock(0))
-        return {Status::Locked, m_runtimePath, 0};
+        return {Status::Locked, m_runtimePath, 0, true};
 
     switch (m_runtimeLock->error()) {
     case QLockFile::LockFailedError: {
@@ -109,17 +128,17 @@ FolderLock::Result FolderLock::tryRuntimeLock()
         QString host, application;
         if (!m_runtimeLock->getLockInfo(&pid, &host, &application) && m_runtimeLock->removeStaleLockFile()
             && m_runtimeLock->tryLock(0)) {
-            return {Status::Locked, m_runtimePath, 0};
+            return {Status::Locked, m_runtimePath, 0, true};
         }
         if (m_runtimeLock->error() == QLockFile::LockFailedError)
-            return {Status::HeldByAnother, m_runtimePath, 0};
+            return {Status::HeldByAnother, m_runtimePath, 0, true};
         break;
     }
     case QLockFile::PermissionError:
-        return {Status::Failed, m_runtimePath, EACCES};
+        return {Status::Failed, m_runtimePath, EACCES, true};
     default:
         break;
     }
     m_runtimeLock.reset();
-    return {Status::Failed, m_runtimePath, 0};
+    return {Status::Failed, m_runtimePath, 0, true};
 }

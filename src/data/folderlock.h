@@ -13,8 +13,11 @@ class QLockFile;
 // path that reaches the folder (a symbolic link, a bind mount), every
 // environment and every user meets the same lock, and it ends with the
 // process that holds it: it is never stale and needs no file. Only where the
-// folder cannot take such a lock does the program fall back to a lock file in
-// the user's runtime folder, named after the folder's path.
+// file system cannot take such a lock does the program fall back to a lock
+// file in the user's runtime folder, named after the folder's path. A folder
+// that this user may enter but not read (mode 0733) cannot be opened for the
+// lock, yet another user holds its lock all the same: it is refused, never
+// given a runtime lock of this user's own, which no one else would see.
 class FolderLock
 {
 public:
@@ -29,9 +32,14 @@ public:
         Status status = Status::Failed;
         QString path;        // what was locked, or could not be
         int systemError = 0; // errno of the failure, 0 when there is none
+        // Whether path is the runtime folder's lock file rather than the
+        // folder itself.
+        bool runtimeFile = false;
     };
 
     explicit FolderLock(const QString &folder);
+    // The folder by the bytes of its path, whatever their encoding.
+    explicit FolderLock(const QByteArray &folderPath);
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
@@ -51,6 +59,7 @@ public:
     QString runtimeLockPath() const;
 
 private:
+    QByteArray m_path;
     QString m_folder;
     mutable QString m_runtimePath;
     int m_fd = -1;

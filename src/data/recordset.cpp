@@ -1,5 +1,6 @@
 #include "recordset.h"
 
+#include "folderpath.h"
 #include "recordfileio.h"
 #include "recordformat.h"
 
@@ -82,7 +83,12 @@ bool alreadyHolds(const QByteArray &path, const FileSnapshot &read, const QByteA
 } // namespace
 
 RecordSet::RecordSet(const QString &folder)
-    : m_folder(folder), m_folderPath(QFile::encodeName(QDir(folder).absolutePath()))
+    : RecordSet(QFile::encodeName(QDir(folder).absolutePath()))
+{
+}
+
+RecordSet::RecordSet(const QByteArray &folderPath)
+    : m_folder(FolderPath::displayName(folderPath)), m_folderPath(folderPath)
 {
 }
 
@@ -93,7 +99,7 @@ const LoadResult &RecordSet::LoadSetFile()
     for (const char *name : {statFileName, idolFileName}) {
         const QList<QByteArray> backups = RecordFileIO::cleanUpAfterInterruptedSave(m_folderPath, name);
         for (const QByteArray &backup : backups)
-            m_loaded.backupsLeft.append(QFile::decodeName(backup));
+            m_loaded.backupsLeft.append(FolderPath::displayName(backup));
     }
 
     const QByteArray statPath = pathIn(m_folderPath, statFileName);

@@ -45,7 +45,10 @@ class RecordSet
 {
 public:
     explicit RecordSet(const QString &folder);
+    // The folder by the bytes of its absolute path, whatever their encoding.
+    explicit RecordSet(const QByteArray &folderPath);
 
+    // The folder as the user reads it; the files are reached by its bytes.
     const QString &folder() const { return m_folder; }
     StatTable &stats() { return m_stats; }
     const StatTable &stats() const { return m_stats; }

@@ -12,6 +12,13 @@ QString listed(const QList<FileError> &errors)
     return text;
 }
 
+// Which folder the files are in: a user may keep more than one copy of the
+// program.
+QString folderLine(const QString &folder)
+{
+    return QStringLiteral("\n\n폴더: %1").arg(folder);
+}
+
 } // namespace
 
 QString describe(const FileError &error)
@@ -55,15 +62,18 @@ QString describe(const FileError &error)
     return error.detail.isEmpty() ? QStringLiteral("알 수 없는 오류가 났습니다.") : error.detail;
 }
 
-QString loadWarning(const LoadResult &loaded)
+QString loadWarning(const LoadResult &loaded, const QString &folder)
 {
     QStringList parts;
     if (!loaded.errors.isEmpty()) {
-        QString part = QStringLiteral("다음 파일을 읽지 못했습니다. 이 파일은 창을 닫을 때 덮어쓰지 않습니다.")
-            + listed(loaded.errors);
-        if (loaded.savesNothing)
-            part += QStringLiteral("\n\nstat.ini를 읽을 수 없으므로 창을 닫을 때 아무 파일도 저장하지 않습니다.");
-        parts << part;
+        parts << QStringLiteral("다음 파일을 읽지 못했습니다. 이 파일은 창을 닫을 때 덮어쓰지 않습니다.")
+                + listed(loaded.errors);
+    }
+    // Missing, a folder or a link to nothing: said alike, before the user
+    // adds idols that the close would drop.
+    if (loaded.savesNothing) {
+        parts << QStringLiteral("stat.ini 파일이 없으므로 창을 닫을 때 아무 파일도 저장하지 않습니다. "
+                                "이 창에서 바꾼 내용은 저장되지 않습니다.");
     }
     if (!loaded.cannotSave.isEmpty()) {
         parts << QStringLiteral("창을 닫을 때 다음 파일을 저장할 수 없습니다. 이 창에서 바꾼 내용은 저장되지 않습니다.")
@@ -73,12 +83,14 @@ QString loadWarning(const LoadResult &loaded)
         parts << QStringLiteral("지난번 저장이 끝나지 않았을 수 있습니다. 그 저장 전의 내용이 다음 파일에 남아 있습니다.\n\n")
                 + loaded.backupsLeft.join(u'\n');
     }
-    return parts.join(QStringLiteral("\n\n"));
+    if (parts.isEmpty())
+        return {};
+    return parts.join(QStringLiteral("\n\n")) + folderLine(folder);
 }
 
-QString saveFailure(const SaveResult &saved)
+QString saveFailure(const SaveResult &saved, const QString &folder)
 {
-    QString text = QStringLiteral("다음 파일을 저장하지 못했습니다.");
+    QString text = QStringLiteral("다음 파일을 저장하지 못했습니다.") + folderLine(folder);
     for (const FileError &error : saved.errors) {
         QString outcome;
         if (error.kind == FileError::Kind::FolderGone)

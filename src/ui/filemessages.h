@@ -11,11 +11,11 @@ namespace FileMessages {
 // What happened to one file, as one sentence.
 QString describe(const FileError &error);
 
-// The start's warning; empty when there is nothing to say.
-QString loadWarning(const LoadResult &loaded);
+// The start's warning, naming the folder; empty when there is nothing to say.
+QString loadWarning(const LoadResult &loaded, const QString &folder);
 
-// The close's box when a file could not be saved.
-QString saveFailure(const SaveResult &saved);
+// The close's box when a file could not be saved, naming the folder.
+QString saveFailure(const SaveResult &saved, const QString &folder);
 
 // Where the roster went when idol.ini was not the file read.
 QString conflictCopyNotice(const LoadResult &loaded, const QString &copy);

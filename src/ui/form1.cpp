@@ -653,13 +653,13 @@ void Form1::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (!FileMessages::loadWarning(m_records.loadResult()).isEmpty())
+    if (!FileMessages::loadWarning(m_records.loadResult(), m_records.folder()).isEmpty())
         QTimer::singleShot(0, this, &Form1::reportLoadProblems);
 }
 
 void Form1::reportLoadProblems()
 {
-    QMessageBox box(QMessageBox::Warning, formTitle, FileMessages::loadWarning(m_records.loadResult()),
+    QMessageBox box(QMessageBox::Warning, formTitle, FileMessages::loadWarning(m_records.loadResult(), m_records.folder()),
                     QMessageBox::Ok, this);
     setKoreanButtonTexts(box);
     box.setTextFormat(Qt::PlainText);
@@ -693,11 +693,12 @@ void Form1::saveFilesBeforeClosing()
         }
         if (saved.ok())
             return;
-        const QString text = FileMessages::saveFailure(saved);
+        const QString text = FileMessages::saveFailure(saved, m_records.folder());
         // A close by signal has no one to ask; the system may end the
         // program at any moment.
         if (m_closingBySignal) {
             printToStandardError(text);
+            m_closeLostChanges = true;
             return;
         }
         QMessageBox box(QMessageBox::Warning, formTitle, text, QMessageBox::NoButton, this);
@@ -707,6 +708,11 @@ void Form1::saveFilesBeforeClosing()
         box.setDefaultButton(retry);
         box.setEscapeButton(discard);
         box.exec();
+        // A signal took the box away, and no one chose to lose the changes:
+        // the save is tried once more, and a failure then is said on
+        // standard error above.
+        if (m_closingBySignal)
+            continue;
         if (box.clickedButton() != retry)
             return;
     }
@@ -715,7 +721,9 @@ void Form1::saveFilesBeforeClosing()
 void Form1::closeBySignal()
 {
     m_closingBySignal = true;
-    close();
+    // Queued, so that a box open now is dismissed and its own event loop
+    // has ended before the close runs.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -39,8 +39,14 @@ public:
     const LoadResult &loadResult() const { return m_records.loadResult(); }
 
     // Closes the window without a question: what the user would be told
-    // goes to standard error instead.
+    // goes to standard error instead. Called when the signal comes, before
+    // any open box is dismissed, so that the box's end is known as the
+    // signal's and not as the user's answer.
     void closeBySignal();
+
+    // Whether the close ended with changes that could not be saved and that
+    // no user chose to give up: the program's exit status says so.
+    bool closeLostChanges() const { return m_closeLostChanges; }
 
     static QString title();
 
@@ -89,6 +95,7 @@ private:
     bool m_shownOnce = false;
     bool m_filesSaved = false;
     bool m_closingBySignal = false;
+    bool m_closeLostChanges = false;
 
     IdolTableModel *m_idolModel = nullptr;
     JobListModel *m_jobModel = nullptr;

@@ -1,12 +1,17 @@
 #include "folderlock.h"
+#include "privileges.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,6 +34,7 @@ private slots:
     void lockEndsWithItsHolder();
     void lockMakesNoFile();
     void lockNeedsNoRuntimeFolder();
+    void folderThatCannotBeReadIsRefused();
 
     void runtimeLockFile_data();
     void runtimeLockFile();
@@ -137,6 +143,68 @@ void TestFolderLock::lockNeedsNoRuntimeFolder()
     QCOMPARE(lock.tryLock().status, FolderLock::Status::Locked);
     FolderLock second(m_folder);
     QCOMPARE(second.tryLock().status, FolderLock::Status::HeldByAnother);
+}
+
+void TestFolderLock::folderThatCannotBeReadIsRefused()
+{
+    // A user who may enter and write the folder but not read it (mode 0733)
+    // cannot open it for its lock. A lock file of that user's own would not
+    // keep the owner's window off the same files: the start is refused.
+    const QByteArray folder = QFile::encodeName(m_folder);
+    pid_t owner = -1;
+    int ready[2] = {-1, -1};
+    if (runningAsRoot()) {
+        SaverAccount other;
+        if (const QString why = other.choose(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ExeGroup | QFile::ExeOther));
+        QVERIFY(other.giveTo(m_folder, 0733));
+        // The folder's owner holds it, as its window would.
+        QCOMPARE(::pipe(ready), 0);
+        owner = ::fork();
+        QVERIFY(owner >= 0);
+        if (owner == 0) {
+            char byte = 'n';
+            if (::setgid(other.gid) == 0 && ::setuid(other.uid) == 0) {
+                FolderLock lock(m_folder);
+                if (lock.tryLock().status == FolderLock::Status::Locked)
+                    byte = 'y';
+                [[maybe_unused]] const ssize_t written = ::write(ready[1], &byte, 1);
+                ::pause();
+            }
+            [[maybe_unused]] const ssize_t written = ::write(ready[1], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
+        QCOMPARE(byte, 'y');
+    } else {
+        QCOMPARE(::chmod(folder.constData(), 0333), 0);
+    }
+    const auto ownerGone = qScopeGuard([owner] {
+        if (owner > 0) {
+            ::kill(owner, SIGKILL);
+            ::waitpid(owner, nullptr, 0);
+        }
+    });
+
+    FolderLock::Result result;
+    {
+        PermissionChecks checks;
+        if (!checks.enforced())
+            QSKIP(PermissionChecks::whyNot());
+        FolderLock lock(m_folder);
+        result = lock.tryLock();
+        QVERIFY(!QFile::exists(lock.runtimeLockPath()));
+    }
+    ::chmod(folder.constData(), 0755);
+    QCOMPARE(result.status, FolderLock::Status::Failed);
+    QCOMPARE(result.systemError, EACCES);
+    QVERIFY(!result.runtimeFile);
+    QCOMPARE(result.path, m_folder);
 }
 
 void TestFolderLock::runtimeLockFile_data()

@@ -232,6 +232,32 @@ add_idol)
     expect_idols_added 'Nova 별'
     ;;
 
+folder_not_utf8)
+    # A Windows zip brings the program folder as 스타 in code page 949 bytes,
+    # and the program is started from another folder that holds record
+    # files of its own: it reads and writes the files beside itself, and
+    # locks its own folder, never the working folder's.
+    cp949=$'\xbd\xba\xc5\xb8'
+    mv "$work/app" "$work/$cp949"
+    mkdir "$work/other"
+    printf 'Other,1,2,3,4,5\r\n' >"$work/other/stat.ini"
+    printf 'Elsewhere,MC,1,2,3,4,5\r\n' >"$work/other/idol.ini"
+    cp -a "$work/other" "$work/other.before"
+    cd "$work/other"
+    start_command "../$cp949/starloom"
+    cd "$work"
+    window=$(window_of "$app_pid")
+    ! ls "$XDG_RUNTIME_DIR"/starloom-*.lock >/dev/null 2>&1 || fail "the folder was not locked itself"
+    add_idol_in "$window" 'Nova 별'
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    diff -r "$work/other.before" "$work/other" >&2 || fail "the working folder's files were changed"
+    mv "$work/$cp949" "$work/app"
+    expect_idols_added 'Nova 별'
+    expect_only_record_files "after a start from another folder"
+    ;;
+
 close_in_edit_mode)
     # The close button works in edit mode too; what stands in the panel
     # without 저장 is not part of the roster, so the files come back as
@@ -337,6 +363,15 @@ second_start_any_path)
         expect_refused "start as another user" "$busy" \
             env XDG_RUNTIME_DIR="$work/runtime-nobody" XAUTHORITY="$work/xauth-nobody" \
             setpriv --reuid=nobody --regid=nogroup --clear-groups "$work/app/starloom"
+        # A user who may enter the folder but not read it cannot reach its
+        # lock, and is refused rather than given a lock of their own.
+        chmod 733 "$work/app"
+        expect_refused "start as another user who may not read the folder" \
+            "StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다. ($work/app)" \
+            env XDG_RUNTIME_DIR="$work/runtime-nobody" XAUTHORITY="$work/xauth-nobody" \
+            setpriv --reuid=nobody --regid=nogroup --clear-groups "$work/app/starloom"
+        chmod 755 "$work/app"
+        ! ls "$work/runtime-nobody"/starloom-*.lock >/dev/null 2>&1 || fail "the other user got a lock file of their own"
     else
         echo "SKIP (another user): needs root, the user nobody and setpriv"
     fi
@@ -390,6 +425,33 @@ sighup_saves)
     expect_idols_added 'Hup 별'
     ;;
 
+signals_close_or_pass)
+    # Started with nohup: the terminal's hangup passes the program by, and so
+    # does a reader gone away (SIGPIPE); SIGUSR1, SIGUSR2 and SIGALRM close
+    # and save as SIGTERM does, an idol added before included.
+    start_command nohup "$work/app/starloom"
+    window=$(window_of "$app_pid")
+    add_idol_in "$window" 'Nohup 별'
+    kill -HUP "$app_pid"
+    kill -PIPE "$app_pid"
+    sleep 0.5
+    kill -0 "$app_pid" 2>/dev/null || fail "SIGHUP under nohup or SIGPIPE ended the program"
+    expect_size "$window" 497x197 "the window after SIGHUP under nohup and SIGPIPE"
+    kill -USR1 "$app_pid"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGUSR1"
+    expect_idols_added 'Nohup 별'
+    for signal in USR2 ALRM; do
+        cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
+        start_app
+        window_of "$app_pid" >/dev/null
+        kill -"$signal" "$app_pid"
+        wait_exit "$app_pid"
+        [ "$status" -eq 0 ] || fail "exit code $status after SIG$signal"
+        expect_saved
+    done
+    ;;
+
 display_lost_saves)
     # The X server goes away under the window: the program cannot close its
     # window any more, yet the files are saved before it ends, with the
@@ -434,10 +496,10 @@ no_display)
 
 end_with_failing_save)
     # The session ends while the files cannot be written (here the program
-    # folder becomes read-only under the running program). After SIGHUP the
-    # box about the failed save is answered for the absent user and the
-    # program ends; after a lost display it says so on standard error. The
-    # old files stay whole both times.
+    # folder becomes read-only under the running program). After SIGHUP no
+    # box is shown: the failure goes to standard error and the exit code is
+    # 1; after a lost display it says so on standard error too. The old
+    # files stay whole both times.
     if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
         echo "SKIP (end_with_failing_save): needs root, unshare -m and nsenter"
         echo "PASS ($scenario)"
@@ -457,7 +519,9 @@ end_with_failing_save)
         if [ "$ending" = sighup ]; then
             kill -HUP "$app_pid"
             wait_exit "$app_pid"
-            [ "$status" -eq 0 ] || fail "exit code $status after SIGHUP with a failing save"
+            [ "$status" -eq 1 ] || fail "exit code $status after SIGHUP with a failing save, expected 1"
+            grep -qF '다음 파일을 저장하지 못했습니다.' "$work/app.log" \
+                || fail "the failed save after SIGHUP was not printed on standard error"
         else
             lose_display '파일을 저장하지 못했고, 이전 파일은 그대로 남아 있습니다.'
         fi
@@ -599,29 +663,57 @@ sigterm_in_delete_question)
     expect_only_record_files "after SIGTERM with the Delete question open"
     ;;
 
-sigterm_in_retry_box)
+sigterm_in_retry_box | display_lost_in_retry_box)
     # The save at close fails (the program folder becomes read-only under
-    # the running program) and the box offering a retry is open when
-    # SIGTERM comes. The box is dismissed as Escape would, "close without
-    # saving": the one failed save is not tried again, though the folder is
-    # writable by then, the old files stay whole and the program ends.
+    # the running program) and the box offering a retry is open when the
+    # session ends: SIGTERM, or the X server going away. No one answered the
+    # box, so the save is tried once more: with the folder writable again
+    # the idol is saved; with the folder still read-only the old files stay
+    # whole, the failure is printed on standard error and the exit code is
+    # 1, so that the failed save is never silent.
     if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
-        echo "SKIP (sigterm_in_retry_box): needs root, unshare -m and nsenter"
+        echo "SKIP ($scenario): needs root, unshare -m and nsenter"
         echo "PASS ($scenario)"
         exit 0
     fi
-    start_command unshare -m sh -c 'mount --bind "$1" "$1" && exec "$1/starloom"' sh "$work/app"
-    window=$(window_of "$app_pid")
-    add_idol_in "$window" 'Never 별'
-    nsenter -t "$app_pid" -m mount -o remount,bind,ro "$work/app" || fail "cannot make the folder read-only"
-    "$xwin" close "$window"
-    "$xwin" wait "$title" "$app_pid" 10000 "$window" >/dev/null || fail "the retry box did not open"
-    nsenter -t "$app_pid" -m mount -o remount,bind,rw "$work/app" || fail "cannot make the folder writable again"
-    kill -TERM "$app_pid"
-    wait_exit "$app_pid"
-    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM with the retry box open"
-    expect_untouched
-    expect_only_record_files "after SIGTERM with the retry box open"
+    for folder_then in writable read-only; do
+        cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
+        : >"$work/app.log"
+        [ -n "$xvfb_pid" ] || start_x
+        # As in display_lost_saves, no leak check after a lost display.
+        leaks=
+        [ "$scenario" = sigterm_in_retry_box ] || leaks=detect_leaks=0
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS${leaks:+:$leaks}} \
+            start_command unshare -m sh -c 'mount --bind "$1" "$1" && exec "$1/starloom"' sh "$work/app"
+        window=$(window_of "$app_pid")
+        add_idol_in "$window" 'Retry 별'
+        nsenter -t "$app_pid" -m mount -o remount,bind,ro "$work/app" || fail "cannot make the folder read-only"
+        "$xwin" close "$window"
+        "$xwin" wait "$title" "$app_pid" 10000 "$window" >/dev/null || fail "the retry box did not open"
+        if [ "$folder_then" = writable ]; then
+            nsenter -t "$app_pid" -m mount -o remount,bind,rw "$work/app" || fail "cannot make the folder writable again"
+        fi
+        if [ "$scenario" = sigterm_in_retry_box ]; then
+            kill -TERM "$app_pid"
+            wait_exit "$app_pid"
+            expected_status=0
+            [ "$folder_then" = writable ] || expected_status=1
+            [ "$status" -eq "$expected_status" ] \
+                || fail "exit code $status after SIGTERM with the retry box open and the folder $folder_then"
+        elif [ "$folder_then" = writable ]; then
+            lose_display '파일은 저장했습니다.'
+        else
+            lose_display '파일을 저장하지 못했고, 이전 파일은 그대로 남아 있습니다.'
+        fi
+        if [ "$folder_then" = writable ]; then
+            expect_idols_added 'Retry 별'
+        else
+            grep -qF '다음 파일을 저장하지 못했습니다.' "$work/app.log" \
+                || fail "the failed save was not printed on standard error ($scenario)"
+            expect_untouched
+        fi
+        expect_only_record_files "after $scenario with the folder $folder_then"
+    done
     ;;
 
 *)

@@ -700,12 +700,22 @@ void TestForm1::startWithRecordFiles()
         QCOMPARE(w.jobList(), QStringList{QStringLiteral("ballad")});
     }
     QCOMPARE(w.cmbIndex->currentIndex(), -1);
-    // A missing file is no error: the window says nothing.
+    // A missing roster file is no error: the window says nothing. Without
+    // the job file nothing will be saved, and the start says so once,
+    // naming the folder, before the user adds idols the close would drop.
     QTest::qWait(50);
-    QCOMPARE(m_boxTexts, QStringList());
+    if (statPresent) {
+        QCOMPARE(m_boxTexts, QStringList());
+    } else {
+        QCOMPARE(m_boxTexts.size(), 1);
+        QVERIFY2(m_boxTexts.first().contains(QStringLiteral("stat.ini 파일이 없으므로 창을 닫을 때 아무 파일도 저장하지 않습니다")),
+                 qPrintable(m_boxTexts.first()));
+        QVERIFY2(m_boxTexts.first().endsWith(QStringLiteral("\n\n폴더: ") + QDir(m_dir->path()).absolutePath()),
+                 qPrintable(m_boxTexts.first()));
+    }
 
     QVERIFY(w.form->close());
-    QCOMPARE(m_boxTexts, QStringList());
+    QCOMPARE(m_boxTexts.size(), statPresent ? 0 : 1);
     if (statWritten)
         QCOMPARE(readFile(path("stat.ini")),
                  QByteArray("\xB0\xA1\xBC\xF6,ballad,55,55,55,55,050\r\nMC,show,5,5,80,5,5\r\n"));
@@ -935,6 +945,8 @@ void TestForm1::failedSaveAtClose()
     expectedButtons.sort();
     QCOMPARE(buttonTexts, expectedButtons);
     for (const QString &text : std::as_const(m_boxTexts)) {
+        // The folder is named too: a user may keep more than one copy.
+        QVERIFY2(text.contains(QStringLiteral("폴더: ") + w.records->folder() + u'\n'), qPrintable(text));
         for (const QString &name : {QStringLiteral("stat.ini"), QStringLiteral("idol.ini")}) {
             // Each failed file is named with a reason after it.
             const qsizetype at = text.indexOf(name + QStringLiteral(": "));

@@ -4,6 +4,7 @@
 
 #include "form1.h"
 #include "recordset.h"
+#include "testfiles.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -140,6 +141,8 @@ void TestTextFit::initTestCase()
 {
     m_desktopFont = QApplication::font();
     QVERIFY(m_dir.isValid());
+    // A job file, so that the start has nothing to warn of.
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("stat.ini")), QByteArray()));
 }
 
 void TestTextFit::cleanup()
