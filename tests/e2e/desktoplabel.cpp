@@ -2,8 +2,8 @@
 // shows its text, for the end-to-end test to compare the window's text with.
 //   desktoplabel TEXT
 // The window is titled "desktop label" and holds TEXT centred, with room
-// around it; the desktop's font goes to standard output as "FAMILY POINTS",
-// as a GTK settings file names it.
+// around it. The desktop's font goes to standard output as "desktop font:
+// FAMILY POINTS", as a GTK settings file names it.
 
 #include <QApplication>
 #include <QLabel>
@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     label.setMargin(label.fontMetrics().height());
     label.show();
     const QFont font = QApplication::font();
-    std::printf("%s %g\n", font.family().toUtf8().constData(), font.pointSizeF());
+    std::printf("desktop font: %s %g\n", font.family().toUtf8().constData(), font.pointSizeF());
     std::fflush(stdout);
     return app.exec();
 }

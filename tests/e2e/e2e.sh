@@ -631,18 +631,25 @@ desktop_font_*)
     esac
     [ -x "$desktoplabel" ] || fail "no desktop label program given"
     export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORMTHEME=gtk3
+    # The theme starts GTK, whose accessibility bridge keeps two copies of
+    # strings for the life of the process; in a sanitizer build that is the
+    # one leak not reported, as it is GTK's and not the program's. GLib is
+    # built without frame pointers, so the leak's stack is unwound in full
+    # for the suppression to know it.
+    printf 'leak:atk_bridge_adaptor_init\n' >"$work/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
+    [ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
     mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
     printf '[Settings]\ngtk-font-name=%s\n' "$font" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 
     # The desktop's label first, alone on the screen, so that no window
     # lies over the pixels read.
-    QT_QPA_PLATFORM=xcb "$desktoplabel" '아이돌명' >"$work/label.out" 2>>"$work/app.log" &
-    label_pid=$!
-    app_pids+=("$label_pid")
+    start_command "$desktoplabel" '아이돌명'
+    label_pid=$app_pid
     label=$("$xwin" wait 'desktop label' "$label_pid" 10000) || fail "the desktop label did not open"
     sleep 0.5
-    [ "$(head -n1 "$work/label.out")" = "$font" ] \
-        || fail "the theme gave the desktop font \"$(head -n1 "$work/label.out")\", not \"$font\""
+    given=$(sed -n 's/^desktop font: //p' "$work/app.log")
+    [ "$given" = "$font" ] || fail "the theme gave the desktop font \"$given\", not \"$font\""
     label_size=$("$xwin" size "$label")
     desktop_ink=$("$xwin" ink "$label" 0 0 "${label_size%x*}" "${label_size#*x}")
     kill "$label_pid"

@@ -474,7 +474,9 @@ void TestTextFit::hintLiesInTheFreeBand()
         emit txtName->refused(text);
         QVERIFY2(lblHint->isVisible(), qPrintable(text));
         const QRect hint = lblHint->geometry();
-        QVERIFY2(!lblHint->text().contains(QLatin1String("CP949")), qPrintable(lblHint->text()));
+        // Plain words: no code page named, by number or as a "code".
+        QVERIFY2(!text.contains(QLatin1String("949")) && !text.contains(QStringLiteral("코드")), qPrintable(text));
+        QCOMPARE(lblHint->text(), text);
         QVERIFY2(hint.height() >= lblHint->heightForWidth(hint.width()),
                  qPrintable(QStringLiteral("the hint is cut: %1").arg(describe(hint))));
         int bandTop = 0;
