@@ -337,7 +337,7 @@ Form1::LayoutFit Form1::layoutFit(const QFont &desktopFont)
         return {desktopFont, unscaledWidth};
 
     // A size whose Hangul ink is at most a pixel short of the desktop's keeps
-    // the layout at 15 twips a pixel, as the game's own window has it. The
+    // the layout at 15 twips a pixel, the size the window was drawn at. The
     // fit scales with the size, but hinting lets a small size fit a little
     // more than the proportion says: sizes up to a pixel past it are tried,
     // from the largest down, and none that the proportion rules out.
