@@ -6,10 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-# The text fit tests need Hangul glyphs, from one known Korean family too;
-# the install tests check the desktop entry with desktop-file-validate and
-# start it with GLib's gio, as a desktop would.
-ensure_packages "${build_packages[@]}" "${run_packages[@]}" fonts-nanum \
+# The text fit tests need Hangul glyphs in the fonts Korean desktops set
+# (Noto Sans CJK KR, NanumGothic) and a Latin one (DejaVu Sans), and one
+# end-to-end test sets the font through Qt's gtk3 platform theme; the install
+# tests check the desktop entry with desktop-file-validate and start it with
+# GLib's gio, as a desktop would.
+ensure_packages "${build_packages[@]}" "${run_packages[@]}" fonts-nanum fonts-noto-cjk fonts-dejavu-core \
+    qt6-gtk-platformtheme \
     xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev desktop-file-utils libglib2.0-bin
 
 stage() { echo "== $1 (after ${SECONDS}s)"; }

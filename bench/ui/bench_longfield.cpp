@@ -98,7 +98,7 @@ bool benchField(qsizetype chars)
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, p);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, p);
         },
-        [&] { return index->text() == QLatin1String("1") && window.height() == Form1::editHeight(); });
+        [&] { return index->text() == QLatin1String("1") && window.height() == window.editHeight(); });
 
     const double saveIdol = Bench::timeStep(Runs, 
         [&] {
@@ -107,7 +107,7 @@ bool benchField(qsizetype chars)
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, p);
         },
         [&] { QTest::mouseClick(save, Qt::LeftButton); },
-        [&] { return window.height() == Form1::browseHeight(); });
+        [&] { return window.height() == window.browseHeight(); });
 
     QGuiApplication::clipboard()->setText(QString(333333, u'7'));
     const double paste = Bench::timeStep(Runs, 

@@ -18,6 +18,8 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,27 +27,33 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
 namespace {
 
-// The window is laid out in twips, 15 to a pixel at 96 dpi; Qt's logical
-// pixels keep that proportion on high-DPI screens.
-constexpr int twipsPerPixel = 15;
+// The window is laid out in twips. Its scale is given as the client's width
+// in pixels: 497 is 15 twips a pixel, which Qt's logical pixels keep on
+// high-DPI screens; a larger desktop font widens the client, and every
+// place, size and column grows in proportion.
 constexpr int clientWidth = 7455;
 constexpr int browseClientHeight = 2955;
 constexpr int editClientHeight = 4605;
 constexpr int statColumnWidth = 800;
+constexpr int unscaledWidth = 497;
+// Far beyond any desktop font; the search for the scale stops there.
+constexpr int widestWidth = 8 * unscaledWidth;
 
-int toPixels(int twips)
+int toPixels(int twips, int width)
 {
-    return (twips + twipsPerPixel / 2) / twipsPerPixel;
+    return int((2 * qint64(twips) * width + clientWidth) / (2 * clientWidth));
 }
 
 struct Placement
@@ -100,15 +108,20 @@ const Placement &placement(const char *control)
     Q_UNREACHABLE();
 }
 
-QSize sizeInPixels(const Placement &place)
+QSize sizeInPixels(const Placement &place, int width)
 {
-    return QSize(toPixels(place.width), toPixels(place.height));
+    return QSize(toPixels(place.width, width), toPixels(place.height, width));
 }
 
-// Where the refusal hint lies in edit mode: the band between the fit check
-// and the edit panel's boxes, which holds only captions and the panel's
-// frame, none of which takes a click.
-constexpr Placement hintBand = {"lblHint", 120, 2775, 7215, 825};
+QRect toPixels(const Placement &place, int width)
+{
+    return QRect(QPoint(toPixels(place.left, width), toPixels(place.top, width)), sizeInPixels(place, width));
+}
+
+// Where the refusal hint lies in edit mode: the free band below the job list
+// and the result labels and above the edit panel's frame, so that it hides
+// no caption, no line and no box while the user types.
+constexpr Placement hintBand = {"lblHint", 120, 2775, 7215, 345};
 
 const QString formTitle = QStringLiteral("StarLoom V.2 - for QZ.");
 
@@ -163,13 +176,14 @@ bool inkFits(const QFont &font, const QString &text, const QSizeF &box)
 
 // The height a line of any record text has to fit: that of a caption and
 // of the inside of a bordered label, whichever is less.
-int fitLineHeight()
+int fitLineHeight(int width)
 {
     int lineHeight = std::numeric_limits<int>::max();
     for (int i = 0; i < int(captions.size()); ++i)
-        lineHeight = std::min(lineHeight, sizeInPixels(placement(indexed("lbl", i).toLatin1().constData())).height());
+        lineHeight = std::min(lineHeight,
+                              sizeInPixels(placement(indexed("lbl", i).toLatin1().constData()), width).height());
     for (const char *label : {"lblName", "lblStat(0)"}) {
-        const QSize box = sizeInPixels(placement(label)) - QSize(2, 2) * BorderedLabel::borderWidth;
+        const QSize box = sizeInPixels(placement(label), width) - QSize(2, 2) * BorderedLabel::borderWidth;
         lineHeight = std::min(lineHeight, box.height());
     }
     return lineHeight;
@@ -177,14 +191,59 @@ int fitLineHeight()
 
 // Whether every caption fits its place and a line of any record text fits
 // the height of a caption and the inside of a bordered label.
-bool layoutFits(const QFont &font)
+bool layoutFits(const QFont &font, int width)
 {
     for (int i = 0; i < int(captions.size()); ++i) {
-        const QSize box = sizeInPixels(placement(indexed("lbl", i).toLatin1().constData()));
+        const QSize box = sizeInPixels(placement(indexed("lbl", i).toLatin1().constData()), width);
         if (!inkFits(font, captions[i], box))
             return false;
     }
-    return inkFits(font, fitSample, QSizeF(std::numeric_limits<int>::max() / 2, fitLineHeight()));
+    return inkFits(font, fitSample, QSizeF(std::numeric_limits<int>::max() / 2, fitLineHeight(width)));
+}
+
+// The narrowest client at which every text in font fits; the fit only
+// grows with the client, so halving the range finds it.
+int narrowestFittingWidth(const QFont &font)
+{
+    int low = unscaledWidth;
+    int high = widestWidth;
+    if (layoutFits(font, low))
+        return low;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        if (layoutFits(font, middle))
+            high = middle;
+        else
+            low = middle;
+    }
+    return high;
+}
+
+// A caption's word whose Hangul ink the window matches to the desktop's.
+const QString inkWord = QStringLiteral("아이돌명");
+
+// The rows of pixels that text's ink covers when drawn on a whole-pixel
+// baseline, for outline edges at top and bottom (y down from the baseline).
+int inkRows(qreal top, qreal bottom)
+{
+    return int(std::ceil(bottom) - std::floor(top));
+}
+
+int inkRows(const QFont &font, const QString &text)
+{
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
+    return inkRows(ink.top(), ink.bottom());
+}
+
+// The desktop font's size in pixels, fractions kept: 11 pt at 96 dpi is
+// 14.67 px, drawn as such.
+qreal pixelSize(const QFont &font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    return font.pointSizeF() * dpi / 72;
 }
 
 BorderedLabel *borderedLabel(QWidget *parent, const QString &name)
@@ -248,7 +307,9 @@ Form1::Form1(RecordSet &records, QWidget *parent)
     setWindowTitle(formTitle);
     setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
     // Made before the controls, which take it from the window.
-    setFont(layoutFont(QApplication::font()));
+    const LayoutFit fit = layoutFit(QApplication::font());
+    m_clientWidth = fit.clientWidth;
+    setFont(fit.font);
     createControls();
     placeControls();
     setFocusOrder();
@@ -265,36 +326,36 @@ Form1::Form1(RecordSet &records, QWidget *parent)
 
 Form1::~Form1() = default;
 
-QFont Form1::layoutFont(const QFont &desktopFont)
+Form1::LayoutFit Form1::layoutFit(const QFont &desktopFont)
 {
-    // Pixel sizes: the layout is in pixels, and a pixel size scales with the
-    // screen as the layout does, whatever dots per inch the desktop claims.
-    constexpr int largest = 48;
-    constexpr int smallest = 6;
-    QFont font = desktopFont;
-    const auto fitsAt = [&font](int size) {
-        font.setPixelSize(size);
-        return layoutFits(font);
-    };
     // Every size tried costs a font of that size, with its fallbacks for
-    // Hangul: start from the size that the sample's ink in the desktop's own
-    // font (which any window with text loads) suggests, then go up while
-    // the next size fits and down until one does.
-    const int lineHeight = fitLineHeight();
-    const qreal desktopPixels = qMax(1, QFontInfo(desktopFont).pixelSize());
-    const qreal ink = QFontMetricsF(desktopFont).tightBoundingRect(fitSample).height() / desktopPixels;
-    int size = std::clamp(int((lineHeight - 1) / qMax<qreal>(ink, 0.1)), smallest, largest);
-    if (fitsAt(size)) {
-        while (size < largest && fitsAt(size + 1))
-            ++size;
-    } else {
-        while (size > smallest && !fitsAt(size - 1))
-            --size;
-        if (size > smallest)
-            --size;
+    // Hangul. The desktop's own font is loaded by any window with text, so
+    // the layout is first measured in it; the fit scales with the font, so
+    // that measure also tells which smaller size would fit unscaled.
+    const int needed = narrowestFittingWidth(desktopFont);
+    if (needed == unscaledWidth)
+        return {desktopFont, unscaledWidth};
+
+    // A size whose Hangul ink is at most a pixel short of the desktop's keeps
+    // the layout at 15 twips a pixel, the size the window was drawn at. The
+    // fit scales with the size, but hinting lets a small size fit a little
+    // more than the proportion says: sizes up to a pixel past it are tried,
+    // from the largest down, and none that the proportion rules out.
+    const qreal desktopPixels = pixelSize(desktopFont);
+    const QRectF desktopInk = QFontMetricsF(desktopFont).tightBoundingRect(inkWord);
+    const int leastRows = inkRows(desktopInk.top(), desktopInk.bottom()) - 1;
+    const int proportional = int(std::floor(desktopPixels * unscaledWidth / needed)) + 1;
+    QFont font = desktopFont;
+    for (int size = std::min(proportional, int(std::ceil(desktopPixels)) - 1); size > 0; --size) {
+        const qreal ratio = size / desktopPixels;
+        if (inkRows(desktopInk.top() * ratio, desktopInk.bottom() * ratio) < leastRows)
+            break;
+        font.setPixelSize(size);
+        if (layoutFits(font, unscaledWidth) && inkRows(font, inkWord) >= leastRows)
+            return {font, unscaledWidth};
     }
-    font.setPixelSize(size);
-    return font;
+    // Otherwise the text stays at the desktop's size and the layout grows.
+    return {desktopFont, needed};
 }
 
 QString Form1::title()
@@ -302,14 +363,14 @@ QString Form1::title()
     return formTitle;
 }
 
-int Form1::browseHeight()
+int Form1::browseHeight() const
 {
-    return toPixels(browseClientHeight);
+    return toPixels(browseClientHeight, m_clientWidth);
 }
 
-int Form1::editHeight()
+int Form1::editHeight() const
 {
-    return toPixels(editClientHeight);
+    return toPixels(editClientHeight, m_clientWidth);
 }
 
 void Form1::createControls()
@@ -426,8 +487,7 @@ void Form1::placeControls()
     for (const Placement &place : layoutTable) {
         auto *control = findChild<QWidget *>(QLatin1String(place.control), Qt::FindDirectChildrenOnly);
         Q_ASSERT(control);
-        control->setGeometry(toPixels(place.left), toPixels(place.top), toPixels(place.width),
-                             toPixels(place.height));
+        control->setGeometry(toPixels(place, m_clientWidth));
     }
 }
 
@@ -446,17 +506,25 @@ void Form1::SetDefault()
     for (int column = 0; column < IdolRecord::ColumnCount; ++column)
         m_idolModel->setHeaderData(column, Qt::Horizontal, idolHeaders[column]);
     for (int column = IdolRecord::FirstStatColumn - 1; column < IdolRecord::ColumnCount; ++column)
-        lstIdol->setColumnWidth(column, toPixels(statColumnWidth));
+        lstIdol->setColumnWidth(column, toPixels(statColumnWidth, m_clientWidth));
+    // The name and category columns keep the style's width, in proportion
+    // to the layout.
+    if (m_clientWidth != unscaledWidth) {
+        QHeaderView *header = lstIdol->horizontalHeader();
+        const qint64 unscaled = header->defaultSectionSize();
+        for (int column = 0; column < IdolRecord::FirstStatColumn - 1; ++column)
+            header->resizeSection(column, int((2 * unscaled * m_clientWidth + unscaledWidth) / (2 * unscaledWidth)));
+    }
 }
 
 void Form1::setBrowseMode()
 {
-    setFixedSize(toPixels(clientWidth), browseHeight());
+    setFixedSize(m_clientWidth, browseHeight());
 }
 
 void Form1::setEditMode()
 {
-    setFixedSize(toPixels(clientWidth), editHeight());
+    setFixedSize(m_clientWidth, editHeight());
 }
 
 qsizetype Form1::selectedRow() const
@@ -605,9 +673,11 @@ QString Form1::chosenCategory() const
 
 void Form1::showHint(const QString &hint)
 {
-    QRect band(toPixels(hintBand.left), toPixels(hintBand.top), toPixels(hintBand.width),
-               toPixels(hintBand.height));
-    lblHint->showHint(hint, band);
+    // The band from edge to edge, so that it meets the frame's line exactly.
+    const auto edge = [this](int twips) { return toPixels(twips, m_clientWidth); };
+    const QPoint topLeft(edge(hintBand.left), edge(hintBand.top));
+    const QPoint bottomRight(edge(hintBand.left + hintBand.width) - 1, edge(hintBand.top + hintBand.height) - 1);
+    lblHint->showHint(hint, QRect(topLeft, bottomRight));
 }
 
 void Form1::showContextMenu(Qt::MouseButton button, const QPoint &globalPos)

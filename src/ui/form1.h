@@ -50,14 +50,23 @@ public:
 
     static QString title();
 
-    // The font of the window's text: the desktop's font at the largest pixel
-    // size whose text fits the captions and labels of the fixed layout,
-    // whatever size the desktop asks for.
-    static QFont layoutFont(const QFont &desktopFont);
+    // The window's text font and the client width its twips layout is drawn
+    // at, 497 px being 15 twips a pixel.
+    struct LayoutFit
+    {
+        QFont font;
+        int clientWidth;
+    };
+    // The desktop's font, at a size whose Hangul ink is at most a pixel
+    // short of the desktop's where that fits the layout at 15 twips a pixel,
+    // and otherwise at the desktop's own size in a layout grown until every
+    // text fits.
+    static LayoutFit layoutFit(const QFont &desktopFont);
 
-    // Client heights in pixels of the two modes.
-    static int browseHeight();
-    static int editHeight();
+    // The client's size in pixels: its width, and its height in each mode.
+    int clientWidth() const { return m_clientWidth; }
+    int browseHeight() const;
+    int editHeight() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -96,6 +105,7 @@ private:
     bool m_filesSaved = false;
     bool m_closingBySignal = false;
     bool m_closeLostChanges = false;
+    int m_clientWidth = 497;
 
     IdolTableModel *m_idolModel = nullptr;
     JobListModel *m_jobModel = nullptr;

@@ -38,5 +38,5 @@ QString RecordFieldValidator::hint(Refusal refusal)
     if (refusal == Refusal::Length)
         return QStringLiteral("한 칸에는 %1자까지만 들어가므로 입력되지 않습니다.")
             .arg(QLocale(QLocale::Korean).toString(maxTypedLength));
-    return QStringLiteral("쉼표(,), 줄바꿈, 한글 코드(CP949)에 없는 문자는 파일에 저장할 수 없어 입력되지 않습니다.");
+    return QStringLiteral("쉼표(,), 줄바꿈과 이 파일에 저장할 수 없는 문자는 입력되지 않습니다.");
 }

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real StarLoom program under its own Xvfb server and drives it as
 # a user and a window manager would. One scenario a run:
-#   e2e.sh SCENARIO STARLOOM XWIN FIXTURES
+#   e2e.sh SCENARIO STARLOOM XWIN FIXTURES [DESKTOPLABEL]
 # The program gets a folder of its own with copies of the fixture record
 # files, so that it reads and writes them beside the executable.
 set -euo pipefail
 
-scenario=$1 starloom=$2 xwin=$3 fixtures=$4
+scenario=$1 starloom=$2 xwin=$3 fixtures=$4 desktoplabel=${5:-}
 title='StarLoom V.2 - for QZ.'
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/starloom-e2e.XXXXXX")
@@ -714,6 +714,73 @@ sigterm_in_retry_box | display_lost_in_retry_box)
         fi
         expect_only_record_files "after $scenario with the folder $folder_then"
     done
+    ;;
+
+desktop_font_*)
+    # The desktop's font, set as a GNOME desktop sets it for its programs,
+    # read through Qt's gtk3 platform theme. The window's caption 아이돌명 has
+    # ink at most a pixel shorter than a plain label of the desktop, and the
+    # client keeps 497:197 and 497:307 at whatever width the text takes.
+    case $scenario in
+    desktop_font_noto_9) font='Noto Sans CJK KR 9' ;;
+    desktop_font_noto_11) font='Noto Sans CJK KR 11' ;;
+    desktop_font_noto_14) font='Noto Sans CJK KR 14' ;;
+    desktop_font_nanum_11) font='NanumGothic 11' ;;
+    desktop_font_dejavu_9) font='DejaVu Sans 9' ;;
+    *) fail "unknown scenario" ;;
+    esac
+    [ -x "$desktoplabel" ] || fail "no desktop label program given"
+    export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORMTHEME=gtk3
+    # The theme starts GTK, whose accessibility bridge keeps two copies of
+    # strings for the life of the process; in a sanitizer build that is the
+    # one leak not reported, as it is GTK's and not the program's. GLib is
+    # built without frame pointers, so the leak's stack is unwound in full
+    # for the suppression to know it.
+    printf 'leak:atk_bridge_adaptor_init\n' >"$work/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
+    [ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
+    mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+    printf '[Settings]\ngtk-font-name=%s\n' "$font" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+
+    # The desktop's label first, alone on the screen, so that no window
+    # lies over the pixels read.
+    start_command "$desktoplabel" '아이돌명'
+    label_pid=$app_pid
+    label=$("$xwin" wait 'desktop label' "$label_pid" 10000) || fail "the desktop label did not open"
+    sleep 0.5
+    given=$(sed -n 's/^desktop font: //p' "$work/app.log")
+    [ "$given" = "$font" ] || fail "the theme gave the desktop font \"$given\", not \"$font\""
+    label_size=$("$xwin" size "$label")
+    desktop_ink=$("$xwin" ink "$label" 0 0 "${label_size%x*}" "${label_size#*x}")
+    kill "$label_pid"
+    wait "$label_pid" 2>/dev/null || true
+
+    start_app
+    window=$(window_of "$app_pid")
+    sleep 0.3
+    size=$("$xwin" size "$window")
+    width=${size%x*}
+    # Twips to the window's pixels, rounded as the window rounds them.
+    px() { echo $(((2 * $1 * width + 7455) / 14910)); }
+    [ "$width" -ge 497 ] || fail "the client is $size, narrower than 497"
+    expect_size "$window" "${width}x$(((2 * 197 * width + 497) / 994))" "browse mode in proportion"
+    "$xwin" focus "$window"
+    click_control "$window" "$(px 5760)" "$(px 1680)" "$(px 1575)" "$(px 255)"   # cmdAdd, 아이돌 추가
+    edit_size="${width}x$(((2 * 307 * width + 497) / 994))"
+    for _ in $(seq 50); do
+        [ "$("$xwin" size "$window")" = "$edit_size" ] && break
+        sleep 0.1
+    done
+    expect_size "$window" "$edit_size" "edit mode in proportion"
+    sleep 0.3
+    window_ink=$("$xwin" ink "$window" "$(px 660)" "$(px 3240)" "$(px 720)" "$(px 180)")   # lbl(10), 아이돌명
+    echo "$font: desktop ink $desktop_ink px, window ink $window_ink px, client $size and $edit_size"
+    [ "$window_ink" -ge $((desktop_ink - 1)) ] && [ "$window_ink" -le "$desktop_ink" ] \
+        || fail "the window's ink is $window_ink px against the desktop's $desktop_ink px"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    expect_saved
     ;;
 
 *)

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <cstdio>
@@ -254,6 +255,30 @@ static int cover(void)
         pause_ms(1000);
 }
 
+// The height of the ink in a rectangle of the window: the rows holding a
+// pixel that differs from the rectangle's top left one, from the first such
+// row to the last; 0 when there is none.
+static int ink_height(Window w, int x, int y, int width, int height)
+{
+    XImage *image = XGetImage(dpy, w, x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    if (!image)
+        return -1;
+    const unsigned long background = XGetPixel(image, 0, 0);
+    int first = -1, last = -1;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            if (XGetPixel(image, column, row) != background) {
+                if (first < 0)
+                    first = row;
+                last = row;
+                break;
+            }
+        }
+    }
+    XDestroyImage(image);
+    return first < 0 ? 0 : last - first + 1;
+}
+
 static int usage(void)
 {
     fprintf(stderr,
@@ -268,7 +293,8 @@ static int usage(void)
             "       xwin type TEXT                      type UTF-8 text\n"
             "       xwin key KEYSYM                     press and release one key (Return, Escape)\n"
             "       xwin cover                          map a window over the screen until killed\n"
-            "       xwin above WINDOW OTHER             succeed when WINDOW is stacked above OTHER\n");
+            "       xwin above WINDOW OTHER             succeed when WINDOW is stacked above OTHER\n"
+            "       xwin ink WINDOW X Y W H             print the height of the ink in a client rectangle\n");
     return 2;
 }
 
@@ -347,6 +373,13 @@ int main(int argc, char **argv)
         }
     } else if (strcmp(command, "click") == 0 && argc == 5) {
         click(w, atoi(argv[3]), atoi(argv[4]));
+    } else if (strcmp(command, "ink") == 0 && argc == 7) {
+        const int height = ink_height(w, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]));
+        if (height < 0) {
+            fprintf(stderr, "xwin: cannot read the pixels of %s\n", argv[2]);
+            return 1;
+        }
+        printf("%d\n", height);
     } else if (strcmp(command, "rightclick") == 0 && argc == 5) {
         click(w, atoi(argv[3]), atoi(argv[4]), 3);
     } else {

@@ -869,7 +869,7 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
     QFETCH(bool, rejected);
     QFETCH(bool, hintInView);
     const QString characterHint =
-        QStringLiteral("쉼표(,), 줄바꿈, 한글 코드(CP949)에 없는 문자는 파일에 저장할 수 없어 입력되지 않습니다.");
+        QStringLiteral("쉼표(,), 줄바꿈과 이 파일에 저장할 수 없는 문자는 입력되지 않습니다.");
     QCOMPARE(RecordFieldValidator::hint(RecordFieldValidator::Refusal::Character), characterHint);
 
     QVERIFY(makeFolder(roster));

@@ -1,8 +1,11 @@
-// The window's texts fit their controls whatever font size the desktop asks
-// for: each text is rendered offscreen and its ink must stay inside its
-// control's inner edge, clear of any border.
+// The window's texts come at the desktop's own size and fit their controls:
+// each text is rendered offscreen and its ink must stay inside its control's
+// inner edge, clear of any border, and the Hangul of a caption is at most a
+// pixel shorter than the same word in a plain label of the desktop's font.
 
+#include "fieldbox.h"
 #include "form1.h"
+#include "recordfieldvalidator.h"
 #include "recordset.h"
 #include "testfiles.h"
 
@@ -101,6 +104,30 @@ QRect lineEditInside(QLineEdit *box)
     return box->rect().adjusted(frame, frame, -frame, -frame);
 }
 
+// The height of the ink of a plain label's text in the desktop's font, as
+// every other program of the desktop shows it.
+int desktopInk(const QString &text)
+{
+    QLabel label(text);
+    label.adjustSize();
+    label.resize(label.size() + QSize(2 * room, 2 * room));
+    label.setAlignment(Qt::AlignCenter);
+    const QImage withText = picture(&label);
+    label.clear();
+    return difference(withText, picture(&label)).height();
+}
+
+// A length of the unscaled 497-pixel client, in a client clientWidth wide.
+int proportional(int unscaled, int clientWidth)
+{
+    return (2 * unscaled * clientWidth + 497) / (2 * 497);
+}
+
+int twipsToPixels(int twips, int clientWidth)
+{
+    return (2 * twips * clientWidth + 7455) / (2 * 7455);
+}
+
 QString describe(const QRect &r)
 {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -118,8 +145,13 @@ private slots:
 
     void textStaysInsideItsControl_data();
     void textStaysInsideItsControl();
-    void oneFontForEveryDesktopSize_data();
-    void oneFontForEveryDesktopSize();
+    void inkMatchesTheDesktop_data();
+    void inkMatchesTheDesktop();
+    void everythingFollowsTheFont_data();
+    void everythingFollowsTheFont();
+    void toolkitDefaultKeepsTheLayout();
+    void hintLiesInTheFreeBand_data();
+    void hintLiesInTheFreeBand();
 
 private:
     void openWindow(const QString &family, int points);
@@ -152,23 +184,34 @@ void TestTextFit::cleanup()
     QApplication::setFont(m_desktopFont);
 }
 
-// The desktop's own family, and a Korean one where it is installed, at the
-// sizes desktops commonly ask for (GNOME's default is 11 pt).
+// The toolkit's own default family, the fonts Korean desktops set (Noto Sans
+// CJK KR is the usual one), and a Latin font whose Hangul comes from a
+// fallback, at the sizes desktops commonly ask for (GNOME's default is 11 pt).
 void TestTextFit::textStaysInsideItsControl_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("points");
-    QStringList families = {QApplication::font().family()};
-    if (QFontDatabase::hasFamily(QStringLiteral("NanumGothic")))
-        families << QStringLiteral("NanumGothic");
-    for (const QString &family : families) {
-        for (int points : {9, 10, 11, 14})
-            QTest::addRow("%s %d pt", qPrintable(family), points) << family << points;
+    const QString toolkit = QApplication::font().family();
+    const struct
+    {
+        QString family;
+        std::initializer_list<int> points;
+    } fonts[] = {
+        {toolkit, {9, 10, 11, 14}},
+        {QStringLiteral("Noto Sans CJK KR"), {9, 11, 14}},
+        {QStringLiteral("NanumGothic"), {9, 11, 14}},
+        {QStringLiteral("DejaVu Sans"), {9}},
+    };
+    for (const auto &font : fonts) {
+        for (int points : font.points)
+            QTest::addRow("%s %d pt", qPrintable(font.family), points) << font.family << points;
     }
 }
 
 void TestTextFit::openWindow(const QString &family, int points)
 {
+    QVERIFY2(family == m_desktopFont.family() || QFontDatabase::hasFamily(family),
+             qPrintable(family + QStringLiteral(" is not installed (fonts-noto-cjk, fonts-nanum, fonts-dejavu-core)")));
     QFont desktop = m_desktopFont;
     desktop.setFamily(family);
     desktop.setPointSize(points);
@@ -198,7 +241,11 @@ void TestTextFit::textStaysInsideItsControl()
     openWindow(family, points);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(m_form->size(), QSize(497, Form1::browseHeight()));
+    // The client keeps its proportions, 497:197 in browse mode.
+    const int width = m_form->clientWidth();
+    QVERIFY(width >= 497);
+    QCOMPARE(m_form->size(), QSize(width, proportional(197, width)));
+    QCOMPARE(m_form->editHeight(), proportional(307, width));
 
     // Captions have no border: their ink stays within their rectangle.
     for (int i = 0; i < 11; ++i) {
@@ -304,43 +351,152 @@ void TestTextFit::textStaysInsideItsControl()
     lstIdol->setGeometry(listPlace);
 }
 
-void TestTextFit::oneFontForEveryDesktopSize_data()
+void TestTextFit::inkMatchesTheDesktop_data()
 {
     textStaysInsideItsControl_data();
 }
 
-// The window sets its text in the desktop's family at one size, the same at
-// every desktop size, and its lists, their pop-ups and its menu use it too.
-void TestTextFit::oneFontForEveryDesktopSize()
+// The Hangul of a caption is at most a pixel shorter than the desktop's own;
+// a layout grown beyond 15 twips a pixel draws at the desktop's very size.
+void TestTextFit::inkMatchesTheDesktop()
 {
     QFETCH(QString, family);
     QFETCH(int, points);
-    QFont reference = m_desktopFont;
-    reference.setFamily(family);
-    reference.setPointSize(9);
-    const QFont expected = Form1::layoutFont(reference);
-    QCOMPARE(expected.family(), family);
-    QVERIFY(expected.pixelSize() >= 6);
-
     openWindow(family, points);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(m_form->font(), expected);
+    auto *caption = child<QLabel>(QStringLiteral("lbl(10)"));
+    QVERIFY(caption);
+    const QString word = caption->text();
+    QCOMPARE(word, QStringLiteral("아이돌명"));
+    const int desktop = desktopInk(word);
+    const int window = textInk(caption, aroundCentre, [caption] { caption->clear(); },
+                               [caption, word] { caption->setText(word); })
+                           .height();
+    const int width = m_form->clientWidth();
+    qInfo("%s %d pt: desktop ink %d px, window ink %d px (font %d px), client %dx%d browse, %dx%d edit",
+          qPrintable(family), points, desktop, window, QFontInfo(m_form->font()).pixelSize(), width,
+          m_form->browseHeight(), width, m_form->editHeight());
+    QVERIFY2(window >= desktop - 1, qPrintable(QStringLiteral("window %1 px, desktop %2 px").arg(window).arg(desktop)));
+    QVERIFY(window <= desktop);
+    if (width > 497)
+        QCOMPARE(m_form->font(), QApplication::font());
+}
+
+void TestTextFit::everythingFollowsTheFont_data()
+{
+    textStaysInsideItsControl_data();
+}
+
+// The roster's rows, header and columns, both drop-down lists and their
+// pop-ups, and the context menu take the window's font and the layout's
+// scale.
+void TestTextFit::everythingFollowsTheFont()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    openWindow(family, points);
+    if (QTest::currentTestFailed())
+        return;
+    const Form1::LayoutFit fit = Form1::layoutFit(QApplication::font());
+    QCOMPARE(fit.font.family(), family);
+    QCOMPARE(m_form->font(), fit.font);
+    QCOMPARE(m_form->clientWidth(), fit.clientWidth);
+    const int width = fit.clientWidth;
+    const QFontMetrics metrics(fit.font);
+
     auto *lstIdol = child<QTableView>(QStringLiteral("lstIdol"));
     auto *mnuMain = m_form->findChild<QMenu *>(QStringLiteral("mnuMain"));
     QVERIFY(lstIdol && mnuMain);
-    QCOMPARE(lstIdol->font(), expected);
-    QCOMPARE(lstIdol->horizontalHeader()->font(), expected);
-    QCOMPARE(mnuMain->font(), expected);
+    QCOMPARE(lstIdol->font(), fit.font);
+    QHeaderView *header = lstIdol->horizontalHeader();
+    QCOMPARE(header->font(), fit.font);
+    QVERIFY(header->height() >= metrics.height());
+    QCOMPARE(lstIdol->verticalHeader()->defaultSectionSize(), metrics.height() + 4);
+    // The stats' columns are 800 twips wide, the others the style's width.
+    for (int column = 2; column < header->count(); ++column)
+        QCOMPARE(header->sectionSize(column), twipsToPixels(800, width));
+    const int styleWidth = header->defaultSectionSize();
+    for (int column = 0; column < 2; ++column)
+        QCOMPARE(header->sectionSize(column), proportional(styleWidth, width));
+    QCOMPARE(lstIdol->geometry(), QRect(proportional(8, width), proportional(8, width), proportional(481, width),
+                                        proportional(97, width)));
+
+    QCOMPARE(mnuMain->font(), fit.font);
+    for (QAction *action : mnuMain->actions())
+        QVERIFY(mnuMain->actionGeometry(action).height() >= metrics.height());
     for (const char *name : {"cmbIndex", "cmbSet"}) {
         auto *combo = child<QComboBox>(QLatin1String(name));
         QVERIFY(combo);
-        QCOMPARE(combo->font(), expected);
-        QCOMPARE(combo->view()->font(), expected);
-        QCOMPARE(combo->view()->window()->font(), expected);
+        QCOMPARE(combo->font(), fit.font);
+        QCOMPARE(combo->view()->font(), fit.font);
+        QCOMPARE(combo->view()->window()->font(), fit.font);
     }
-    // The roster's rows are as tall as a line of that font and a little room.
-    QVERIFY(lstIdol->verticalHeader()->defaultSectionSize() >= QFontMetrics(expected).height());
+    auto *cmbSet = child<QComboBox>(QStringLiteral("cmbSet"));
+    QVERIFY(cmbSet->view()->sizeHintForRow(0) >= metrics.height());
+    QCOMPARE(cmbSet->height(), proportional(20, width));
+}
+
+// Qt's own default font, with no platform theme at 96 dpi, fits the layout at
+// 15 twips a pixel within a pixel of its ink: the window keeps the game's
+// size.
+void TestTextFit::toolkitDefaultKeepsTheLayout()
+{
+    // A pixel of ink is a screen pixel: on a denser screen the sizes in
+    // between are drawn too, and the comparison is another one.
+    if (qApp->devicePixelRatio() != 1)
+        QSKIP("measured on a screen of one device pixel a logical pixel");
+    openWindow(m_desktopFont.family(), m_desktopFont.pointSize());
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_form->clientWidth(), 497);
+    QCOMPARE(m_form->size(), QSize(497, 197));
+    QCOMPARE(m_form->editHeight(), 307);
+}
+
+void TestTextFit::hintLiesInTheFreeBand_data()
+{
+    textStaysInsideItsControl_data();
+}
+
+// The refusal hint lies whole in the band below the job list and the result
+// labels and above the edit panel's frame, covering no caption and no line.
+void TestTextFit::hintLiesInTheFreeBand()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    openWindow(family, points);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("cmdAdd")), Qt::LeftButton);
+    auto *txtName = child<FieldBox>(QStringLiteral("txtName"));
+    auto *lblHint = child<QLabel>(QStringLiteral("lblHint"));
+    QVERIFY(txtName && lblHint);
+    for (auto refusal : {RecordFieldValidator::Refusal::Character, RecordFieldValidator::Refusal::Length}) {
+        const QString text = RecordFieldValidator::hint(refusal);
+        emit txtName->refused(text);
+        QVERIFY2(lblHint->isVisible(), qPrintable(text));
+        const QRect hint = lblHint->geometry();
+        // Plain words: no code page named, by number or as a "code".
+        QVERIFY2(!text.contains(QLatin1String("949")) && !text.contains(QStringLiteral("코드")), qPrintable(text));
+        QCOMPARE(lblHint->text(), text);
+        QVERIFY2(hint.height() >= lblHint->heightForWidth(hint.width()),
+                 qPrintable(QStringLiteral("the hint is cut: %1").arg(describe(hint))));
+        int bandTop = 0;
+        for (QWidget *control : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (control == lblHint || control->isWindow() || !control->isVisible())
+                continue;
+            QVERIFY2(!hint.intersects(control->geometry()),
+                     qPrintable(QStringLiteral("the hint %1 covers %2 %3")
+                                    .arg(describe(hint), control->objectName(), describe(control->geometry()))));
+            if (control->geometry().bottom() < hint.top())
+                bandTop = std::max(bandTop, control->geometry().bottom() + 1);
+        }
+        // Centred in the band, as far as its pixels go.
+        const int below = child<QWidget>(QStringLiteral("Shape1"))->geometry().top() - 1 - hint.bottom();
+        QVERIFY2(std::abs(below - (hint.top() - bandTop)) <= 2,
+                 qPrintable(QStringLiteral("%1 px above, %2 px below").arg(hint.top() - bandTop).arg(below)));
+    }
 }
 
 QTEST_MAIN(TestTextFit)
