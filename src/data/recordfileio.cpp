@@ -44,6 +44,8 @@ void fill(FileSnapshot *snapshot, const struct stat &st)
     snapshot->size = qint64(st.st_size);
     snapshot->modifiedSeconds = qint64(st.st_mtim.tv_sec);
     snapshot->modifiedNanoseconds = qint64(st.st_mtim.tv_nsec);
+    snapshot->changedSeconds = qint64(st.st_ctim.tv_sec);
+    snapshot->changedNanoseconds = qint64(st.st_ctim.tv_nsec);
     snapshot->owner = uint(st.st_uid);
     snapshot->group = uint(st.st_gid);
     snapshot->mode = uint(st.st_mode);
@@ -231,13 +233,17 @@ std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView by
         if (::fchmod(temp.fd(), mode_t(keep->mode & 0777)) != 0)
             return systemError(errno);
     }
-    if (::fsync(temp.fd()) != 0 || ::fstat(temp.fd(), &own) != 0)
+    if (::fsync(temp.fd()) != 0)
         return systemError(errno);
-    fill(written, own);
-    written->state = FileSnapshot::State::Read;
     if (const int error = temp.moveTo(finalPath, replace))
         return systemError(error);
     syncFolder(folderOf(finalPath));
+    // Described once in place: the rename itself sets the change time, and
+    // the next save of this session must know the file for its own.
+    if (::fstat(temp.fd(), &own) != 0)
+        return systemError(errno);
+    fill(written, own);
+    written->state = FileSnapshot::State::Read;
     return std::nullopt;
 }
 
@@ -415,18 +421,34 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
         return systemError(errno);
     // Another name of the same file would keep the old content after a
     // rename; it is written where it is instead.
-    if (now.links > 1)
-        return writeInPlace(target, bytes, now, true, written, notTheOneRead);
+    // Written through a link, the file is described as the name leads to it.
+    const auto keepLink = [&now, written] {
+        written->isLink = now.isLink;
+        written->linkText = now.linkText;
+        written->realPath = now.realPath;
+    };
+    if (now.links > 1) {
+        auto error = writeInPlace(target, bytes, now, true, written, notTheOneRead);
+        keepLink();
+        return error;
+    }
     Stage stage;
     auto error = writeNew(target, bytes, &now, true, written, &stage);
+    keepLink();
     if (!error)
         return std::nullopt;
     // An owner this user cannot give away: the file keeps its own.
-    if (stage == Stage::Owner)
-        return writeInPlace(target, bytes, now, true, written, notTheOneRead);
+    if (stage == Stage::Owner) {
+        error = writeInPlace(target, bytes, now, true, written, notTheOneRead);
+        keepLink();
+        return error;
+    }
     // A folder that takes no new file may still hold a writable file.
-    if (stage == Stage::Temp && (error->systemCode == EACCES || error->systemCode == EPERM))
-        return writeInPlace(target, bytes, now, false, written, notTheOneRead);
+    if (stage == Stage::Temp && (error->systemCode == EACCES || error->systemCode == EPERM)) {
+        error = writeInPlace(target, bytes, now, false, written, notTheOneRead);
+        keepLink();
+        return error;
+    }
     return error;
 }
 

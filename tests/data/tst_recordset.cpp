@@ -70,6 +70,10 @@ enum class Change {
     StatEdited,
     StatDeleted,
     IdolSwappedForLink,
+    IdolEditedTimeSetBack,
+    IdolModeChanged,
+    IdolOwnerChanged,
+    IdolLinkedElsewhere,
     FolderRenamed,
     FolderDeleted,
 };
@@ -95,6 +99,8 @@ private slots:
     void cannotSaveIsSaidAtStart_data();
     void cannotSaveIsSaidAtStart();
     void retryWritesOnlyWhatFailed();
+    void saveAfterSaveKnowsItsOwnFile_data();
+    void saveAfterSaveKnowsItsOwnFile();
     void unchangedFilesAreNotRewritten_data();
     void unchangedFilesAreNotRewritten();
 };
@@ -138,6 +144,18 @@ void TestRecordSet::changedBetweenLoadAndClose_data()
             << Change::StatDeleted << changed << none << (changed ? session : idolLines) << none << false;
         row("idol.ini swapped for a link to another file")
             << Change::IdolSwappedForLink << changed << statLines << otherIdols << (changed ? session : none)
+            << false;
+        // Each leaves size and modification time as they were: only the
+        // change time and the inode's own fields tell.
+        row("idol.ini edited to the same length, modification time set back")
+            << Change::IdolEditedTimeSetBack << changed << statLines << otherIdols << (changed ? session : none)
+            << false;
+        row("idol.ini given another mode")
+            << Change::IdolModeChanged << changed << statLines << idolLines << (changed ? session : none) << false;
+        row("idol.ini given another owner")
+            << Change::IdolOwnerChanged << changed << statLines << idolLines << (changed ? session : none) << false;
+        row("idol.ini given a second name")
+            << Change::IdolLinkedElsewhere << changed << statLines << idolLines << (changed ? session : none)
             << false;
         row("folder renamed") << Change::FolderRenamed << changed << statLines << idolLines << none << changed;
         row("folder deleted") << Change::FolderDeleted << changed << none << none << none << changed;
@@ -211,6 +229,28 @@ void TestRecordSet::changedBetweenLoadAndClose()
         QCOMPARE(::rename(path8(link).constData(), path8(idolPath).constData()), 0);
         break;
     }
+    case Change::IdolEditedTimeSetBack: {
+        // What cp -p, rsync -t and tar x do.
+        struct stat old;
+        QCOMPARE(::stat(path8(idolPath).constData(), &old), 0);
+        QVERIFY(writeFile(idolPath, otherIdols));
+        const timespec times[2] = {old.st_atim, old.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, path8(idolPath).constData(), times, 0), 0);
+        break;
+    }
+    case Change::IdolModeChanged:
+        QCOMPARE(::chmod(path8(idolPath).constData(), 0640), 0);
+        break;
+    case Change::IdolOwnerChanged: {
+        const passwd *nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            QSKIP("giving a file to another user needs root and a user \"nobody\"");
+        QCOMPARE(::chown(path8(idolPath).constData(), nobody->pw_uid, gid_t(-1)), 0);
+        break;
+    }
+    case Change::IdolLinkedElsewhere:
+        QCOMPARE(::link(path8(idolPath).constData(), path8(victim).constData()), 0);
+        break;
     case Change::FolderRenamed:
         QVERIFY(QDir().rename(folder, moved));
         break;
@@ -494,6 +534,57 @@ void TestRecordSet::retryWritesOnlyWhatFailed()
     QCOMPARE(readFile(dir.filePath(statName)), statLines);
     QCOMPARE(readFile(dir.filePath(idolName)), idolLines + addedLine);
     QCOMPARE(others(dir.path()), QStringList());
+}
+
+void TestRecordSet::saveAfterSaveKnowsItsOwnFile_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("a plain file, replaced") << QStringLiteral("plain");
+    QTest::newRow("a file with a second name, written in place") << QStringLiteral("hard link");
+    QTest::newRow("a symbolic link to a file elsewhere") << QStringLiteral("symbolic link");
+}
+
+void TestRecordSet::saveAfterSaveKnowsItsOwnFile()
+{
+    // The rename or the write of a save changes the file's change time: what
+    // the save records is the file as it left it, so that the next save of
+    // the same session writes it again instead of taking it for someone
+    // else's.
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("app"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString idolPath = QDir(folder).filePath(idolName);
+    const QString elsewhere = dir.filePath(QStringLiteral("roster.ini"));
+    QVERIFY(writeFile(QDir(folder).filePath(statName), statLines));
+    if (kind == u"symbolic link") {
+        QVERIFY(writeFile(elsewhere, idolLines));
+        QVERIFY(QFile::link(elsewhere, idolPath));
+    } else {
+        QVERIFY(writeFile(idolPath, idolLines));
+        if (kind == u"hard link")
+            QCOMPARE(::link(path8(idolPath).constData(), path8(elsewhere).constData()), 0);
+    }
+
+    RecordSet set(folder);
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    QByteArray expected = idolLines;
+    for (int save = 1; save <= 3; ++save) {
+        IdolRecord &idol = set.idols().append();
+        idol.name = QStringLiteral("별%1").arg(save);
+        expected += recordBytes({QStringLiteral("별%1,,,,,,").arg(save)});
+        const SaveResult saved = set.SaveSetFile();
+        QVERIFY(saved.ok());
+        QVERIFY2(saved.conflictCopy.isEmpty(), qPrintable(QStringLiteral("save %1").arg(save)));
+        QCOMPARE(readFile(idolPath), expected);
+    }
+    if (kind != u"plain")
+        QCOMPARE(readFile(elsewhere), expected);
+    QCOMPARE(QFileInfo(idolPath).isSymLink(), kind == u"symbolic link");
+    QCOMPARE(others(folder), QStringList());
 }
 
 void TestRecordSet::unchangedFilesAreNotRewritten_data()
