@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,32 +161,36 @@ public:
     }
 
     int fd() const { return m_fd; }
+    // The temporary name, once it has one; whatever file then has that name
+    // is removed with this object unless forget() was called.
+    const QByteArray &path() const { return m_path; }
+    void forget() { m_path.clear(); }
 
-    // Gives the file its final name: over whatever has that name when
-    // replacing, otherwise only where the name is free (EEXIST if not).
-    int moveTo(const QByteArray &finalPath, bool replace)
+    // Gives an unnamed file its temporary name: rename needs one.
+    int giveName()
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (int attempt = 0; m_path.isEmpty(); ++attempt) {
+            const QByteArray path = markedName(m_folder, m_name, tempMark);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+                m_path = path;
+            else if (errno != EEXIST || attempt == 100)
+                return errno;
+        }
+        return 0;
+    }
+
+    // Gives the file its final name, only where the name is free (EEXIST
+    // if not).
+    int moveToFreeName(const QByteArray &finalPath)
     {
         if (m_path.isEmpty()) {
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-            if (!replace) {
-                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath.constData(), AT_SYMLINK_FOLLOW) != 0)
-                    return errno;
-                return 0;
-            }
-            // Only rename replaces a file in one step, and it needs a name.
-            for (int attempt = 0; m_path.isEmpty(); ++attempt) {
-                const QByteArray path = markedName(m_folder, m_name, tempMark);
-                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
-                    m_path = path;
-                else if (errno != EEXIST || attempt == 100)
-                    return errno;
-            }
-        }
-        if (replace) {
-            if (::rename(m_path.constData(), finalPath.constData()) != 0)
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath.constData(), AT_SYMLINK_FOLLOW) != 0)
                 return errno;
-        } else if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, finalPath.constData(), RENAME_NOREPLACE)
-                   != 0) {
+            return 0;
+        }
+        if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, finalPath.constData(), RENAME_NOREPLACE) != 0) {
             if (errno != EINVAL && errno != ENOSYS)
                 return errno;
             // A file system without the no-replace rename: a hard link
@@ -207,13 +212,12 @@ private:
 
 enum class Stage { Temp, Owner, Other };
 
-// Writes bytes into a new file and gives it the name finalPath. `keep`
-// gives the owner, group and mode of the file it replaces; without it the
-// file is new and gets the user's default mode.
-std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView bytes, const FileSnapshot *keep,
-                                  bool replace, FileSnapshot *written, Stage *stage)
+// Opens a temporary file beside finalPath and fills it with bytes, durably.
+// `keep` gives the owner, group and mode of the file it is to replace;
+// without it the file is new and gets the user's default mode.
+std::optional<FileError> writeTemp(TempFile &temp, const QByteArray &finalPath, QByteArrayView bytes,
+                                   const FileSnapshot *keep, Stage *stage)
 {
-    TempFile temp;
     *stage = Stage::Temp;
     if (const int error = temp.open(folderOf(finalPath), nameOf(finalPath), keep ? 0600 : 0666))
         return systemError(error);
@@ -235,16 +239,156 @@ std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView by
     }
     if (::fsync(temp.fd()) != 0)
         return systemError(errno);
-    if (const int error = temp.moveTo(finalPath, replace))
-        return systemError(error);
-    syncFolder(folderOf(finalPath));
-    // Described once in place: the rename itself sets the change time, and
-    // the next save of this session must know the file for its own.
+    return std::nullopt;
+}
+
+// Described once in place: the rename itself sets the change time, and the
+// next save of this session must know the file for its own.
+std::optional<FileError> describeWritten(const TempFile &temp, FileSnapshot *written)
+{
+    struct stat own;
     if (::fstat(temp.fd(), &own) != 0)
         return systemError(errno);
     fill(written, own);
     written->state = FileSnapshot::State::Read;
     return std::nullopt;
+}
+
+// Writes bytes into a new file and gives it the name finalPath, which must
+// be free.
+std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
+{
+    TempFile temp;
+    Stage stage;
+    if (auto error = writeTemp(temp, finalPath, bytes, nullptr, &stage))
+        return error;
+    if (const int error = temp.moveToFreeName(finalPath))
+        return systemError(error);
+    syncFolder(folderOf(finalPath));
+    return describeWritten(temp, written);
+}
+
+// A read lease on the file being replaced, held for the few calls of the
+// swap: while it is held no other program has the file open for writing,
+// and one that starts to open it for writing waits, which broken() tells.
+// The system grants it to the file's owner (and root) on local file
+// systems; elsewhere the swap goes on without it.
+class WriterFence
+{
+public:
+    enum class Result { Held, Unavailable, Busy };
+
+    explicit WriterFence(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~WriterFence()
+    {
+        if (m_held)
+            ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+    }
+    Q_DISABLE_COPY(WriterFence)
+
+    // Waits a little for a writer to close the file; a file kept open for
+    // writing all that time is being written.
+    Result take()
+    {
+        // A lease broken by a writer signals its holder, SIGIO by default,
+        // which would end the program: SIGURG is ignored unless handled.
+        if (::fcntl(m_fd, F_SETSIG, SIGURG) != 0)
+            return Result::Unavailable;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (::fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0) {
+                m_held = true;
+                return Result::Held;
+            }
+            if (errno != EAGAIN)
+                return Result::Unavailable;
+            ::usleep(1000);
+        }
+        return Result::Busy;
+    }
+
+    // Whether another program began to open the file for writing.
+    bool broken() const { return m_held && ::fcntl(m_fd, F_GETLEASE) != F_RDLCK; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+// The file open as fd, described as `read` describes a file: with the link
+// that leads to it, if any.
+bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    *now = read;
+    fill(now, st);
+    return true;
+}
+
+// Replaces the file at target, which `read` describes, with a new file
+// holding bytes. The new file is swapped in for the old one in one step and
+// the old one checked afterwards, so that a change made between the check
+// and the swap is not lost: the files are then swapped back.
+std::optional<FileError> swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+                                FileSnapshot *written, bool *notTheOneRead, Stage *stage)
+{
+    TempFile temp;
+    if (auto error = writeTemp(temp, target, bytes, &read, stage))
+        return error;
+    if (const int error = temp.giveName())
+        return systemError(error);
+
+    const int oldFd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (oldFd < 0) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    const auto closeOld = qScopeGuard([oldFd] { ::close(oldFd); });
+    WriterFence fence(oldFd);
+    FileSnapshot now;
+    if (fence.take() == WriterFence::Result::Busy || !describeOpen(oldFd, read, &now) || !now.sameFileAs(read)) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+
+    const QByteArray tempPath = temp.path();
+    const bool fileExchanged =
+        ::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0;
+    if (fileExchanged) {
+        // The old file now has the temporary name. The change time cannot
+        // tell any more (the exchange set it); the rest can.
+        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(read)) {
+            if (::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
+                // Their file keeps a name of its own, ours the record name.
+                temp.forget();
+                return systemError(errno);
+            }
+            syncFolder(folderOf(target));
+            *notTheOneRead = true;
+            return std::nullopt;
+        }
+    } else {
+        if (errno != EINVAL && errno != ENOSYS)
+            return systemError(errno);
+        // A file system that cannot exchange two names: the last check is
+        // the one before the rename.
+        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameFileAs(read)) {
+            *notTheOneRead = true;
+            return std::nullopt;
+        }
+        if (::rename(tempPath.constData(), target.constData()) != 0)
+            return systemError(errno);
+    }
+    // After the exchange the old file has the temporary name, and goes with it.
+    temp.forget();
+    if (fileExchanged)
+        ::unlink(tempPath.constData());
+    syncFolder(folderOf(target));
+    return describeWritten(temp, written);
 }
 
 std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
@@ -302,7 +446,9 @@ std::optional<FileError> writeInPlace(const QByteArray &path, QByteArrayView byt
         const QByteArray candidate = markedName(folderOf(path), nameOf(path), backupMark);
         // Without room for a backup the write goes on as in a read-only
         // folder: the room for the new content is still taken first.
-        if (!readAll(fd, &old, st.st_size) && !writeNew(candidate, old, &read, false, &backup, &stage))
+        TempFile temp;
+        if (!readAll(fd, &old, st.st_size) && !writeTemp(temp, candidate, old, &read, &stage)
+            && temp.moveToFreeName(candidate) == 0)
             backupPath = candidate;
     }
 
@@ -419,21 +565,21 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     // A file made read-only is not replaced behind its owner's back.
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         return systemError(errno);
-    // Another name of the same file would keep the old content after a
-    // rename; it is written where it is instead.
     // Written through a link, the file is described as the name leads to it.
     const auto keepLink = [&now, written] {
         written->isLink = now.isLink;
         written->linkText = now.linkText;
         written->realPath = now.realPath;
     };
+    // Another name of the same file would keep the old content after a
+    // rename; it is written where it is instead.
     if (now.links > 1) {
         auto error = writeInPlace(target, bytes, now, true, written, notTheOneRead);
         keepLink();
         return error;
     }
     Stage stage;
-    auto error = writeNew(target, bytes, &now, true, written, &stage);
+    auto error = swapIn(target, bytes, now, written, notTheOneRead, &stage);
     keepLink();
     if (!error)
         return std::nullopt;
@@ -454,8 +600,7 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
 
 std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
 {
-    Stage stage;
-    return writeNew(path, bytes, nullptr, false, written, &stage);
+    return writeNew(path, bytes, written);
 }
 
 std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)

@@ -23,7 +23,9 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,6 +160,7 @@ class TestSaveFaults : public QObject
 
 private slots:
     void killedWhileSaving();
+    void appendedDuringTheClose();
     void fullDisk_data();
     void fullDisk();
     void readOnlyFolder_data();
@@ -262,6 +265,90 @@ void TestSaveFaults::killedWhileSaving()
     RecordSet set(folder);
     const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
+}
+
+void TestSaveFaults::appendedDuringTheClose()
+{
+    // Another program appends to idol.ini in a tight loop (open, write one
+    // line, close) while the window closes. Whatever the timing, each of its
+    // lines ends up in idol.ini: after the session's roster, or after the
+    // roster it appended to, with the session's roster in a conflict copy.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString idolPath = dir.filePath(idolName);
+    const QByteArray idolPath8 = QFile::encodeName(idolPath);
+    const QByteArray base = roster(u"가", 5000, 3);
+    QVERIFY(writeFile(dir.filePath(statName), roster(u"일", 5)));
+
+    // The appender's count of lines written, shared with this process.
+    auto *appended = static_cast<volatile int *>(
+        ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    QVERIFY(appended != MAP_FAILED);
+    const auto unmap = qScopeGuard([appended] { ::munmap(const_cast<int *>(appended), sizeof(int)); });
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+
+    constexpr int runs = 120;
+    int sessionInIdol = 0;
+    int sessionInCopy = 0;
+    int linesAppended = 0;
+    int linesLost = 0;
+    for (int run = 0; run < runs; ++run) {
+        QVERIFY(writeFile(idolPath, base));
+        RecordSet set(dir.path());
+        QVERIFY(set.LoadSetFile().errors.isEmpty());
+        set.idols().append().name = QStringLiteral("새 아이돌 %1").arg(run);
+        QByteArray session;
+        QString problem;
+        QVERIFY(RecordFormat::serialize(set.idols(), session, &problem));
+
+        *appended = 0;
+        // The appender starts anywhere from before the save to after it.
+        const useconds_t delay = useconds_t(random.bounded(8000));
+        const pid_t appender = ::fork();
+        QVERIFY(appender >= 0);
+        if (appender == 0) {
+            ::usleep(delay);
+            for (int n = 0;; ++n) {
+                const QByteArray line = "append," + QByteArray::number(run) + ',' + QByteArray::number(n) + ",0,0,0,0\r\n";
+                const int fd = ::open(idolPath8.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                if (fd < 0 || ::write(fd, line.constData(), size_t(line.size())) != line.size())
+                    ::_exit(1);
+                ::close(fd);
+                *appended = n + 1;
+            }
+        }
+        ::usleep(useconds_t(random.bounded(2000)));
+        const SaveResult saved = set.SaveSetFile();
+        ::usleep(2000);
+        ::kill(appender, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(appender, &status, 0), appender);
+        QVERIFY2(WIFSIGNALED(status), "the appender failed to append");
+        QVERIFY(saved.ok());
+
+        const QByteArray idolBack = readFile(idolPath);
+        if (saved.conflictCopy.isEmpty()) {
+            ++sessionInIdol;
+            QVERIFY(idolBack.startsWith(session));
+        } else {
+            ++sessionInCopy;
+            QCOMPARE(readFile(saved.conflictCopy), session);
+            QVERIFY(idolBack.startsWith(base));
+            QVERIFY(QFile::remove(saved.conflictCopy));
+        }
+        const int written = *appended;
+        linesAppended += written;
+        for (int n = 0; n < written; ++n) {
+            const QByteArray line = "append," + QByteArray::number(run) + ',' + QByteArray::number(n) + ",0,0,0,0\r\n";
+            if (!idolBack.contains(line))
+                ++linesLost;
+        }
+        QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
+    }
+    qInfo("%d closes while another program appended %d lines: the session's roster in idol.ini %d times, "
+          "in a conflict copy %d times; %d lines lost",
+          runs, linesAppended, sessionInIdol, sessionInCopy, linesLost);
+    QCOMPARE(linesLost, 0);
 }
 
 void TestSaveFaults::fullDisk_data()
