@@ -1,5 +1,6 @@
 #include "recordfileio.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -25,6 +26,7 @@ namespace {
 // hidden and marked so that the next start knows it for one of its own.
 constexpr char tempMark[] = ".starloom-tmp-";
 constexpr char backupMark[] = ".starloom-backup-";
+constexpr char journalMark[] = ".starloom-journal-";
 
 FileError systemError(int code)
 {
@@ -421,56 +423,228 @@ std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
     return std::nullopt;
 }
 
-// The old content goes to a backup beside the file while it is rewritten in
-// place; a save that is cut short leaves the backup for the user.
-std::optional<FileError> writeInPlace(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
-                                      bool withBackup, FileSnapshot *written, bool *notTheOneRead)
+// A write in place is made durable first in a journal beside the file: a
+// header, the file's old bytes and its new bytes. A kill or a crash during
+// the write then leaves the journal, from which the next start makes the
+// file whole. The journal is written under a temporary name and given its
+// own only when complete, and its checksums tell a journal cut short by a
+// crash of the system.
+constexpr char journalMagic[16] = {'S', 'T', 'A', 'R', 'L', 'O', 'O', 'M', '-', 'J', 'O', 'U', 'R', 'N', 'L', '1'};
+constexpr qsizetype journalHeaderSize = 16 + 8 + 8 + 32 + 32 + 32;
+
+QByteArray sha256(QByteArrayView bytes)
 {
-    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void appendNumber(QByteArray &out, quint64 number)
+{
+    for (int shift = 0; shift < 64; shift += 8)
+        out.append(char((number >> shift) & 0xff));
+}
+
+quint64 numberAt(const QByteArray &bytes, qsizetype at)
+{
+    quint64 number = 0;
+    for (int k = 7; k >= 0; --k)
+        number = (number << 8) | quint8(bytes.at(at + k));
+    return number;
+}
+
+QByteArray journalHeader(QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    QByteArray header(journalMagic, sizeof journalMagic);
+    appendNumber(header, quint64(oldBytes.size()));
+    appendNumber(header, quint64(newBytes.size()));
+    header += sha256(oldBytes);
+    header += sha256(newBytes);
+    header += sha256(header);
+    return header;
+}
+
+// The old and new bytes of a complete journal; false for one cut short or
+// damaged, which means the write in place never began.
+bool parseJournal(const QByteArray &journal, QByteArrayView *oldBytes, QByteArrayView *newBytes)
+{
+    if (journal.size() < journalHeaderSize || !journal.startsWith(QByteArrayView(journalMagic, sizeof journalMagic)))
+        return false;
+    const QByteArrayView header(journal.constData(), journalHeaderSize - 32);
+    if (sha256(header) != QByteArrayView(journal.constData() + journalHeaderSize - 32, 32))
+        return false;
+    const quint64 oldSize = numberAt(journal, 16);
+    const quint64 newSize = numberAt(journal, 24);
+    if (oldSize > quint64(journal.size()) || newSize > quint64(journal.size())
+        || quint64(journalHeaderSize) + oldSize + newSize != quint64(journal.size()))
+        return false;
+    *oldBytes = QByteArrayView(journal.constData() + journalHeaderSize, qsizetype(oldSize));
+    *newBytes = QByteArrayView(journal.constData() + journalHeaderSize + oldSize, qsizetype(newSize));
+    return sha256(*oldBytes) == QByteArrayView(journal.constData() + 32, 32)
+        && sha256(*newBytes) == QByteArrayView(journal.constData() + 64, 32);
+}
+
+// Writes the journal for a write in place of the record file `name` in
+// folder and returns its path; it is durable, name and all, on return.
+std::optional<FileError> writeJournal(const QByteArray &folder, const QByteArray &name, QByteArrayView oldBytes,
+                                      QByteArrayView newBytes, QByteArray *journalPath)
+{
+    const QByteArray header = journalHeader(oldBytes, newBytes);
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray path = markedName(folder, name, journalMark);
+        TempFile temp;
+        // Only this user reads it: it holds the whole roster twice.
+        if (const int error = temp.open(folder, nameOf(path), 0600))
+            return systemError(error);
+        for (QByteArrayView part : {QByteArrayView(header), oldBytes, newBytes}) {
+            if (const int error = writeAll(temp.fd(), part))
+                return systemError(error);
+        }
+        if (::fsync(temp.fd()) != 0)
+            return systemError(errno);
+        const int error = temp.moveToFreeName(path);
+        if (error == 0) {
+            syncFolder(folder);
+            *journalPath = path;
+            return std::nullopt;
+        }
+        if (error != EEXIST || attempt == 100)
+            return systemError(error);
+    }
+}
+
+// Writes bytes over the file open as fd, from its start, durably.
+int overwrite(int fd, QByteArrayView bytes)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    if (const int error = writeAll(fd, bytes))
+        return error;
+    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
+        return errno;
+    return 0;
+}
+
+// Rewrites the file at target, which `read` describes, where it is: a file
+// with other names, or an owner this user cannot give a new file. The
+// journal goes beside the record name `path`; without one there is no
+// write.
+std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
+                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+{
+    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return systemError(errno);
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return systemError(errno);
-    if (!S_ISREG(st.st_mode) || quint64(st.st_dev) != read.device || quint64(st.st_ino) != read.inode) {
+    FileSnapshot now;
+    if (!describeOpen(fd, read, &now) || !now.sameFileAs(read)) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    QByteArray old;
+    if (auto error = readAll(fd, &old, now.size))
+        return error;
+    // Changed while it was read: it is someone else's now.
+    if (!describeOpen(fd, read, &now) || !now.sameFileAs(read) || old.size() != read.size) {
         *notTheOneRead = true;
         return std::nullopt;
     }
 
-    QByteArray backupPath;
-    if (withBackup) {
-        QByteArray old;
-        FileSnapshot backup;
-        Stage stage;
-        const QByteArray candidate = markedName(folderOf(path), nameOf(path), backupMark);
-        // Without room for a backup the write goes on as in a read-only
-        // folder: the room for the new content is still taken first.
-        TempFile temp;
-        if (!readAll(fd, &old, st.st_size) && !writeTemp(temp, candidate, old, &read, &stage)
-            && temp.moveToFreeName(candidate) == 0)
-            backupPath = candidate;
-    }
-
+    QByteArray journal;
+    if (auto error = writeJournal(folderOf(path), nameOf(path), old, bytes, &journal))
+        return error;
+    const auto dropJournal = [&journal, &path] {
+        ::unlink(journal.constData());
+        syncFolder(folderOf(path));
+    };
+    // The room for the new content is taken before the first byte changes.
     if (const int error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
         error != 0 && error != EINVAL && error != EOPNOTSUPP) {
-        if (!backupPath.isEmpty())
-            ::unlink(backupPath.constData());
+        dropJournal();
         return systemError(error);
     }
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        return systemError(errno);
-    if (const int error = writeAll(fd, bytes))
+    if (const int error = overwrite(fd, bytes)) {
+        // Put back as it was; failing that, the journal stays for the next
+        // start to finish.
+        if (overwrite(fd, old) == 0)
+            dropJournal();
         return systemError(error);
-    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0)
-        return systemError(errno);
-    fill(written, st);
-    written->state = FileSnapshot::State::Read;
-    if (!backupPath.isEmpty()) {
-        ::unlink(backupPath.constData());
-        syncFolder(folderOf(path));
     }
+    if (!describeOpen(fd, read, written))
+        return systemError(errno);
+    dropJournal();
     return std::nullopt;
+}
+
+// Whether bytes can be what a write in place from oldBytes to newBytes left
+// when cut short: at every place the new byte or the old one (or the zero
+// of the room taken for it), at one of the lengths the file passes through.
+bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    const qsizetype longer = qMax(oldBytes.size(), newBytes.size());
+    if (bytes.size() != oldBytes.size() && bytes.size() != newBytes.size() && bytes.size() != longer)
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char oldByte = i < oldBytes.size() ? oldBytes[i] : '\0';
+        if (bytes[i] != oldByte && (i >= newBytes.size() || bytes[i] != newBytes[i]))
+            return false;
+    }
+    return true;
+}
+
+// Finishes the write in place that the journal at journalPath describes.
+InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
+{
+    InterruptedWrite outcome;
+    outcome.journal = journalPath;
+    QByteArray journal;
+    {
+        const int fd = ::open(journalPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || readAll(fd, &journal, st.st_size)) {
+            if (fd >= 0)
+                ::close(fd);
+            outcome.how = InterruptedWrite::How::NotRecovered;
+            return outcome;
+        }
+        ::close(fd);
+    }
+    QByteArrayView oldBytes;
+    QByteArrayView newBytes;
+    if (!parseJournal(journal, &oldBytes, &newBytes)) {
+        // Cut short before it was complete: the file was never touched.
+        ::unlink(journalPath.constData());
+        outcome.how = InterruptedWrite::How::NeverBegan;
+        return outcome;
+    }
+
+    const int fd = ::open(filePath.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    QByteArray now;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || readAll(fd, &now, st.st_size)) {
+        if (fd >= 0)
+            ::close(fd);
+        outcome.how = InterruptedWrite::How::NotRecovered;
+        return outcome;
+    }
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (now == newBytes) {
+        outcome.how = InterruptedWrite::How::Completed;
+    } else if (!cutShortBetween(now, oldBytes, newBytes)) {
+        // Changed by another program since: theirs stays, and the content
+        // that save meant goes to the caller, for a copy beside it.
+        outcome.how = InterruptedWrite::How::ChangedSince;
+        outcome.unsaved = newBytes.toByteArray();
+        return outcome;
+    } else if (overwrite(fd, newBytes) == 0) {
+        outcome.how = InterruptedWrite::How::Completed;
+    } else if (overwrite(fd, oldBytes) == 0) {
+        outcome.how = InterruptedWrite::How::Undone;
+    } else {
+        outcome.how = InterruptedWrite::How::NotRecovered;
+        return outcome;
+    }
+    ::unlink(journalPath.constData());
+    syncFolder(folderOf(journalPath));
+    return outcome;
 }
 
 } // namespace
@@ -574,7 +748,7 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     // Another name of the same file would keep the old content after a
     // rename; it is written where it is instead.
     if (now.links > 1) {
-        auto error = writeInPlace(target, bytes, now, true, written, notTheOneRead);
+        auto error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
         keepLink();
         return error;
     }
@@ -583,17 +757,12 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     keepLink();
     if (!error)
         return std::nullopt;
-    // An owner this user cannot give away: the file keeps its own.
+    // An owner this user cannot give away: the file keeps its own. A folder
+    // that takes no new file fails here, as it does for the journal that
+    // every write in place needs.
     if (stage == Stage::Owner) {
-        error = writeInPlace(target, bytes, now, true, written, notTheOneRead);
+        error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
         keepLink();
-        return error;
-    }
-    // A folder that takes no new file may still hold a writable file.
-    if (stage == Stage::Temp && (error->systemCode == EACCES || error->systemCode == EPERM)) {
-        error = writeInPlace(target, bytes, now, false, written, notTheOneRead);
-        keepLink();
-        return error;
     }
     return error;
 }
@@ -605,14 +774,51 @@ std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes
 
 std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
 {
-    // A file is saved when it can be written: in place, or replaced in a
-    // folder that takes new files. A missing one needs the folder.
+    // Every save makes a new file beside the record file: the file that
+    // replaces it, or the journal of a write in place. A file is saved when
+    // it can be written and its folder takes new files.
     const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
     const bool exists = now.state == FileSnapshot::State::Read;
-    const QByteArray checked = exists ? target : folderOf(target);
-    if (::faccessat(AT_FDCWD, checked.constData(), exists ? W_OK : W_OK | X_OK, AT_EACCESS) == 0)
-        return std::nullopt;
-    return systemError(errno);
+    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return systemError(errno);
+    for (const QByteArray &folder : {folderOf(target), folderOf(path)}) {
+        if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+            return systemError(errno);
+    }
+    return std::nullopt;
+}
+
+QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name)
+{
+    QList<QByteArray> journals;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        const QByteArray prefix = '.' + name + journalMark;
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray entryName(entry->d_name);
+            if (entryName.startsWith(prefix) && !entryName.contains(tempMark))
+                journals.append(folder + '/' + entryName);
+        }
+        ::closedir(dir);
+    }
+    std::sort(journals.begin(), journals.end());
+    QList<InterruptedWrite> found;
+    for (const QByteArray &journal : journals)
+        found.append(recoverFromJournal(journal, folder + '/' + name));
+    return found;
+}
+
+QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    QByteArray content = journalHeader(oldBytes, newBytes);
+    content.append(oldBytes);
+    content.append(newBytes);
+    return content;
+}
+
+void removeJournal(const QByteArray &journal)
+{
+    ::unlink(journal.constData());
+    syncFolder(folderOf(journal));
 }
 
 QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name)

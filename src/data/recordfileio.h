@@ -40,6 +40,34 @@ std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes
 // missing one needs a folder that takes new files. The error says why not.
 std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now);
 
+// A write in place that a kill or a crash cut short, as the next start
+// found its journal.
+struct InterruptedWrite
+{
+    enum class How {
+        NeverBegan,   // the journal was cut short: the file is the old one
+        Completed,    // the file now holds what that save wrote
+        Undone,       // it could not be finished: the file holds what it had
+        ChangedSince, // another program changed the file since: left as it is
+        NotRecovered, // neither: the journal stays
+    };
+    How how = How::NeverBegan;
+    QByteArray journal;
+    // For ChangedSince: what that save meant to write. The journal stays
+    // until the caller has put it somewhere and removes the journal.
+    QByteArray unsaved;
+};
+
+// Makes the record file `name` in folder whole, old or new, from the
+// journals that interrupted writes in place left beside it.
+QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name);
+
+void removeJournal(const QByteArray &journal);
+
+// The content of the journal that a write in place from oldBytes to
+// newBytes keeps beside the file.
+QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes);
+
 // Temporary files that an interrupted save of `name` left in folder are
 // removed; the backups it left are returned, for the user to be told.
 QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name);

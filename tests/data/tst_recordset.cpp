@@ -3,6 +3,7 @@
 // nothing is written through a name that changed its meaning.
 
 #include "privileges.h"
+#include "recordfileio.h"
 #include "recordset.h"
 #include "testfiles.h"
 
@@ -82,6 +83,7 @@ enum class Change {
 
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(FileError::Kind)
+Q_DECLARE_METATYPE(InterruptedSave::Outcome)
 
 class TestRecordSet : public QObject
 {
@@ -96,6 +98,8 @@ private slots:
     void ownerAndGroupKept();
     void hardLinkStaysOneFile();
     void leftoversOfAnInterruptedSave();
+    void journalMakesACutShortWriteWhole_data();
+    void journalMakesACutShortWriteWhole();
     void cannotSaveIsSaidAtStart_data();
     void cannotSaveIsSaidAtStart();
     void retryWritesOnlyWhatFailed();
@@ -440,7 +444,7 @@ void TestRecordSet::hardLinkStaysOneFile()
     struct stat st;
     QCOMPARE(::stat(path8(second).constData(), &st), 0);
     QCOMPARE(st.st_nlink, nlink_t(2));
-    // The backup taken while writing in place is gone once the write is done.
+    // The journal kept while writing in place is gone once the write is done.
     QCOMPARE(others(dir.path()), QStringList{QStringLiteral("roster-backup.ini")});
 }
 
@@ -462,6 +466,81 @@ void TestRecordSet::leftoversOfAnInterruptedSave()
     QCOMPARE(loaded.backupsLeft, QStringList{dir.filePath(QStringLiteral(".idol.ini.starloom-backup-9a"))});
     QCOMPARE(others(dir.path()),
              (QStringList{QStringLiteral(".idol.ini.starloom-backup-9a"), QStringLiteral("idol.ini.starloom-tmp-mine")}));
+}
+
+void TestRecordSet::journalMakesACutShortWriteWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("fileBytes");   // as the kill left it
+    QTest::addColumn<QByteArray>("journalBytes");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::addColumn<InterruptedSave::Outcome>("outcome");
+    QTest::addColumn<QByteArray>("copy");        // the conflict copy, "-" for none
+
+    using Outcome = InterruptedSave::Outcome;
+    const QByteArray oldIdols = idolLines;
+    const QByteArray newIdols = idolLines + addedLine + addedLine;
+    const QByteArray journal = RecordFileIO::journalContent(oldIdols, newIdols);
+    const qsizetype cut = oldIdols.size() / 2;
+    const QByteArray none("-");
+    QTest::newRow("killed before the first byte: finished")
+        << idolName << oldIdols << journal << newIdols << Outcome::Completed << none;
+    QTest::newRow("killed halfway through: finished")
+        << idolName << newIdols.left(cut) + oldIdols.mid(cut) << journal << newIdols << Outcome::Completed << none;
+    QTest::newRow("killed after the room was taken: finished")
+        << idolName << oldIdols + QByteArray(newIdols.size() - oldIdols.size(), '\0') << journal << newIdols
+        << Outcome::Completed << none;
+    QTest::newRow("killed after the write, before the journal went: said")
+        << idolName << newIdols << journal << newIdols << Outcome::Completed << none;
+    const QByteArray shorter = recordBytes({QStringLiteral("하늘,가수,60,20,30,40,10")});
+    QTest::newRow("a shorter roster killed before the truncation: finished")
+        << idolName << shorter + oldIdols.mid(shorter.size()) << RecordFileIO::journalContent(oldIdols, shorter)
+        << shorter << Outcome::Completed << none;
+    QTest::newRow("journal cut short: the write never began")
+        << idolName << oldIdols << journal.left(journal.size() - 3) << oldIdols << Outcome::Undone << none;
+    QByteArray damaged = journal;
+    damaged[damaged.size() - 5] = 'x';
+    QTest::newRow("journal damaged: the write never began")
+        << idolName << oldIdols << damaged << oldIdols << Outcome::Undone << none;
+    QTest::newRow("roster changed by another program since: left, that save's roster beside it")
+        << idolName << otherIdols << journal << otherIdols << Outcome::ChangedSince << newIdols;
+    QTest::newRow("job table killed halfway through: finished")
+        << statName << otherJobs.left(4) + statLines.mid(4)
+        << RecordFileIO::journalContent(statLines, otherJobs) << otherJobs << Outcome::Completed << none;
+}
+
+void TestRecordSet::journalMakesACutShortWriteWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QByteArray, journalBytes);
+    QFETCH(QByteArray, fileAfter);
+    QFETCH(InterruptedSave::Outcome, outcome);
+    QFETCH(QByteArray, copy);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    QVERIFY(writeFile(dir.filePath(name), fileBytes));
+    QVERIFY(writeFile(dir.filePath(QLatin1Char('.') + name + QStringLiteral(".starloom-journal-q7")), journalBytes));
+
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
+    QVERIFY(loaded.errors.isEmpty());
+    QCOMPARE(loaded.interruptedSaves.size(), 1);
+    QCOMPARE(loaded.interruptedSaves.first().fileName, name);
+    QCOMPARE(loaded.interruptedSaves.first().outcome, outcome);
+    QCOMPARE(readFile(dir.filePath(name)), fileAfter);
+    // What is read is the whole file.
+    QCOMPARE(name == idolName ? set.idols().count() : set.stats().count(),
+             qsizetype(fileAfter.count("\r\n")));
+    QStringList left;
+    if (copy != "-") {
+        QCOMPARE(readFile(loaded.interruptedSaves.first().copyOrJournal), copy);
+        left << QFileInfo(loaded.interruptedSaves.first().copyOrJournal).fileName();
+    }
+    QCOMPARE(others(dir.path()), left);
 }
 
 void TestRecordSet::cannotSaveIsSaidAtStart_data()

@@ -435,9 +435,12 @@ void TestSaveFaults::readOnlyFolder_data()
     QTest::addColumn<bool>("idolWritable");
     QTest::addColumn<QStringList>("failing");
 
-    QTest::newRow("writable files in a read-only folder are saved") << false << true << true << QStringList{};
+    // A folder that takes no new file has no room for the journal that
+    // keeps a write in place safe from a kill: nothing is written there.
+    QTest::newRow("writable files in a read-only folder are not written")
+        << false << true << true << QStringList{idolName, statName};
     QTest::newRow("a missing roster cannot be created in a read-only folder")
-        << false << false << true << QStringList{idolName};
+        << false << false << true << QStringList{idolName, statName};
     QTest::newRow("a read-only roster in a writable folder is not replaced")
         << true << true << false << QStringList{idolName};
 }
@@ -481,7 +484,7 @@ void TestSaveFaults::readOnlyFolder()
     QVERIFY(reasonsGiven);
 
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    QCOMPARE(readFile(statPath), newBytes);
+    QCOMPARE(readFile(statPath), failing.contains(statName) ? oldBytes : newBytes);
     QCOMPARE(QFile::exists(idolPath), idolExists);
     if (idolExists)
         QCOMPARE(readFile(idolPath), failing.contains(idolName) ? oldBytes : newBytes);
@@ -491,8 +494,8 @@ void TestSaveFaults::readOnlyFolder()
 
 void TestSaveFaults::fullDiskInReadOnlyFolder()
 {
-    // No temporary file can be made here, so the files are written in place;
-    // a disk too full for the new content must still leave the old one whole.
+    // No temporary file and no journal can be made here: a disk too full
+    // for the new content must still leave the old one whole.
     SaverAccount account;
     if (const QString why = prepareAccount(account); !why.isEmpty())
         QSKIP(qPrintable(why));
