@@ -805,7 +805,8 @@ void TestForm1::injectFault(Fault fault)
 #endif
         break;
     case Fault::ReadOnlyFolder:
-        QVERIFY(QFile::setPermissions(path("idol.ini"), QFileDevice::ReadOwner));
+        // The files themselves stay as they were read: a chmod of one is
+        // another program's change, which the close leaves alone.
         QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         break;
     }
@@ -831,8 +832,6 @@ void TestForm1::removeFault(Fault fault)
         if (m_dir) {
             QFile::setPermissions(m_dir->path(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            if (QFileInfo(path("idol.ini")).isFile())
-                QFile::setPermissions(path("idol.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
         break;
     }
@@ -855,10 +854,12 @@ void TestForm1::failedSaveAtClose_data()
     QTest::newRow("no room for any byte, saved on retry once there is room")
         << Fault::NoRoomAtAll << Answer::RetryAfterFix << both;
     QTest::newRow("a retry that fails again asks again") << Fault::NoRoomAtAll << Answer::RetryUnfixedThenClose << both;
-    QTest::newRow("read-only folder and roster, closed without saving")
-        << Fault::ReadOnlyFolder << Answer::CloseWithoutSaving << idolOnly;
-    QTest::newRow("read-only folder and roster, saved on retry once writable")
-        << Fault::ReadOnlyFolder << Answer::RetryAfterFix << idolOnly;
+    // The files are writable, but a folder that takes no new file has no
+    // room for the journal of a write in place: neither is written.
+    QTest::newRow("read-only folder, closed without saving")
+        << Fault::ReadOnlyFolder << Answer::CloseWithoutSaving << both;
+    QTest::newRow("read-only folder, saved on retry once writable")
+        << Fault::ReadOnlyFolder << Answer::RetryAfterFix << both;
 }
 
 void TestForm1::failedSaveAtClose()
