@@ -159,6 +159,7 @@ class TestSaveFaults : public QObject
     Q_OBJECT
 
 private slots:
+    void killedWhileSaving_data();
     void killedWhileSaving();
     void appendedDuringTheClose();
     void fullDisk_data();
@@ -174,20 +175,53 @@ private slots:
     void ownerCannotBeGivenAway();
 };
 
+void TestSaveFaults::killedWhileSaving_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("replaced by a rename") << QStringLiteral("rename");
+    QTest::newRow("written in place: a second name") << QStringLiteral("hard link");
+    QTest::newRow("written in place: an owner that cannot be given") << QStringLiteral("owner");
+}
+
 void TestSaveFaults::killedWhileSaving()
 {
+    QFETCH(QString, path);
+
+    SaverAccount account;
+    if (path == u"owner") {
+        if (const QString why = prepareAccount(account); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (!account.switchUser)
+            QSKIP("needs root, to give the files to another user than the one who saves them");
+    }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     const QString folder = dir.filePath(QStringLiteral("files"));
     QVERIFY(QDir().mkdir(folder));
-    // Two rosters of about a megabyte, of different lengths, so that a cut
-    // or a mix of the two cannot pass for either.
-    const QByteArray contents[2] = {roster(u"가", 20000, 3), roster(u"나", 19000, 4)};
+    // Two rosters of some megabytes, of different lengths, so that a cut or
+    // a mix of the two cannot pass for either, and long enough to be cut.
+    const QByteArray contents[2] = {roster(u"가", 40000, 3), roster(u"나", 38000, 4)};
     const QString contentPaths[2] = {dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))};
     for (int k = 0; k < 2; ++k)
         QVERIFY(writeFile(contentPaths[k], contents[k]));
-    QVERIFY(writeFile(QDir(folder).filePath(statName), contents[0]));
-    QVERIFY(writeFile(QDir(folder).filePath(idolName), contents[0]));
+    const QStringList names{statName, idolName};
+    for (const QString &name : names) {
+        const QByteArray file = QFile::encodeName(QDir(folder).filePath(name));
+        QVERIFY(writeFile(QDir(folder).filePath(name), contents[0]));
+        if (path == u"hard link") {
+            const QByteArray second = QFile::encodeName(dir.filePath(name + QStringLiteral(".second")));
+            QCOMPARE(::link(file.constData(), second.constData()), 0);
+        } else if (path == u"owner") {
+            // Root's, writable by the saver's group: a new file would be the
+            // saver's, so it is written in place.
+            QCOMPARE(::chown(file.constData(), 0, account.gid), 0);
+            QCOMPARE(::chmod(file.constData(), 0660), 0);
+        }
+    }
+    if (path == u"owner")
+        QVERIFY(account.giveTo(folder, 0755));
 
     // The pauses before the kills are random; STARLOOM_TEST_SEED=<number>
     // gives a failed run's seed back to repeat its pauses.
@@ -201,15 +235,22 @@ void TestSaveFaults::killedWhileSaving()
     QRandomGenerator random(seed);
     qint64 saveMicroseconds = 0;
     int leftTemporaries = 0;
-    int whole[2] = {0, 0};
-    constexpr int rounds = 12;
+    // Per file after the start that follows each kill: as before the save
+    // that was cut short, as after it, or finished from its journal.
+    int foundOld = 0;
+    int foundNew = 0;
+    int finishedByJournal = 0;
+    int cutShort = 0;
+    constexpr int rounds = 100;
     for (int round = 0; round < rounds; ++round) {
         QProcess saver;
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        saver.start(QStringLiteral(FAULT_SAVER),
-                    {QStringLiteral("loop"), folder, contentPaths[0], contentPaths[1]});
+        const QStringList command = account.commandLine(
+            QStringLiteral(FAULT_SAVER), {QStringLiteral("loop"), folder, contentPaths[0], contentPaths[1]});
+        saver.start(command.first(), command.mid(1));
         QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
-        auto waitForSaves = [&saver](int count) {
+        int saves = 0;
+        auto waitForSaves = [&saver, &saves](int count) {
             while (count > 0) {
                 if (!saver.canReadLine() && !saver.waitForReadyRead(30000))
                     return false;
@@ -220,51 +261,82 @@ void TestSaveFaults::killedWhileSaving()
                         return false;
                     }
                     --count;
+                    ++saves;
                 }
             }
             return true;
         };
         // Kill only once it is saving again and again, not while it starts.
-        QVERIFY(waitForSaves(1));
+        QVERIFY(waitForSaves(2));
         if (round == 0) {
             QElapsedTimer timer;
             timer.start();
             QVERIFY(waitForSaves(4));
             saveMicroseconds = qMax<qint64>(1000, timer.nsecsElapsed() / 4000);
-            qInfo("one save of both files takes about %lld us", saveMicroseconds);
+            qInfo("one save of both files (%lld and %lld bytes) takes about %lld us", qint64(contents[0].size()),
+                  qint64(contents[1].size()), saveMicroseconds);
         } else {
             ::usleep(useconds_t(random.bounded(quint32(2 * saveMicroseconds))));
         }
         QCOMPARE(::kill(pid_t(saver.processId()), SIGKILL), 0);
         QVERIFY(saver.waitForFinished(10000));
         QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+        // Save number `saves` (from 0) was the one under way, with
+        // contents[saves % 2]; the files held the other before it.
+        for (const QByteArray &line : saver.readAllStandardOutput().split('\n')) {
+            if (line == "saved")
+                ++saves;
+        }
+        const QByteArray &before = contents[(saves + 1) % 2];
+        const QByteArray &after = contents[saves % 2];
 
-        for (const QString &name : {statName, idolName}) {
+        for (const QString &name : names) {
             const QByteArray bytes = readFile(QDir(folder).filePath(name));
-            const bool isWhole = bytes == contents[0] || bytes == contents[1];
+            if (bytes != before && bytes != after)
+                ++cutShort;
+        }
+        // A kill can leave a temporary file only where the system has no
+        // unnamed ones, or in the instant before the rename, and a journal
+        // during a write in place; the next start knows both for its own.
+        leftTemporaries += int(folderEntries(folder).size()) - 2;
+        RecordSet next(folder);
+        const LoadResult loaded = next.LoadSetFile();
+        QVERIFY(loaded.errors.isEmpty());
+        QVERIFY(loaded.backupsLeft.isEmpty());
+        for (const QString &name : names) {
+            const QByteArray bytes = readFile(QDir(folder).filePath(name));
+            const bool isWhole = bytes == before || bytes == after;
             QVERIFY2(isWhole, qPrintable(QStringLiteral("round %1: %2 is %3 bytes, neither the %4 nor the %5 saved")
                                              .arg(round)
                                              .arg(name)
                                              .arg(bytes.size())
-                                             .arg(contents[0].size())
-                                             .arg(contents[1].size())));
-            ++whole[bytes == contents[0] ? 0 : 1];
+                                             .arg(before.size())
+                                             .arg(after.size())));
+            bool recovered = false;
+            for (const InterruptedSave &interrupted : loaded.interruptedSaves) {
+                if (interrupted.fileName != name)
+                    continue;
+                QCOMPARE(interrupted.outcome, InterruptedSave::Outcome::Completed);
+                QCOMPARE(bytes, after);
+                recovered = true;
+            }
+            ++(recovered ? finishedByJournal : bytes == after ? foundNew : foundOld);
+            if (path == u"hard link")
+                QCOMPARE(readFile(dir.filePath(name + QStringLiteral(".second"))), bytes);
+            if (path == u"owner") {
+                struct stat st;
+                QCOMPARE(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st), 0);
+                QCOMPARE(st.st_uid, uid_t(0));
+                QCOMPARE(st.st_gid, account.gid);
+                QCOMPARE(int(st.st_mode & 07777), 0660);
+            }
         }
-        // A kill can leave a temporary file only where the system has no
-        // unnamed ones, or in the instant before the rename; the next start
-        // knows it for its own and removes it.
-        leftTemporaries += int(folderEntries(folder).size()) - 2;
-        RecordSet next(folder);
-        QVERIFY(next.LoadSetFile().backupsLeft.isEmpty());
         QCOMPARE(folderEntries(folder), (QStringList{idolName, statName}));
     }
-    qInfo("%d kills: files found whole with the first content %d times, with the second %d times; "
-          "%d temporary files left behind",
-          rounds, whole[0], whole[1], leftTemporaries);
-
-    RecordSet set(folder);
-    const LoadResult loaded = set.LoadSetFile();
-    QVERIFY(loaded.errors.isEmpty());
+    qInfo("%d kills (%s): a file found cut short right after the kill %d times; after the next start, files as "
+          "before the save %d times, as after it %d times, finished from the journal %d times; %d temporary "
+          "or journal files left by the kills, all removed by the start",
+          rounds, qPrintable(path), cutShort, foundOld, foundNew, finishedByJournal, leftTemporaries);
 }
 
 void TestSaveFaults::appendedDuringTheClose()
