@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -114,11 +115,32 @@ int writeAll(int fd, QByteArrayView bytes)
     return 0;
 }
 
+std::atomic<bool> unnamedTemporariesAllowed{true};
+
 // Unnamed temporary files need /proc to be given a name afterwards.
 bool canNameUnnamedFiles()
 {
     static const bool can = ::access("/proc/self/fd", X_OK) == 0;
-    return can;
+    return can && unnamedTemporariesAllowed;
+}
+
+// Whether a name in a record file's folder is one of the temporary files
+// that a save makes, under whatever final name: hidden, and ending in the
+// temporary mark and its random suffix.
+bool isTemporaryName(const QByteArray &name)
+{
+    const qsizetype mark = name.lastIndexOf(tempMark);
+    if (!name.startsWith('.') || mark <= 0)
+        return false;
+    const qsizetype suffix = mark + qsizetype(sizeof tempMark - 1);
+    if (suffix == name.size())
+        return false;
+    for (qsizetype i = suffix; i < name.size(); ++i) {
+        const char c = name.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
 }
 
 // A file being written beside its final name. Unnamed where the file system
@@ -827,11 +849,12 @@ QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QB
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return backups;
-    const QByteArray tempPrefix = '.' + name + tempMark;
     const QByteArray backupPrefix = '.' + name + backupMark;
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray entryName(entry->d_name);
-        if (entryName.startsWith(tempPrefix))
+        // Without /proc a save's temporary file has a name from the start,
+        // the conflict copy's and the journal's too; a kill leaves it.
+        if (isTemporaryName(entryName))
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
         else if (entryName.startsWith(backupPrefix))
             backups.append(folder + '/' + entryName);
@@ -839,6 +862,11 @@ QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QB
     ::closedir(dir);
     std::sort(backups.begin(), backups.end());
     return backups;
+}
+
+void setUnnamedTemporariesAllowed(bool allowed)
+{
+    unnamedTemporariesAllowed = allowed;
 }
 
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode)

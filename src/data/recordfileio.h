@@ -68,9 +68,14 @@ void removeJournal(const QByteArray &journal);
 // newBytes keeps beside the file.
 QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes);
 
-// Temporary files that an interrupted save of `name` left in folder are
-// removed; the backups it left are returned, for the user to be told.
+// Temporary files that an interrupted save left in folder, under any final
+// name, are removed; the backups that earlier versions left for `name` are
+// returned, for the user to be told.
 QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name);
+
+// Whether temporary files may be unnamed where the system allows it; off,
+// every temporary file is named from the start, as without /proc.
+void setUnnamedTemporariesAllowed(bool allowed);
 
 // The device and inode of a folder, to tell whether it is still the same.
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode);

@@ -458,6 +458,11 @@ void TestRecordSet::leftoversOfAnInterruptedSave()
     QVERIFY(writeFile(dir.filePath(QStringLiteral(".stat.ini.starloom-tmp-x")), "half"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral(".idol.ini.starloom-backup-9a")), idolLines));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini.starloom-tmp-mine")), "a user's own file"));
+    // Named from the start where there is no /proc: the conflict copy's and
+    // the journal's temporary files.
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".idol (충돌 2026-12-24 01-02-03).ini.starloom-tmp-k3x")), "half"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("..idol.ini.starloom-journal-ab.starloom-tmp-cd")), "half"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".notes.starloom-tmp-Mine!")), "a user's own file"));
 
     // The next start removes its own temporary files and names the backup,
     // which holds what a file had before a save that was cut short.
@@ -465,7 +470,8 @@ void TestRecordSet::leftoversOfAnInterruptedSave()
     const LoadResult loaded = set.LoadSetFile();
     QCOMPARE(loaded.backupsLeft, QStringList{dir.filePath(QStringLiteral(".idol.ini.starloom-backup-9a"))});
     QCOMPARE(others(dir.path()),
-             (QStringList{QStringLiteral(".idol.ini.starloom-backup-9a"), QStringLiteral("idol.ini.starloom-tmp-mine")}));
+             (QStringList{QStringLiteral(".idol.ini.starloom-backup-9a"), QStringLiteral(".notes.starloom-tmp-Mine!"),
+                          QStringLiteral("idol.ini.starloom-tmp-mine")}));
 }
 
 void TestRecordSet::journalMakesACutShortWriteWhole_data()

@@ -162,6 +162,7 @@ private slots:
     void killedWhileSaving_data();
     void killedWhileSaving();
     void appendedDuringTheClose();
+    void killedDuringAConflictCopyWithoutProc();
     void fullDisk_data();
     void fullDisk();
     void readOnlyFolder_data();
@@ -421,6 +422,65 @@ void TestSaveFaults::appendedDuringTheClose()
           "in a conflict copy %d times; %d lines lost",
           runs, linesAppended, sessionInIdol, sessionInCopy, linesLost);
     QCOMPARE(linesLost, 0);
+}
+
+void TestSaveFaults::killedDuringAConflictCopyWithoutProc()
+{
+    // Where there is no /proc every temporary file has its name from the
+    // start: a kill while a conflict copy is written leaves one under the
+    // copy's name, which the next start removes as it does the record
+    // files' own.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("files"));
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray idols = roster(u"가", 30000, 3);
+    const QString contentPath = dir.filePath(QStringLiteral("content"));
+    QVERIFY(writeFile(contentPath, idols));
+    QVERIFY(writeFile(QDir(folder).filePath(statName), roster(u"일", 5)));
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+
+    int killsLeavingOne = 0;
+    constexpr int rounds = 20;
+    for (int round = 0; round < rounds; ++round) {
+        QVERIFY(writeFile(QDir(folder).filePath(idolName), idols));
+        QProcess saver;
+        saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        saver.start(QStringLiteral(FAULT_SAVER), {QStringLiteral("conflict-loop"), folder, contentPath});
+        QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
+        QVERIFY(saver.waitForReadyRead(30000));
+        QCOMPARE(saver.readLine(), QByteArray("saved\n"));
+        ::usleep(useconds_t(random.bounded(5000)));
+        QCOMPARE(::kill(pid_t(saver.processId()), SIGKILL), 0);
+        QVERIFY(saver.waitForFinished(10000));
+
+        const auto temporaries = [&folder] {
+            QStringList found;
+            for (const QString &entry : folderEntries(folder)) {
+                if (entry.contains(QStringLiteral(".starloom-tmp-")))
+                    found << entry;
+            }
+            return found;
+        };
+        const QStringList left = temporaries();
+        if (!left.isEmpty()) {
+            ++killsLeavingOne;
+            QVERIFY2(left.first().startsWith(QStringLiteral(".idol (충돌 ")), qPrintable(left.first()));
+        }
+        RecordSet next(folder);
+        QVERIFY(next.LoadSetFile().errors.isEmpty());
+        QCOMPARE(temporaries(), QStringList());
+        // The copies that were finished stay, whole.
+        for (const QString &entry : folderEntries(folder)) {
+            if (entry.startsWith(QStringLiteral("idol (충돌 "))) {
+                QVERIFY(readFile(QDir(folder).filePath(entry)).startsWith(idols));
+                QVERIFY(QFile::remove(QDir(folder).filePath(entry)));
+            }
+        }
+    }
+    qInfo("%d kills during conflict copies with named temporary files: %d left one, all removed by the next start",
+          rounds, killsLeavingOne);
+    QVERIFY(killsLeavingOne > 0);
 }
 
 void TestSaveFaults::fullDisk_data()
