@@ -387,9 +387,12 @@ std::optional<FileError> swapIn(const QByteArray &target, QByteArrayView bytes, 
         // tell any more (the exchange set it); the rest can.
         if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(read)) {
             if (::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
-                // Their file keeps a name of its own, ours the record name.
+                // Ours is to go anyway: theirs goes back over it.
+                if (::rename(tempPath.constData(), target.constData()) != 0) {
+                    temp.forget();
+                    return systemError(errno);
+                }
                 temp.forget();
-                return systemError(errno);
             }
             syncFolder(folderOf(target));
             *notTheOneRead = true;

@@ -27,8 +27,11 @@ std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, Fi
 
 // Replaces the file that `read` describes with bytes, keeping its owner,
 // group, mode and hard links; a link stays a link and its target is
-// replaced. When the file at path is no longer the one described, nothing is
-// written and *notTheOneRead is set. *written describes the new file.
+// replaced. When the file at path is no longer the one described, or
+// another program holds it open for writing, nothing is written and
+// *notTheOneRead is set. *written describes the new file as it is in place.
+// A write in place (other names, an owner that cannot be given) is made
+// only with a journal beside the file.
 std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
                                      FileSnapshot *written, bool *notTheOneRead);
 
@@ -36,8 +39,8 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
 // EEXIST, writing nothing, when the name is taken meanwhile.
 std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written);
 
-// Whether the user can save at path: an existing file must be writable, a
-// missing one needs a folder that takes new files. The error says why not.
+// Whether the user can save at path: the file, if there is one, must be
+// writable, and its folder must take new files. The error says why not.
 std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now);
 
 // A write in place that a kill or a crash cut short, as the next start
@@ -62,6 +65,7 @@ struct InterruptedWrite
 // journals that interrupted writes in place left beside it.
 QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name);
 
+// Removes a journal whose content the caller has put somewhere safe.
 void removeJournal(const QByteArray &journal);
 
 // The content of the journal that a write in place from oldBytes to
