@@ -20,6 +20,10 @@ struct FileSnapshot
     qint64 size = 0;
     qint64 modifiedSeconds = 0;
     qint64 modifiedNanoseconds = 0;
+    // The inode's change time: every write, chmod, chown, link or rename
+    // sets it, and no user tool can set it back.
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
     uint owner = 0;
     uint group = 0;
     uint mode = 0;
@@ -30,9 +34,19 @@ struct FileSnapshot
     QByteArray linkText;
     QByteArray realPath;
 
-    // The same file, with the same content as far as the system tells:
-    // device, inode, size and modification time, and the same link.
+    // The same file, unchanged as far as the system tells: device, inode,
+    // size, modification and change time, owner, group, mode, link count,
+    // and the same symbolic link.
     bool sameFileAs(const FileSnapshot &other) const
+    {
+        return sameApartFromChangeTime(other)
+            && (state == State::Missing
+                || (changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds));
+    }
+
+    // As sameFileAs without the change time, which a rename of the file
+    // itself sets anew: for a file the save has just moved aside.
+    bool sameApartFromChangeTime(const FileSnapshot &other) const
     {
         if (state != other.state)
             return false;
@@ -40,7 +54,8 @@ struct FileSnapshot
             return true;
         return isLink == other.isLink && linkText == other.linkText && device == other.device
             && inode == other.inode && size == other.size && modifiedSeconds == other.modifiedSeconds
-            && modifiedNanoseconds == other.modifiedNanoseconds;
+            && modifiedNanoseconds == other.modifiedNanoseconds && owner == other.owner && group == other.group
+            && mode == other.mode && links == other.links;
     }
 };
 

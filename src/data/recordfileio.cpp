@@ -1,12 +1,15 @@
 #include "recordfileio.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,7 @@ namespace {
 // hidden and marked so that the next start knows it for one of its own.
 constexpr char tempMark[] = ".starloom-tmp-";
 constexpr char backupMark[] = ".starloom-backup-";
+constexpr char journalMark[] = ".starloom-journal-";
 
 FileError systemError(int code)
 {
@@ -44,6 +48,8 @@ void fill(FileSnapshot *snapshot, const struct stat &st)
     snapshot->size = qint64(st.st_size);
     snapshot->modifiedSeconds = qint64(st.st_mtim.tv_sec);
     snapshot->modifiedNanoseconds = qint64(st.st_mtim.tv_nsec);
+    snapshot->changedSeconds = qint64(st.st_ctim.tv_sec);
+    snapshot->changedNanoseconds = qint64(st.st_ctim.tv_nsec);
     snapshot->owner = uint(st.st_uid);
     snapshot->group = uint(st.st_gid);
     snapshot->mode = uint(st.st_mode);
@@ -109,11 +115,32 @@ int writeAll(int fd, QByteArrayView bytes)
     return 0;
 }
 
+std::atomic<bool> unnamedTemporariesAllowed{true};
+
 // Unnamed temporary files need /proc to be given a name afterwards.
 bool canNameUnnamedFiles()
 {
     static const bool can = ::access("/proc/self/fd", X_OK) == 0;
-    return can;
+    return can && unnamedTemporariesAllowed;
+}
+
+// Whether a name in a record file's folder is one of the temporary files
+// that a save makes, under whatever final name: hidden, and ending in the
+// temporary mark and its random suffix.
+bool isTemporaryName(const QByteArray &name)
+{
+    const qsizetype mark = name.lastIndexOf(tempMark);
+    if (!name.startsWith('.') || mark <= 0)
+        return false;
+    const qsizetype suffix = mark + qsizetype(sizeof tempMark - 1);
+    if (suffix == name.size())
+        return false;
+    for (qsizetype i = suffix; i < name.size(); ++i) {
+        const char c = name.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
 }
 
 // A file being written beside its final name. Unnamed where the file system
@@ -158,32 +185,36 @@ public:
     }
 
     int fd() const { return m_fd; }
+    // The temporary name, once it has one; whatever file then has that name
+    // is removed with this object unless forget() was called.
+    const QByteArray &path() const { return m_path; }
+    void forget() { m_path.clear(); }
 
-    // Gives the file its final name: over whatever has that name when
-    // replacing, otherwise only where the name is free (EEXIST if not).
-    int moveTo(const QByteArray &finalPath, bool replace)
+    // Gives an unnamed file its temporary name: rename needs one.
+    int giveName()
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (int attempt = 0; m_path.isEmpty(); ++attempt) {
+            const QByteArray path = markedName(m_folder, m_name, tempMark);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+                m_path = path;
+            else if (errno != EEXIST || attempt == 100)
+                return errno;
+        }
+        return 0;
+    }
+
+    // Gives the file its final name, only where the name is free (EEXIST
+    // if not).
+    int moveToFreeName(const QByteArray &finalPath)
     {
         if (m_path.isEmpty()) {
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-            if (!replace) {
-                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath.constData(), AT_SYMLINK_FOLLOW) != 0)
-                    return errno;
-                return 0;
-            }
-            // Only rename replaces a file in one step, and it needs a name.
-            for (int attempt = 0; m_path.isEmpty(); ++attempt) {
-                const QByteArray path = markedName(m_folder, m_name, tempMark);
-                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
-                    m_path = path;
-                else if (errno != EEXIST || attempt == 100)
-                    return errno;
-            }
-        }
-        if (replace) {
-            if (::rename(m_path.constData(), finalPath.constData()) != 0)
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath.constData(), AT_SYMLINK_FOLLOW) != 0)
                 return errno;
-        } else if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, finalPath.constData(), RENAME_NOREPLACE)
-                   != 0) {
+            return 0;
+        }
+        if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, finalPath.constData(), RENAME_NOREPLACE) != 0) {
             if (errno != EINVAL && errno != ENOSYS)
                 return errno;
             // A file system without the no-replace rename: a hard link
@@ -205,13 +236,12 @@ private:
 
 enum class Stage { Temp, Owner, Other };
 
-// Writes bytes into a new file and gives it the name finalPath. `keep`
-// gives the owner, group and mode of the file it replaces; without it the
-// file is new and gets the user's default mode.
-std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView bytes, const FileSnapshot *keep,
-                                  bool replace, FileSnapshot *written, Stage *stage)
+// Opens a temporary file beside finalPath and fills it with bytes, durably.
+// `keep` gives the owner, group and mode of the file it is to replace;
+// without it the file is new and gets the user's default mode.
+std::optional<FileError> writeTemp(TempFile &temp, const QByteArray &finalPath, QByteArrayView bytes,
+                                   const FileSnapshot *keep, Stage *stage)
 {
-    TempFile temp;
     *stage = Stage::Temp;
     if (const int error = temp.open(folderOf(finalPath), nameOf(finalPath), keep ? 0600 : 0666))
         return systemError(error);
@@ -231,14 +261,161 @@ std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView by
         if (::fchmod(temp.fd(), mode_t(keep->mode & 0777)) != 0)
             return systemError(errno);
     }
-    if (::fsync(temp.fd()) != 0 || ::fstat(temp.fd(), &own) != 0)
+    if (::fsync(temp.fd()) != 0)
+        return systemError(errno);
+    return std::nullopt;
+}
+
+// Described once in place: the rename itself sets the change time, and the
+// next save of this session must know the file for its own.
+std::optional<FileError> describeWritten(const TempFile &temp, FileSnapshot *written)
+{
+    struct stat own;
+    if (::fstat(temp.fd(), &own) != 0)
         return systemError(errno);
     fill(written, own);
     written->state = FileSnapshot::State::Read;
-    if (const int error = temp.moveTo(finalPath, replace))
+    return std::nullopt;
+}
+
+// Writes bytes into a new file and gives it the name finalPath, which must
+// be free.
+std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
+{
+    TempFile temp;
+    Stage stage;
+    if (auto error = writeTemp(temp, finalPath, bytes, nullptr, &stage))
+        return error;
+    if (const int error = temp.moveToFreeName(finalPath))
         return systemError(error);
     syncFolder(folderOf(finalPath));
-    return std::nullopt;
+    return describeWritten(temp, written);
+}
+
+// A read lease on the file being replaced, held for the few calls of the
+// swap: while it is held no other program has the file open for writing,
+// and one that starts to open it for writing waits, which broken() tells.
+// The system grants it to the file's owner (and root) on local file
+// systems; elsewhere the swap goes on without it.
+class WriterFence
+{
+public:
+    enum class Result { Held, Unavailable, Busy };
+
+    explicit WriterFence(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~WriterFence()
+    {
+        if (m_held)
+            ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+    }
+    Q_DISABLE_COPY(WriterFence)
+
+    // Waits a little for a writer to close the file; a file kept open for
+    // writing all that time is being written.
+    Result take()
+    {
+        // A lease broken by a writer signals its holder, SIGIO by default,
+        // which would end the program: SIGURG is ignored unless handled.
+        if (::fcntl(m_fd, F_SETSIG, SIGURG) != 0)
+            return Result::Unavailable;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (::fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0) {
+                m_held = true;
+                return Result::Held;
+            }
+            if (errno != EAGAIN)
+                return Result::Unavailable;
+            ::usleep(1000);
+        }
+        return Result::Busy;
+    }
+
+    // Whether another program began to open the file for writing.
+    bool broken() const { return m_held && ::fcntl(m_fd, F_GETLEASE) != F_RDLCK; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+// The file open as fd, described as `read` describes a file: with the link
+// that leads to it, if any.
+bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    *now = read;
+    fill(now, st);
+    return true;
+}
+
+// Replaces the file at target, which `read` describes, with a new file
+// holding bytes. The new file is swapped in for the old one in one step and
+// the old one checked afterwards, so that a change made between the check
+// and the swap is not lost: the files are then swapped back.
+std::optional<FileError> swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+                                FileSnapshot *written, bool *notTheOneRead, Stage *stage)
+{
+    TempFile temp;
+    if (auto error = writeTemp(temp, target, bytes, &read, stage))
+        return error;
+    if (const int error = temp.giveName())
+        return systemError(error);
+
+    const int oldFd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (oldFd < 0) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    const auto closeOld = qScopeGuard([oldFd] { ::close(oldFd); });
+    WriterFence fence(oldFd);
+    FileSnapshot now;
+    if (fence.take() == WriterFence::Result::Busy || !describeOpen(oldFd, read, &now) || !now.sameFileAs(read)) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+
+    const QByteArray tempPath = temp.path();
+    const bool fileExchanged =
+        ::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0;
+    if (fileExchanged) {
+        // The old file now has the temporary name. The change time cannot
+        // tell any more (the exchange set it); the rest can.
+        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(read)) {
+            if (::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
+                // Ours is to go anyway: theirs goes back over it.
+                if (::rename(tempPath.constData(), target.constData()) != 0) {
+                    temp.forget();
+                    return systemError(errno);
+                }
+                temp.forget();
+            }
+            syncFolder(folderOf(target));
+            *notTheOneRead = true;
+            return std::nullopt;
+        }
+    } else {
+        if (errno != EINVAL && errno != ENOSYS)
+            return systemError(errno);
+        // A file system that cannot exchange two names: the last check is
+        // the one before the rename.
+        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameFileAs(read)) {
+            *notTheOneRead = true;
+            return std::nullopt;
+        }
+        if (::rename(tempPath.constData(), target.constData()) != 0)
+            return systemError(errno);
+    }
+    // After the exchange the old file has the temporary name, and goes with it.
+    temp.forget();
+    if (fileExchanged)
+        ::unlink(tempPath.constData());
+    syncFolder(folderOf(target));
+    return describeWritten(temp, written);
 }
 
 std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
@@ -271,54 +448,228 @@ std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
     return std::nullopt;
 }
 
-// The old content goes to a backup beside the file while it is rewritten in
-// place; a save that is cut short leaves the backup for the user.
-std::optional<FileError> writeInPlace(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
-                                      bool withBackup, FileSnapshot *written, bool *notTheOneRead)
+// A write in place is made durable first in a journal beside the file: a
+// header, the file's old bytes and its new bytes. A kill or a crash during
+// the write then leaves the journal, from which the next start makes the
+// file whole. The journal is written under a temporary name and given its
+// own only when complete, and its checksums tell a journal cut short by a
+// crash of the system.
+constexpr char journalMagic[16] = {'S', 'T', 'A', 'R', 'L', 'O', 'O', 'M', '-', 'J', 'O', 'U', 'R', 'N', 'L', '1'};
+constexpr qsizetype journalHeaderSize = 16 + 8 + 8 + 32 + 32 + 32;
+
+QByteArray sha256(QByteArrayView bytes)
 {
-    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void appendNumber(QByteArray &out, quint64 number)
+{
+    for (int shift = 0; shift < 64; shift += 8)
+        out.append(char((number >> shift) & 0xff));
+}
+
+quint64 numberAt(const QByteArray &bytes, qsizetype at)
+{
+    quint64 number = 0;
+    for (int k = 7; k >= 0; --k)
+        number = (number << 8) | quint8(bytes.at(at + k));
+    return number;
+}
+
+QByteArray journalHeader(QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    QByteArray header(journalMagic, sizeof journalMagic);
+    appendNumber(header, quint64(oldBytes.size()));
+    appendNumber(header, quint64(newBytes.size()));
+    header += sha256(oldBytes);
+    header += sha256(newBytes);
+    header += sha256(header);
+    return header;
+}
+
+// The old and new bytes of a complete journal; false for one cut short or
+// damaged, which means the write in place never began.
+bool parseJournal(const QByteArray &journal, QByteArrayView *oldBytes, QByteArrayView *newBytes)
+{
+    if (journal.size() < journalHeaderSize || !journal.startsWith(QByteArrayView(journalMagic, sizeof journalMagic)))
+        return false;
+    const QByteArrayView header(journal.constData(), journalHeaderSize - 32);
+    if (sha256(header) != QByteArrayView(journal.constData() + journalHeaderSize - 32, 32))
+        return false;
+    const quint64 oldSize = numberAt(journal, 16);
+    const quint64 newSize = numberAt(journal, 24);
+    if (oldSize > quint64(journal.size()) || newSize > quint64(journal.size())
+        || quint64(journalHeaderSize) + oldSize + newSize != quint64(journal.size()))
+        return false;
+    *oldBytes = QByteArrayView(journal.constData() + journalHeaderSize, qsizetype(oldSize));
+    *newBytes = QByteArrayView(journal.constData() + journalHeaderSize + oldSize, qsizetype(newSize));
+    return sha256(*oldBytes) == QByteArrayView(journal.constData() + 32, 32)
+        && sha256(*newBytes) == QByteArrayView(journal.constData() + 64, 32);
+}
+
+// Writes the journal for a write in place of the record file `name` in
+// folder and returns its path; it is durable, name and all, on return.
+std::optional<FileError> writeJournal(const QByteArray &folder, const QByteArray &name, QByteArrayView oldBytes,
+                                      QByteArrayView newBytes, QByteArray *journalPath)
+{
+    const QByteArray header = journalHeader(oldBytes, newBytes);
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray path = markedName(folder, name, journalMark);
+        TempFile temp;
+        // Only this user reads it: it holds the whole roster twice.
+        if (const int error = temp.open(folder, nameOf(path), 0600))
+            return systemError(error);
+        for (QByteArrayView part : {QByteArrayView(header), oldBytes, newBytes}) {
+            if (const int error = writeAll(temp.fd(), part))
+                return systemError(error);
+        }
+        if (::fsync(temp.fd()) != 0)
+            return systemError(errno);
+        const int error = temp.moveToFreeName(path);
+        if (error == 0) {
+            syncFolder(folder);
+            *journalPath = path;
+            return std::nullopt;
+        }
+        if (error != EEXIST || attempt == 100)
+            return systemError(error);
+    }
+}
+
+// Writes bytes over the file open as fd, from its start, durably.
+int overwrite(int fd, QByteArrayView bytes)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    if (const int error = writeAll(fd, bytes))
+        return error;
+    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
+        return errno;
+    return 0;
+}
+
+// Rewrites the file at target, which `read` describes, where it is: a file
+// with other names, or an owner this user cannot give a new file. The
+// journal goes beside the record name `path`; without one there is no
+// write.
+std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
+                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+{
+    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return systemError(errno);
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return systemError(errno);
-    if (!S_ISREG(st.st_mode) || quint64(st.st_dev) != read.device || quint64(st.st_ino) != read.inode) {
+    FileSnapshot now;
+    if (!describeOpen(fd, read, &now) || !now.sameFileAs(read)) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    QByteArray old;
+    if (auto error = readAll(fd, &old, now.size))
+        return error;
+    // Changed while it was read: it is someone else's now.
+    if (!describeOpen(fd, read, &now) || !now.sameFileAs(read) || old.size() != read.size) {
         *notTheOneRead = true;
         return std::nullopt;
     }
 
-    QByteArray backupPath;
-    if (withBackup) {
-        QByteArray old;
-        FileSnapshot backup;
-        Stage stage;
-        const QByteArray candidate = markedName(folderOf(path), nameOf(path), backupMark);
-        // Without room for a backup the write goes on as in a read-only
-        // folder: the room for the new content is still taken first.
-        if (!readAll(fd, &old, st.st_size) && !writeNew(candidate, old, &read, false, &backup, &stage))
-            backupPath = candidate;
-    }
-
+    QByteArray journal;
+    if (auto error = writeJournal(folderOf(path), nameOf(path), old, bytes, &journal))
+        return error;
+    const auto dropJournal = [&journal, &path] {
+        ::unlink(journal.constData());
+        syncFolder(folderOf(path));
+    };
+    // The room for the new content is taken before the first byte changes.
     if (const int error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
         error != 0 && error != EINVAL && error != EOPNOTSUPP) {
-        if (!backupPath.isEmpty())
-            ::unlink(backupPath.constData());
+        dropJournal();
         return systemError(error);
     }
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        return systemError(errno);
-    if (const int error = writeAll(fd, bytes))
+    if (const int error = overwrite(fd, bytes)) {
+        // Put back as it was; failing that, the journal stays for the next
+        // start to finish.
+        if (overwrite(fd, old) == 0)
+            dropJournal();
         return systemError(error);
-    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0)
-        return systemError(errno);
-    fill(written, st);
-    written->state = FileSnapshot::State::Read;
-    if (!backupPath.isEmpty()) {
-        ::unlink(backupPath.constData());
-        syncFolder(folderOf(path));
     }
+    if (!describeOpen(fd, read, written))
+        return systemError(errno);
+    dropJournal();
     return std::nullopt;
+}
+
+// Whether bytes can be what a write in place from oldBytes to newBytes left
+// when cut short: at every place the new byte or the old one (or the zero
+// of the room taken for it), at one of the lengths the file passes through.
+bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    const qsizetype longer = qMax(oldBytes.size(), newBytes.size());
+    if (bytes.size() != oldBytes.size() && bytes.size() != newBytes.size() && bytes.size() != longer)
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char oldByte = i < oldBytes.size() ? oldBytes[i] : '\0';
+        if (bytes[i] != oldByte && (i >= newBytes.size() || bytes[i] != newBytes[i]))
+            return false;
+    }
+    return true;
+}
+
+// Finishes the write in place that the journal at journalPath describes.
+InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
+{
+    InterruptedWrite outcome;
+    outcome.journal = journalPath;
+    QByteArray journal;
+    {
+        const int fd = ::open(journalPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || readAll(fd, &journal, st.st_size)) {
+            if (fd >= 0)
+                ::close(fd);
+            outcome.how = InterruptedWrite::How::NotRecovered;
+            return outcome;
+        }
+        ::close(fd);
+    }
+    QByteArrayView oldBytes;
+    QByteArrayView newBytes;
+    if (!parseJournal(journal, &oldBytes, &newBytes)) {
+        // Cut short before it was complete: the file was never touched.
+        ::unlink(journalPath.constData());
+        outcome.how = InterruptedWrite::How::NeverBegan;
+        return outcome;
+    }
+
+    const int fd = ::open(filePath.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    QByteArray now;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || readAll(fd, &now, st.st_size)) {
+        if (fd >= 0)
+            ::close(fd);
+        outcome.how = InterruptedWrite::How::NotRecovered;
+        return outcome;
+    }
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (now == newBytes) {
+        outcome.how = InterruptedWrite::How::Completed;
+    } else if (!cutShortBetween(now, oldBytes, newBytes)) {
+        // Changed by another program since: theirs stays, and the content
+        // that save meant goes to the caller, for a copy beside it.
+        outcome.how = InterruptedWrite::How::ChangedSince;
+        outcome.unsaved = newBytes.toByteArray();
+        return outcome;
+    } else if (overwrite(fd, newBytes) == 0) {
+        outcome.how = InterruptedWrite::How::Completed;
+    } else if (overwrite(fd, oldBytes) == 0) {
+        outcome.how = InterruptedWrite::How::Undone;
+    } else {
+        outcome.how = InterruptedWrite::How::NotRecovered;
+        return outcome;
+    }
+    ::unlink(journalPath.constData());
+    syncFolder(folderOf(journalPath));
+    return outcome;
 }
 
 } // namespace
@@ -413,39 +764,86 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     // A file made read-only is not replaced behind its owner's back.
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         return systemError(errno);
+    // Written through a link, the file is described as the name leads to it.
+    const auto keepLink = [&now, written] {
+        written->isLink = now.isLink;
+        written->linkText = now.linkText;
+        written->realPath = now.realPath;
+    };
     // Another name of the same file would keep the old content after a
     // rename; it is written where it is instead.
-    if (now.links > 1)
-        return writeInPlace(target, bytes, now, true, written, notTheOneRead);
+    if (now.links > 1) {
+        auto error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
+        keepLink();
+        return error;
+    }
     Stage stage;
-    auto error = writeNew(target, bytes, &now, true, written, &stage);
+    auto error = swapIn(target, bytes, now, written, notTheOneRead, &stage);
+    keepLink();
     if (!error)
         return std::nullopt;
-    // An owner this user cannot give away: the file keeps its own.
-    if (stage == Stage::Owner)
-        return writeInPlace(target, bytes, now, true, written, notTheOneRead);
-    // A folder that takes no new file may still hold a writable file.
-    if (stage == Stage::Temp && (error->systemCode == EACCES || error->systemCode == EPERM))
-        return writeInPlace(target, bytes, now, false, written, notTheOneRead);
+    // An owner this user cannot give away: the file keeps its own. A folder
+    // that takes no new file fails here, as it does for the journal that
+    // every write in place needs.
+    if (stage == Stage::Owner) {
+        error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
+        keepLink();
+    }
     return error;
 }
 
 std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
 {
-    Stage stage;
-    return writeNew(path, bytes, nullptr, false, written, &stage);
+    return writeNew(path, bytes, written);
 }
 
 std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
 {
-    // A file is saved when it can be written: in place, or replaced in a
-    // folder that takes new files. A missing one needs the folder.
+    // Every save makes a new file beside the record file: the file that
+    // replaces it, or the journal of a write in place. A file is saved when
+    // it can be written and its folder takes new files.
     const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
     const bool exists = now.state == FileSnapshot::State::Read;
-    const QByteArray checked = exists ? target : folderOf(target);
-    if (::faccessat(AT_FDCWD, checked.constData(), exists ? W_OK : W_OK | X_OK, AT_EACCESS) == 0)
-        return std::nullopt;
-    return systemError(errno);
+    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return systemError(errno);
+    for (const QByteArray &folder : {folderOf(target), folderOf(path)}) {
+        if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+            return systemError(errno);
+    }
+    return std::nullopt;
+}
+
+QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name)
+{
+    QList<QByteArray> journals;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        const QByteArray prefix = '.' + name + journalMark;
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray entryName(entry->d_name);
+            if (entryName.startsWith(prefix) && !entryName.contains(tempMark))
+                journals.append(folder + '/' + entryName);
+        }
+        ::closedir(dir);
+    }
+    std::sort(journals.begin(), journals.end());
+    QList<InterruptedWrite> found;
+    for (const QByteArray &journal : journals)
+        found.append(recoverFromJournal(journal, folder + '/' + name));
+    return found;
+}
+
+QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    QByteArray content = journalHeader(oldBytes, newBytes);
+    content.append(oldBytes);
+    content.append(newBytes);
+    return content;
+}
+
+void removeJournal(const QByteArray &journal)
+{
+    ::unlink(journal.constData());
+    syncFolder(folderOf(journal));
 }
 
 QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name)
@@ -454,11 +852,12 @@ QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QB
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return backups;
-    const QByteArray tempPrefix = '.' + name + tempMark;
     const QByteArray backupPrefix = '.' + name + backupMark;
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray entryName(entry->d_name);
-        if (entryName.startsWith(tempPrefix))
+        // Without /proc a save's temporary file has a name from the start,
+        // the conflict copy's and the journal's too; a kill leaves it.
+        if (isTemporaryName(entryName))
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
         else if (entryName.startsWith(backupPrefix))
             backups.append(folder + '/' + entryName);
@@ -466,6 +865,11 @@ QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QB
     ::closedir(dir);
     std::sort(backups.begin(), backups.end());
     return backups;
+}
+
+void setUnnamedTemporariesAllowed(bool allowed)
+{
+    unnamedTemporariesAllowed = allowed;
 }
 
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode)

@@ -27,8 +27,11 @@ std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, Fi
 
 // Replaces the file that `read` describes with bytes, keeping its owner,
 // group, mode and hard links; a link stays a link and its target is
-// replaced. When the file at path is no longer the one described, nothing is
-// written and *notTheOneRead is set. *written describes the new file.
+// replaced. When the file at path is no longer the one described, or
+// another program holds it open for writing, nothing is written and
+// *notTheOneRead is set. *written describes the new file as it is in place.
+// A write in place (other names, an owner that cannot be given) is made
+// only with a journal beside the file.
 std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
                                      FileSnapshot *written, bool *notTheOneRead);
 
@@ -36,13 +39,47 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
 // EEXIST, writing nothing, when the name is taken meanwhile.
 std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written);
 
-// Whether the user can save at path: an existing file must be writable, a
-// missing one needs a folder that takes new files. The error says why not.
+// Whether the user can save at path: the file, if there is one, must be
+// writable, and its folder must take new files. The error says why not.
 std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now);
 
-// Temporary files that an interrupted save of `name` left in folder are
-// removed; the backups it left are returned, for the user to be told.
+// A write in place that a kill or a crash cut short, as the next start
+// found its journal.
+struct InterruptedWrite
+{
+    enum class How {
+        NeverBegan,   // the journal was cut short: the file is the old one
+        Completed,    // the file now holds what that save wrote
+        Undone,       // it could not be finished: the file holds what it had
+        ChangedSince, // another program changed the file since: left as it is
+        NotRecovered, // neither: the journal stays
+    };
+    How how = How::NeverBegan;
+    QByteArray journal;
+    // For ChangedSince: what that save meant to write. The journal stays
+    // until the caller has put it somewhere and removes the journal.
+    QByteArray unsaved;
+};
+
+// Makes the record file `name` in folder whole, old or new, from the
+// journals that interrupted writes in place left beside it.
+QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name);
+
+// Removes a journal whose content the caller has put somewhere safe.
+void removeJournal(const QByteArray &journal);
+
+// The content of the journal that a write in place from oldBytes to
+// newBytes keeps beside the file.
+QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes);
+
+// Temporary files that an interrupted save left in folder, under any final
+// name, are removed; the backups that earlier versions left for `name` are
+// returned, for the user to be told.
 QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name);
+
+// Whether temporary files may be unnamed where the system allows it; off,
+// every temporary file is named from the start, as without /proc.
+void setUnnamedTemporariesAllowed(bool allowed);
 
 // The device and inode of a folder, to tell whether it is still the same.
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode);

@@ -68,6 +68,29 @@ QString conflictName(const QDateTime &when, int attempt)
     return QStringLiteral("idol (충돌 %1).ini").arg(stamp);
 }
 
+// Writes bytes to a new conflict copy beside the roster, under a name not
+// taken yet; *copy is its path.
+std::optional<FileError> writeConflictCopy(const QByteArray &folderPath, const QString &folder,
+                                           const QByteArray &bytes, QString *copy)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int attempt = 1;; ++attempt) {
+        const QString name = conflictName(now, attempt);
+        FileSnapshot written;
+        std::optional<FileError> error =
+            RecordFileIO::createFile(folderPath + '/' + QFile::encodeName(name), bytes, &written);
+        if (!error) {
+            *copy = QDir(folder).filePath(name);
+            return std::nullopt;
+        }
+        if (error->systemCode != EEXIST || attempt >= 100) {
+            error->fileExisted = false;
+            error->fileName = name;
+            return error;
+        }
+    }
+}
+
 // Whether the file at path is still the one described and already holds
 // exactly these bytes: writing them again would change nothing.
 bool alreadyHolds(const QByteArray &path, const FileSnapshot &read, const QByteArray &readBytes,
@@ -97,6 +120,42 @@ const LoadResult &RecordSet::LoadSetFile()
     m_loaded = LoadResult();
     m_folderKnown = RecordFileIO::folderIdentity(m_folderPath, &m_folderDevice, &m_folderInode);
     for (const char *name : {statFileName, idolFileName}) {
+        // Before anything is read: a file that a write in place left cut
+        // short is made whole first.
+        for (const RecordFileIO::InterruptedWrite &write : RecordFileIO::recoverInterruptedWrites(m_folderPath, name)) {
+            using How = RecordFileIO::InterruptedWrite::How;
+            InterruptedSave said;
+            said.fileName = QString::fromLatin1(name);
+            switch (write.how) {
+            case How::NeverBegan:
+            case How::Undone:
+                said.outcome = InterruptedSave::Outcome::Undone;
+                break;
+            case How::Completed:
+                said.outcome = InterruptedSave::Outcome::Completed;
+                break;
+            case How::ChangedSince:
+                // A job table changed by someone else is theirs; a roster
+                // that save meant to write goes beside it.
+                if (qstrcmp(name, statFileName) == 0) {
+                    RecordFileIO::removeJournal(write.journal);
+                    continue;
+                }
+                if (writeConflictCopy(m_folderPath, m_folder, write.unsaved, &said.copyOrJournal)) {
+                    said.outcome = InterruptedSave::Outcome::NotRecovered;
+                    said.copyOrJournal = QFile::decodeName(write.journal);
+                } else {
+                    RecordFileIO::removeJournal(write.journal);
+                    said.outcome = InterruptedSave::Outcome::ChangedSince;
+                }
+                break;
+            case How::NotRecovered:
+                said.outcome = InterruptedSave::Outcome::NotRecovered;
+                said.copyOrJournal = QFile::decodeName(write.journal);
+                break;
+            }
+            m_loaded.interruptedSaves.append(said);
+        }
         const QList<QByteArray> backups = RecordFileIO::cleanUpAfterInterruptedSave(m_folderPath, name);
         for (const QByteArray &backup : backups)
             m_loaded.backupsLeft.append(FolderPath::displayName(backup));
@@ -233,20 +292,9 @@ SaveResult RecordSet::SaveSetFile()
     if (toConflictCopy) {
         if (bytes.isEmpty())
             error = encode(m_idols, &bytes);
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int attempt = 1; !error && !saved; ++attempt) {
-            const QString name = conflictName(now, attempt);
-            FileSnapshot written;
-            error = RecordFileIO::createFile(m_folderPath + '/' + QFile::encodeName(name), bytes, &written);
-            if (!error) {
-                result.conflictCopy = QDir(m_folder).filePath(name);
-                saved = true;
-            } else if (error->systemCode == EEXIST && attempt < 100) {
-                error.reset();
-            } else {
-                error->fileExisted = false;
-                error->fileName = name;
-            }
+        if (!error) {
+            error = writeConflictCopy(m_folderPath, m_folder, bytes, &result.conflictCopy);
+            saved = !error;
         }
     }
     if (error) {

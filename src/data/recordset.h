@@ -14,6 +14,21 @@
 inline constexpr char statFileName[] = "stat.ini";
 inline constexpr char idolFileName[] = "idol.ini";
 
+// A save that wrote a file in place and was cut short by a kill or a crash,
+// as the next start found it and made the file whole again.
+struct InterruptedSave
+{
+    enum class Outcome {
+        Completed,    // the file holds what that save wrote
+        Undone,       // the file holds what it had before that save
+        ChangedSince, // another program changed it since; the roster of that save is in copyOrJournal
+        NotRecovered, // the file could not be written; what is needed stays in copyOrJournal
+    };
+    QString fileName;
+    Outcome outcome = Outcome::Completed;
+    QString copyOrJournal;
+};
+
 struct LoadResult
 {
     // Files that are there but could not be read; they are never written.
@@ -23,6 +38,7 @@ struct LoadResult
     // Backups that a save cut short left beside the record files: the
     // content each file had before that save.
     QStringList backupsLeft;
+    QList<InterruptedSave> interruptedSaves;
     bool keepStatFile = false;
     bool keepIdolFile = false;
     // No job file: the close writes nothing at all.

@@ -79,6 +79,34 @@ QString loadWarning(const LoadResult &loaded, const QString &folder)
         parts << QStringLiteral("창을 닫을 때 다음 파일을 저장할 수 없습니다. 이 창에서 바꾼 내용은 저장되지 않습니다.")
                 + listed(loaded.cannotSave);
     }
+    for (const InterruptedSave &save : loaded.interruptedSaves) {
+        const QString cut = QStringLiteral("지난번 저장이 끝나기 전에 끊겼습니다. ");
+        switch (save.outcome) {
+        case InterruptedSave::Outcome::Completed:
+            parts << cut
+                    + QStringLiteral("남겨 둔 기록으로 그 저장을 마저 끝냈으므로 %1에는 그때 저장하려던 내용이 "
+                                     "온전히 들어 있습니다.")
+                          .arg(save.fileName);
+            break;
+        case InterruptedSave::Outcome::Undone:
+            parts << cut
+                    + QStringLiteral("그 저장을 마저 끝낼 수 없어 %1을(를) 그 저장 전의 내용으로 되돌렸습니다.")
+                          .arg(save.fileName);
+            break;
+        case InterruptedSave::Outcome::ChangedSince:
+            parts << cut
+                    + QStringLiteral("그 뒤에 다른 프로그램이 %1을(를) 바꾸었으므로 그 파일은 그대로 두었습니다. "
+                                     "그때 저장하려던 아이돌 목록은 다음 파일에 저장했습니다.\n\n%2")
+                          .arg(save.fileName, save.copyOrJournal);
+            break;
+        case InterruptedSave::Outcome::NotRecovered:
+            parts << cut
+                    + QStringLiteral("%1을(를) 되살리지 못했으므로 이 파일은 온전하지 않을 수 있습니다. 되살리는 데 "
+                                     "필요한 내용은 다음 파일에 남아 있고, 다음에 시작할 때 다시 시도합니다.\n\n%2")
+                          .arg(save.fileName, save.copyOrJournal);
+            break;
+        }
+    }
     if (!loaded.backupsLeft.isEmpty()) {
         parts << QStringLiteral("지난번 저장이 끝나지 않았을 수 있습니다. 그 저장 전의 내용이 다음 파일에 남아 있습니다.\n\n")
                 + loaded.backupsLeft.join(u'\n');

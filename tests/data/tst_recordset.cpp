@@ -3,6 +3,7 @@
 // nothing is written through a name that changed its meaning.
 
 #include "privileges.h"
+#include "recordfileio.h"
 #include "recordset.h"
 #include "testfiles.h"
 
@@ -70,6 +71,10 @@ enum class Change {
     StatEdited,
     StatDeleted,
     IdolSwappedForLink,
+    IdolEditedTimeSetBack,
+    IdolModeChanged,
+    IdolOwnerChanged,
+    IdolLinkedElsewhere,
     FolderRenamed,
     FolderDeleted,
 };
@@ -78,6 +83,7 @@ enum class Change {
 
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(FileError::Kind)
+Q_DECLARE_METATYPE(InterruptedSave::Outcome)
 
 class TestRecordSet : public QObject
 {
@@ -92,9 +98,13 @@ private slots:
     void ownerAndGroupKept();
     void hardLinkStaysOneFile();
     void leftoversOfAnInterruptedSave();
+    void journalMakesACutShortWriteWhole_data();
+    void journalMakesACutShortWriteWhole();
     void cannotSaveIsSaidAtStart_data();
     void cannotSaveIsSaidAtStart();
     void retryWritesOnlyWhatFailed();
+    void saveAfterSaveKnowsItsOwnFile_data();
+    void saveAfterSaveKnowsItsOwnFile();
     void unchangedFilesAreNotRewritten_data();
     void unchangedFilesAreNotRewritten();
 };
@@ -138,6 +148,18 @@ void TestRecordSet::changedBetweenLoadAndClose_data()
             << Change::StatDeleted << changed << none << (changed ? session : idolLines) << none << false;
         row("idol.ini swapped for a link to another file")
             << Change::IdolSwappedForLink << changed << statLines << otherIdols << (changed ? session : none)
+            << false;
+        // Each leaves size and modification time as they were: only the
+        // change time and the inode's own fields tell.
+        row("idol.ini edited to the same length, modification time set back")
+            << Change::IdolEditedTimeSetBack << changed << statLines << otherIdols << (changed ? session : none)
+            << false;
+        row("idol.ini given another mode")
+            << Change::IdolModeChanged << changed << statLines << idolLines << (changed ? session : none) << false;
+        row("idol.ini given another owner")
+            << Change::IdolOwnerChanged << changed << statLines << idolLines << (changed ? session : none) << false;
+        row("idol.ini given a second name")
+            << Change::IdolLinkedElsewhere << changed << statLines << idolLines << (changed ? session : none)
             << false;
         row("folder renamed") << Change::FolderRenamed << changed << statLines << idolLines << none << changed;
         row("folder deleted") << Change::FolderDeleted << changed << none << none << none << changed;
@@ -211,6 +233,28 @@ void TestRecordSet::changedBetweenLoadAndClose()
         QCOMPARE(::rename(path8(link).constData(), path8(idolPath).constData()), 0);
         break;
     }
+    case Change::IdolEditedTimeSetBack: {
+        // What cp -p, rsync -t and tar x do.
+        struct stat old;
+        QCOMPARE(::stat(path8(idolPath).constData(), &old), 0);
+        QVERIFY(writeFile(idolPath, otherIdols));
+        const timespec times[2] = {old.st_atim, old.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, path8(idolPath).constData(), times, 0), 0);
+        break;
+    }
+    case Change::IdolModeChanged:
+        QCOMPARE(::chmod(path8(idolPath).constData(), 0640), 0);
+        break;
+    case Change::IdolOwnerChanged: {
+        const passwd *nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            QSKIP("giving a file to another user needs root and a user \"nobody\"");
+        QCOMPARE(::chown(path8(idolPath).constData(), nobody->pw_uid, gid_t(-1)), 0);
+        break;
+    }
+    case Change::IdolLinkedElsewhere:
+        QCOMPARE(::link(path8(idolPath).constData(), path8(victim).constData()), 0);
+        break;
     case Change::FolderRenamed:
         QVERIFY(QDir().rename(folder, moved));
         break;
@@ -400,7 +444,7 @@ void TestRecordSet::hardLinkStaysOneFile()
     struct stat st;
     QCOMPARE(::stat(path8(second).constData(), &st), 0);
     QCOMPARE(st.st_nlink, nlink_t(2));
-    // The backup taken while writing in place is gone once the write is done.
+    // The journal kept while writing in place is gone once the write is done.
     QCOMPARE(others(dir.path()), QStringList{QStringLiteral("roster-backup.ini")});
 }
 
@@ -414,6 +458,11 @@ void TestRecordSet::leftoversOfAnInterruptedSave()
     QVERIFY(writeFile(dir.filePath(QStringLiteral(".stat.ini.starloom-tmp-x")), "half"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral(".idol.ini.starloom-backup-9a")), idolLines));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini.starloom-tmp-mine")), "a user's own file"));
+    // Named from the start where there is no /proc: the conflict copy's and
+    // the journal's temporary files.
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".idol (충돌 2026-12-24 01-02-03).ini.starloom-tmp-k3x")), "half"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("..idol.ini.starloom-journal-ab.starloom-tmp-cd")), "half"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".notes.starloom-tmp-Mine!")), "a user's own file"));
 
     // The next start removes its own temporary files and names the backup,
     // which holds what a file had before a save that was cut short.
@@ -421,7 +470,83 @@ void TestRecordSet::leftoversOfAnInterruptedSave()
     const LoadResult loaded = set.LoadSetFile();
     QCOMPARE(loaded.backupsLeft, QStringList{dir.filePath(QStringLiteral(".idol.ini.starloom-backup-9a"))});
     QCOMPARE(others(dir.path()),
-             (QStringList{QStringLiteral(".idol.ini.starloom-backup-9a"), QStringLiteral("idol.ini.starloom-tmp-mine")}));
+             (QStringList{QStringLiteral(".idol.ini.starloom-backup-9a"), QStringLiteral(".notes.starloom-tmp-Mine!"),
+                          QStringLiteral("idol.ini.starloom-tmp-mine")}));
+}
+
+void TestRecordSet::journalMakesACutShortWriteWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("fileBytes");   // as the kill left it
+    QTest::addColumn<QByteArray>("journalBytes");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::addColumn<InterruptedSave::Outcome>("outcome");
+    QTest::addColumn<QByteArray>("copy");        // the conflict copy, "-" for none
+
+    using Outcome = InterruptedSave::Outcome;
+    const QByteArray oldIdols = idolLines;
+    const QByteArray newIdols = idolLines + addedLine + addedLine;
+    const QByteArray journal = RecordFileIO::journalContent(oldIdols, newIdols);
+    const qsizetype cut = oldIdols.size() / 2;
+    const QByteArray none("-");
+    QTest::newRow("killed before the first byte: finished")
+        << idolName << oldIdols << journal << newIdols << Outcome::Completed << none;
+    QTest::newRow("killed halfway through: finished")
+        << idolName << newIdols.left(cut) + oldIdols.mid(cut) << journal << newIdols << Outcome::Completed << none;
+    QTest::newRow("killed after the room was taken: finished")
+        << idolName << oldIdols + QByteArray(newIdols.size() - oldIdols.size(), '\0') << journal << newIdols
+        << Outcome::Completed << none;
+    QTest::newRow("killed after the write, before the journal went: said")
+        << idolName << newIdols << journal << newIdols << Outcome::Completed << none;
+    const QByteArray shorter = recordBytes({QStringLiteral("하늘,가수,60,20,30,40,10")});
+    QTest::newRow("a shorter roster killed before the truncation: finished")
+        << idolName << shorter + oldIdols.mid(shorter.size()) << RecordFileIO::journalContent(oldIdols, shorter)
+        << shorter << Outcome::Completed << none;
+    QTest::newRow("journal cut short: the write never began")
+        << idolName << oldIdols << journal.left(journal.size() - 3) << oldIdols << Outcome::Undone << none;
+    QByteArray damaged = journal;
+    damaged[damaged.size() - 5] = 'x';
+    QTest::newRow("journal damaged: the write never began")
+        << idolName << oldIdols << damaged << oldIdols << Outcome::Undone << none;
+    QTest::newRow("roster changed by another program since: left, that save's roster beside it")
+        << idolName << otherIdols << journal << otherIdols << Outcome::ChangedSince << newIdols;
+    QTest::newRow("job table killed halfway through: finished")
+        << statName << otherJobs.left(4) + statLines.mid(4)
+        << RecordFileIO::journalContent(statLines, otherJobs) << otherJobs << Outcome::Completed << none;
+}
+
+void TestRecordSet::journalMakesACutShortWriteWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QByteArray, journalBytes);
+    QFETCH(QByteArray, fileAfter);
+    QFETCH(InterruptedSave::Outcome, outcome);
+    QFETCH(QByteArray, copy);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    QVERIFY(writeFile(dir.filePath(name), fileBytes));
+    QVERIFY(writeFile(dir.filePath(QLatin1Char('.') + name + QStringLiteral(".starloom-journal-q7")), journalBytes));
+
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
+    QVERIFY(loaded.errors.isEmpty());
+    QCOMPARE(loaded.interruptedSaves.size(), 1);
+    QCOMPARE(loaded.interruptedSaves.first().fileName, name);
+    QCOMPARE(loaded.interruptedSaves.first().outcome, outcome);
+    QCOMPARE(readFile(dir.filePath(name)), fileAfter);
+    // What is read is the whole file.
+    QCOMPARE(name == idolName ? set.idols().count() : set.stats().count(),
+             qsizetype(fileAfter.count("\r\n")));
+    QStringList left;
+    if (copy != "-") {
+        QCOMPARE(readFile(loaded.interruptedSaves.first().copyOrJournal), copy);
+        left << QFileInfo(loaded.interruptedSaves.first().copyOrJournal).fileName();
+    }
+    QCOMPARE(others(dir.path()), left);
 }
 
 void TestRecordSet::cannotSaveIsSaidAtStart_data()
@@ -494,6 +619,57 @@ void TestRecordSet::retryWritesOnlyWhatFailed()
     QCOMPARE(readFile(dir.filePath(statName)), statLines);
     QCOMPARE(readFile(dir.filePath(idolName)), idolLines + addedLine);
     QCOMPARE(others(dir.path()), QStringList());
+}
+
+void TestRecordSet::saveAfterSaveKnowsItsOwnFile_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("a plain file, replaced") << QStringLiteral("plain");
+    QTest::newRow("a file with a second name, written in place") << QStringLiteral("hard link");
+    QTest::newRow("a symbolic link to a file elsewhere") << QStringLiteral("symbolic link");
+}
+
+void TestRecordSet::saveAfterSaveKnowsItsOwnFile()
+{
+    // The rename or the write of a save changes the file's change time: what
+    // the save records is the file as it left it, so that the next save of
+    // the same session writes it again instead of taking it for someone
+    // else's.
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("app"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString idolPath = QDir(folder).filePath(idolName);
+    const QString elsewhere = dir.filePath(QStringLiteral("roster.ini"));
+    QVERIFY(writeFile(QDir(folder).filePath(statName), statLines));
+    if (kind == u"symbolic link") {
+        QVERIFY(writeFile(elsewhere, idolLines));
+        QVERIFY(QFile::link(elsewhere, idolPath));
+    } else {
+        QVERIFY(writeFile(idolPath, idolLines));
+        if (kind == u"hard link")
+            QCOMPARE(::link(path8(idolPath).constData(), path8(elsewhere).constData()), 0);
+    }
+
+    RecordSet set(folder);
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    QByteArray expected = idolLines;
+    for (int save = 1; save <= 3; ++save) {
+        IdolRecord &idol = set.idols().append();
+        idol.name = QStringLiteral("별%1").arg(save);
+        expected += recordBytes({QStringLiteral("별%1,,,,,,").arg(save)});
+        const SaveResult saved = set.SaveSetFile();
+        QVERIFY(saved.ok());
+        QVERIFY2(saved.conflictCopy.isEmpty(), qPrintable(QStringLiteral("save %1").arg(save)));
+        QCOMPARE(readFile(idolPath), expected);
+    }
+    if (kind != u"plain")
+        QCOMPARE(readFile(elsewhere), expected);
+    QCOMPARE(QFileInfo(idolPath).isSymLink(), kind == u"symbolic link");
+    QCOMPARE(others(folder), QStringList());
 }
 
 void TestRecordSet::unchangedFilesAreNotRewritten_data()

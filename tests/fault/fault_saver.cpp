@@ -1,6 +1,11 @@
 // fault_saver loop <folder> <content-a> <content-b>
 //     Loads the folder, then saves both tables from content-a, then
 //     content-b, and so on until killed, writing "saved" after each save.
+// fault_saver conflict-loop <folder> <content>
+//     Loads the folder, changes idol.ini as another program would, then
+//     saves the roster from content again and again into conflict copies,
+//     with every temporary file named as where there is no /proc, writing
+//     "saved" after each save, until killed.
 // fault_saver save <folder> <content>
 //     Loads the folder, then saves both tables from content once.
 // fault_saver load-save <folder>
@@ -12,6 +17,7 @@
 // that loading kept as "kept<TAB><file>", a conflict copy as
 // "conflict<TAB><path>"; the exit code is 1 when there was an error.
 
+#include "recordfileio.h"
 #include "recordset.h"
 #include "recordformat.h"
 
@@ -88,6 +94,30 @@ int loop(const QString &folder, const char *pathA, const char *pathB)
     }
 }
 
+int conflictLoop(const QString &folder, const char *path)
+{
+    Tables t;
+    if (!readTables(path, t))
+        return 2;
+    RecordFileIO::setUnnamedTemporariesAllowed(false);
+    RecordSet records(folder);
+    if (!reportLoad(records.LoadSetFile()))
+        return 1;
+    QFile idols(folder + QStringLiteral("/") + QString::fromLatin1(idolFileName));
+    if (!idols.open(QIODevice::Append) || idols.write("\r\n") != 2)
+        return 2;
+    idols.close();
+    for (unsigned n = 0;; ++n) {
+        records.idols() = t.idols;
+        records.idols().append().name = QString::number(n);
+        const SaveResult saved = records.SaveSetFile();
+        if (!report("save", saved.errors) || saved.conflictCopy.isEmpty())
+            return 1;
+        std::printf("saved\n");
+        std::fflush(stdout);
+    }
+}
+
 int save(const QString &folder, const char *path)
 {
     Tables t;
@@ -119,6 +149,8 @@ int main(int argc, char *argv[])
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (command == u"loop" && argc == 5)
         return loop(folder, argv[3], argv[4]);
+    if (command == u"conflict-loop" && argc == 4)
+        return conflictLoop(folder, argv[3]);
     if (command == u"save" && argc == 4)
         return save(folder, argv[3]);
     if (command == u"load-save" && argc == 3)

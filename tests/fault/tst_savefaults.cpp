@@ -23,7 +23,9 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,7 +159,10 @@ class TestSaveFaults : public QObject
     Q_OBJECT
 
 private slots:
+    void killedWhileSaving_data();
     void killedWhileSaving();
+    void appendedDuringTheClose();
+    void killedDuringAConflictCopyWithoutProc();
     void fullDisk_data();
     void fullDisk();
     void readOnlyFolder_data();
@@ -171,20 +176,53 @@ private slots:
     void ownerCannotBeGivenAway();
 };
 
+void TestSaveFaults::killedWhileSaving_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("replaced by a rename") << QStringLiteral("rename");
+    QTest::newRow("written in place: a second name") << QStringLiteral("hard link");
+    QTest::newRow("written in place: an owner that cannot be given") << QStringLiteral("owner");
+}
+
 void TestSaveFaults::killedWhileSaving()
 {
+    QFETCH(QString, path);
+
+    SaverAccount account;
+    if (path == u"owner") {
+        if (const QString why = prepareAccount(account); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (!account.switchUser)
+            QSKIP("needs root, to give the files to another user than the one who saves them");
+    }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     const QString folder = dir.filePath(QStringLiteral("files"));
     QVERIFY(QDir().mkdir(folder));
-    // Two rosters of about a megabyte, of different lengths, so that a cut
-    // or a mix of the two cannot pass for either.
-    const QByteArray contents[2] = {roster(u"가", 20000, 3), roster(u"나", 19000, 4)};
+    // Two rosters of some megabytes, of different lengths, so that a cut or
+    // a mix of the two cannot pass for either, and long enough to be cut.
+    const QByteArray contents[2] = {roster(u"가", 40000, 3), roster(u"나", 38000, 4)};
     const QString contentPaths[2] = {dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))};
     for (int k = 0; k < 2; ++k)
         QVERIFY(writeFile(contentPaths[k], contents[k]));
-    QVERIFY(writeFile(QDir(folder).filePath(statName), contents[0]));
-    QVERIFY(writeFile(QDir(folder).filePath(idolName), contents[0]));
+    const QStringList names{statName, idolName};
+    for (const QString &name : names) {
+        const QByteArray file = QFile::encodeName(QDir(folder).filePath(name));
+        QVERIFY(writeFile(QDir(folder).filePath(name), contents[0]));
+        if (path == u"hard link") {
+            const QByteArray second = QFile::encodeName(dir.filePath(name + QStringLiteral(".second")));
+            QCOMPARE(::link(file.constData(), second.constData()), 0);
+        } else if (path == u"owner") {
+            // Root's, writable by the saver's group: a new file would be the
+            // saver's, so it is written in place.
+            QCOMPARE(::chown(file.constData(), 0, account.gid), 0);
+            QCOMPARE(::chmod(file.constData(), 0660), 0);
+        }
+    }
+    if (path == u"owner")
+        QVERIFY(account.giveTo(folder, 0755));
 
     // The pauses before the kills are random; STARLOOM_TEST_SEED=<number>
     // gives a failed run's seed back to repeat its pauses.
@@ -198,15 +236,22 @@ void TestSaveFaults::killedWhileSaving()
     QRandomGenerator random(seed);
     qint64 saveMicroseconds = 0;
     int leftTemporaries = 0;
-    int whole[2] = {0, 0};
-    constexpr int rounds = 12;
+    // Per file after the start that follows each kill: as before the save
+    // that was cut short, as after it, or finished from its journal.
+    int foundOld = 0;
+    int foundNew = 0;
+    int finishedByJournal = 0;
+    int cutShort = 0;
+    constexpr int rounds = 100;
     for (int round = 0; round < rounds; ++round) {
         QProcess saver;
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        saver.start(QStringLiteral(FAULT_SAVER),
-                    {QStringLiteral("loop"), folder, contentPaths[0], contentPaths[1]});
+        const QStringList command = account.commandLine(
+            QStringLiteral(FAULT_SAVER), {QStringLiteral("loop"), folder, contentPaths[0], contentPaths[1]});
+        saver.start(command.first(), command.mid(1));
         QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
-        auto waitForSaves = [&saver](int count) {
+        int saves = 0;
+        auto waitForSaves = [&saver, &saves](int count) {
             while (count > 0) {
                 if (!saver.canReadLine() && !saver.waitForReadyRead(30000))
                     return false;
@@ -217,51 +262,225 @@ void TestSaveFaults::killedWhileSaving()
                         return false;
                     }
                     --count;
+                    ++saves;
                 }
             }
             return true;
         };
         // Kill only once it is saving again and again, not while it starts.
-        QVERIFY(waitForSaves(1));
+        QVERIFY(waitForSaves(2));
         if (round == 0) {
             QElapsedTimer timer;
             timer.start();
             QVERIFY(waitForSaves(4));
             saveMicroseconds = qMax<qint64>(1000, timer.nsecsElapsed() / 4000);
-            qInfo("one save of both files takes about %lld us", saveMicroseconds);
+            qInfo("one save of both files (%lld and %lld bytes) takes about %lld us", qint64(contents[0].size()),
+                  qint64(contents[1].size()), saveMicroseconds);
         } else {
             ::usleep(useconds_t(random.bounded(quint32(2 * saveMicroseconds))));
         }
         QCOMPARE(::kill(pid_t(saver.processId()), SIGKILL), 0);
         QVERIFY(saver.waitForFinished(10000));
         QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+        // Save number `saves` (from 0) was the one under way, with
+        // contents[saves % 2]; the files held the other before it.
+        for (const QByteArray &line : saver.readAllStandardOutput().split('\n')) {
+            if (line == "saved")
+                ++saves;
+        }
+        const QByteArray &before = contents[(saves + 1) % 2];
+        const QByteArray &after = contents[saves % 2];
 
-        for (const QString &name : {statName, idolName}) {
+        for (const QString &name : names) {
             const QByteArray bytes = readFile(QDir(folder).filePath(name));
-            const bool isWhole = bytes == contents[0] || bytes == contents[1];
+            if (bytes != before && bytes != after)
+                ++cutShort;
+        }
+        // A kill can leave a temporary file only where the system has no
+        // unnamed ones, or in the instant before the rename, and a journal
+        // during a write in place; the next start knows both for its own.
+        leftTemporaries += int(folderEntries(folder).size()) - 2;
+        RecordSet next(folder);
+        const LoadResult loaded = next.LoadSetFile();
+        QVERIFY(loaded.errors.isEmpty());
+        QVERIFY(loaded.backupsLeft.isEmpty());
+        for (const QString &name : names) {
+            const QByteArray bytes = readFile(QDir(folder).filePath(name));
+            const bool isWhole = bytes == before || bytes == after;
             QVERIFY2(isWhole, qPrintable(QStringLiteral("round %1: %2 is %3 bytes, neither the %4 nor the %5 saved")
                                              .arg(round)
                                              .arg(name)
                                              .arg(bytes.size())
-                                             .arg(contents[0].size())
-                                             .arg(contents[1].size())));
-            ++whole[bytes == contents[0] ? 0 : 1];
+                                             .arg(before.size())
+                                             .arg(after.size())));
+            bool recovered = false;
+            for (const InterruptedSave &interrupted : loaded.interruptedSaves) {
+                if (interrupted.fileName != name)
+                    continue;
+                QCOMPARE(interrupted.outcome, InterruptedSave::Outcome::Completed);
+                QCOMPARE(bytes, after);
+                recovered = true;
+            }
+            ++(recovered ? finishedByJournal : bytes == after ? foundNew : foundOld);
+            if (path == u"hard link")
+                QCOMPARE(readFile(dir.filePath(name + QStringLiteral(".second"))), bytes);
+            if (path == u"owner") {
+                struct stat st;
+                QCOMPARE(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st), 0);
+                QCOMPARE(st.st_uid, uid_t(0));
+                QCOMPARE(st.st_gid, account.gid);
+                QCOMPARE(int(st.st_mode & 07777), 0660);
+            }
         }
-        // A kill can leave a temporary file only where the system has no
-        // unnamed ones, or in the instant before the rename; the next start
-        // knows it for its own and removes it.
-        leftTemporaries += int(folderEntries(folder).size()) - 2;
-        RecordSet next(folder);
-        QVERIFY(next.LoadSetFile().backupsLeft.isEmpty());
         QCOMPARE(folderEntries(folder), (QStringList{idolName, statName}));
     }
-    qInfo("%d kills: files found whole with the first content %d times, with the second %d times; "
-          "%d temporary files left behind",
-          rounds, whole[0], whole[1], leftTemporaries);
+    qInfo("%d kills (%s): a file found cut short right after the kill %d times; after the next start, files as "
+          "before the save %d times, as after it %d times, finished from the journal %d times; %d temporary "
+          "or journal files left by the kills, all removed by the start",
+          rounds, qPrintable(path), cutShort, foundOld, foundNew, finishedByJournal, leftTemporaries);
+}
 
-    RecordSet set(folder);
-    const LoadResult loaded = set.LoadSetFile();
-    QVERIFY(loaded.errors.isEmpty());
+void TestSaveFaults::appendedDuringTheClose()
+{
+    // Another program appends to idol.ini in a tight loop (open, write one
+    // line, close) while the window closes. Whatever the timing, each of its
+    // lines ends up in idol.ini: after the session's roster, or after the
+    // roster it appended to, with the session's roster in a conflict copy.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString idolPath = dir.filePath(idolName);
+    const QByteArray idolPath8 = QFile::encodeName(idolPath);
+    const QByteArray base = roster(u"가", 5000, 3);
+    QVERIFY(writeFile(dir.filePath(statName), roster(u"일", 5)));
+
+    // The appender's count of lines written, shared with this process.
+    auto *appended = static_cast<volatile int *>(
+        ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    QVERIFY(appended != MAP_FAILED);
+    const auto unmap = qScopeGuard([appended] { ::munmap(const_cast<int *>(appended), sizeof(int)); });
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+
+    constexpr int runs = 120;
+    int sessionInIdol = 0;
+    int sessionInCopy = 0;
+    int linesAppended = 0;
+    int linesLost = 0;
+    for (int run = 0; run < runs; ++run) {
+        QVERIFY(writeFile(idolPath, base));
+        RecordSet set(dir.path());
+        QVERIFY(set.LoadSetFile().errors.isEmpty());
+        set.idols().append().name = QStringLiteral("새 아이돌 %1").arg(run);
+        QByteArray session;
+        QString problem;
+        QVERIFY(RecordFormat::serialize(set.idols(), session, &problem));
+
+        *appended = 0;
+        // The appender starts anywhere from before the save to after it.
+        const useconds_t delay = useconds_t(random.bounded(8000));
+        const pid_t appender = ::fork();
+        QVERIFY(appender >= 0);
+        if (appender == 0) {
+            ::usleep(delay);
+            for (int n = 0;; ++n) {
+                const QByteArray line = "append," + QByteArray::number(run) + ',' + QByteArray::number(n) + ",0,0,0,0\r\n";
+                const int fd = ::open(idolPath8.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                if (fd < 0 || ::write(fd, line.constData(), size_t(line.size())) != line.size())
+                    ::_exit(1);
+                ::close(fd);
+                *appended = n + 1;
+            }
+        }
+        ::usleep(useconds_t(random.bounded(2000)));
+        const SaveResult saved = set.SaveSetFile();
+        ::usleep(2000);
+        ::kill(appender, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(appender, &status, 0), appender);
+        QVERIFY2(WIFSIGNALED(status), "the appender failed to append");
+        QVERIFY(saved.ok());
+
+        const QByteArray idolBack = readFile(idolPath);
+        if (saved.conflictCopy.isEmpty()) {
+            ++sessionInIdol;
+            QVERIFY(idolBack.startsWith(session));
+        } else {
+            ++sessionInCopy;
+            QCOMPARE(readFile(saved.conflictCopy), session);
+            QVERIFY(idolBack.startsWith(base));
+            QVERIFY(QFile::remove(saved.conflictCopy));
+        }
+        const int written = *appended;
+        linesAppended += written;
+        for (int n = 0; n < written; ++n) {
+            const QByteArray line = "append," + QByteArray::number(run) + ',' + QByteArray::number(n) + ",0,0,0,0\r\n";
+            if (!idolBack.contains(line))
+                ++linesLost;
+        }
+        QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
+    }
+    qInfo("%d closes while another program appended %d lines: the session's roster in idol.ini %d times, "
+          "in a conflict copy %d times; %d lines lost",
+          runs, linesAppended, sessionInIdol, sessionInCopy, linesLost);
+    QCOMPARE(linesLost, 0);
+}
+
+void TestSaveFaults::killedDuringAConflictCopyWithoutProc()
+{
+    // Where there is no /proc every temporary file has its name from the
+    // start: a kill while a conflict copy is written leaves one under the
+    // copy's name, which the next start removes as it does the record
+    // files' own.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("files"));
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray idols = roster(u"가", 30000, 3);
+    const QString contentPath = dir.filePath(QStringLiteral("content"));
+    QVERIFY(writeFile(contentPath, idols));
+    QVERIFY(writeFile(QDir(folder).filePath(statName), roster(u"일", 5)));
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+
+    int killsLeavingOne = 0;
+    constexpr int rounds = 20;
+    for (int round = 0; round < rounds; ++round) {
+        QVERIFY(writeFile(QDir(folder).filePath(idolName), idols));
+        QProcess saver;
+        saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        saver.start(QStringLiteral(FAULT_SAVER), {QStringLiteral("conflict-loop"), folder, contentPath});
+        QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
+        QVERIFY(saver.waitForReadyRead(30000));
+        QCOMPARE(saver.readLine(), QByteArray("saved\n"));
+        ::usleep(useconds_t(random.bounded(5000)));
+        QCOMPARE(::kill(pid_t(saver.processId()), SIGKILL), 0);
+        QVERIFY(saver.waitForFinished(10000));
+
+        const auto temporaries = [&folder] {
+            QStringList found;
+            for (const QString &entry : folderEntries(folder)) {
+                if (entry.contains(QStringLiteral(".starloom-tmp-")))
+                    found << entry;
+            }
+            return found;
+        };
+        const QStringList left = temporaries();
+        if (!left.isEmpty()) {
+            ++killsLeavingOne;
+            QVERIFY2(left.first().startsWith(QStringLiteral(".idol (충돌 ")), qPrintable(left.first()));
+        }
+        RecordSet next(folder);
+        QVERIFY(next.LoadSetFile().errors.isEmpty());
+        QCOMPARE(temporaries(), QStringList());
+        // The copies that were finished stay, whole.
+        for (const QString &entry : folderEntries(folder)) {
+            if (entry.startsWith(QStringLiteral("idol (충돌 "))) {
+                QVERIFY(readFile(QDir(folder).filePath(entry)).startsWith(idols));
+                QVERIFY(QFile::remove(QDir(folder).filePath(entry)));
+            }
+        }
+    }
+    qInfo("%d kills during conflict copies with named temporary files: %d left one, all removed by the next start",
+          rounds, killsLeavingOne);
+    QVERIFY(killsLeavingOne > 0);
 }
 
 void TestSaveFaults::fullDisk_data()
@@ -348,9 +567,12 @@ void TestSaveFaults::readOnlyFolder_data()
     QTest::addColumn<bool>("idolWritable");
     QTest::addColumn<QStringList>("failing");
 
-    QTest::newRow("writable files in a read-only folder are saved") << false << true << true << QStringList{};
+    // A folder that takes no new file has no room for the journal that
+    // keeps a write in place safe from a kill: nothing is written there.
+    QTest::newRow("writable files in a read-only folder are not written")
+        << false << true << true << QStringList{idolName, statName};
     QTest::newRow("a missing roster cannot be created in a read-only folder")
-        << false << false << true << QStringList{idolName};
+        << false << false << true << QStringList{idolName, statName};
     QTest::newRow("a read-only roster in a writable folder is not replaced")
         << true << true << false << QStringList{idolName};
 }
@@ -394,7 +616,7 @@ void TestSaveFaults::readOnlyFolder()
     QVERIFY(reasonsGiven);
 
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    QCOMPARE(readFile(statPath), newBytes);
+    QCOMPARE(readFile(statPath), failing.contains(statName) ? oldBytes : newBytes);
     QCOMPARE(QFile::exists(idolPath), idolExists);
     if (idolExists)
         QCOMPARE(readFile(idolPath), failing.contains(idolName) ? oldBytes : newBytes);
@@ -404,8 +626,8 @@ void TestSaveFaults::readOnlyFolder()
 
 void TestSaveFaults::fullDiskInReadOnlyFolder()
 {
-    // No temporary file can be made here, so the files are written in place;
-    // a disk too full for the new content must still leave the old one whole.
+    // No temporary file and no journal can be made here: a disk too full
+    // for the new content must still leave the old one whole.
     SaverAccount account;
     if (const QString why = prepareAccount(account); !why.isEmpty())
         QSKIP(qPrintable(why));

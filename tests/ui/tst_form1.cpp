@@ -8,6 +8,7 @@
 #include "form1.h"
 #include "idoltablemodel.h"
 #include "privileges.h"
+#include "recordfileio.h"
 #include "windowdriver.h"
 
 #include <QAbstractButton>
@@ -127,6 +128,8 @@ private slots:
     void startWithRecordFiles();
     void unreadableFileIsNamedAndKept_data();
     void unreadableFileIsNamedAndKept();
+    void interruptedSaveIsSaidAtStart_data();
+    void interruptedSaveIsSaidAtStart();
     void failedSaveAtClose_data();
     void failedSaveAtClose();
     void filesChangedMeanwhile_data();
@@ -815,7 +818,8 @@ void TestForm1::injectFault(Fault fault)
 #endif
         break;
     case Fault::ReadOnlyFolder:
-        QVERIFY(QFile::setPermissions(path("idol.ini"), QFileDevice::ReadOwner));
+        // The files themselves stay as they were read: a chmod of one is
+        // another program's change, which the close leaves alone.
         QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         break;
     }
@@ -841,11 +845,56 @@ void TestForm1::removeFault(Fault fault)
         if (m_dir) {
             QFile::setPermissions(m_dir->path(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            if (QFileInfo(path("idol.ini")).isFile())
-                QFile::setPermissions(path("idol.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
         break;
     }
+}
+
+void TestForm1::interruptedSaveIsSaidAtStart_data()
+{
+    QTest::addColumn<QString>("left");  // what the kill left: "half", "bad journal", "changed since"
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("cut short halfway: finished")
+        << QStringLiteral("half") << QStringLiteral("그 저장을 마저 끝냈으므로 idol.ini에는");
+    QTest::newRow("journal cut short: the old roster stays")
+        << QStringLiteral("bad journal") << QStringLiteral("idol.ini을(를) 그 저장 전의 내용으로 되돌렸습니다");
+    QTest::newRow("roster changed since: left, that save's roster beside it")
+        << QStringLiteral("changed since") << QStringLiteral("다음 파일에 저장했습니다.\n\n");
+}
+
+void TestForm1::interruptedSaveIsSaidAtStart()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, said);
+
+    QVERIFY(writeFixture());
+    const QByteArray oldBytes = readFile(path("idol.ini"));
+    const QByteArray newBytes = oldBytes + cp949("새별,MC,1,2,3,4,5\r\n");
+    const QByteArray otherBytes = oldBytes + cp949("남의별,가수,1,1,1,1,1\r\n");
+    QByteArray journal = RecordFileIO::journalContent(oldBytes, newBytes);
+    QByteArray expected = oldBytes;
+    if (left == u"half") {
+        QVERIFY(writeFile(path("idol.ini"), newBytes.left(oldBytes.size() / 2) + oldBytes.mid(oldBytes.size() / 2)));
+        expected = newBytes;
+    } else if (left == u"bad journal") {
+        journal.chop(1);
+    } else {
+        QVERIFY(writeFile(path("idol.ini"), otherBytes));
+        expected = otherBytes;
+    }
+    QVERIFY(writeFile(path(".idol.ini.starloom-journal-x1"), journal));
+
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    QTRY_COMPARE(m_boxTexts.size(), 1);
+    QVERIFY2(m_boxTexts.first().contains(QStringLiteral("지난번 저장이 끝나기 전에 끊겼습니다.")),
+             qPrintable(m_boxTexts.first()));
+    QVERIFY2(m_boxTexts.first().contains(said), qPrintable(m_boxTexts.first()));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(readFile(path("idol.ini")), expected);
+    QVERIFY(!QFileInfo::exists(path(".idol.ini.starloom-journal-x1")));
 }
 
 void TestForm1::failedSaveAtClose_data()
@@ -865,10 +914,12 @@ void TestForm1::failedSaveAtClose_data()
     QTest::newRow("no room for any byte, saved on retry once there is room")
         << Fault::NoRoomAtAll << Answer::RetryAfterFix << both;
     QTest::newRow("a retry that fails again asks again") << Fault::NoRoomAtAll << Answer::RetryUnfixedThenClose << both;
-    QTest::newRow("read-only folder and roster, closed without saving")
-        << Fault::ReadOnlyFolder << Answer::CloseWithoutSaving << idolOnly;
-    QTest::newRow("read-only folder and roster, saved on retry once writable")
-        << Fault::ReadOnlyFolder << Answer::RetryAfterFix << idolOnly;
+    // The files are writable, but a folder that takes no new file has no
+    // room for the journal of a write in place: neither is written.
+    QTest::newRow("read-only folder, closed without saving")
+        << Fault::ReadOnlyFolder << Answer::CloseWithoutSaving << both;
+    QTest::newRow("read-only folder, saved on retry once writable")
+        << Fault::ReadOnlyFolder << Answer::RetryAfterFix << both;
 }
 
 void TestForm1::failedSaveAtClose()
