@@ -80,6 +80,10 @@ void FieldHint::showHint(const QString &text, const QRect &band)
     if (isVisible() && text != this->text())
         hide();
     setText(text);
+    // The hint is read by its text: a reader that holds the name from
+    // before has the new one by the time the hint comes into view.
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
     const int height = heightForWidth(band.width());
     int top = band.top() + std::max(0, (band.height() - height) / 2);
     if (parentWidget())
