@@ -505,6 +505,9 @@ void Form1::showSelectedIdol()
     // idol's category is compared as its bytes, taken once.
     m_jobModel->setRows(listJobRows(m_stats, m_idols.key(n, 2)));
     cmbIndex->setCurrentIndex(-1);
+    // No job is chosen for this idol yet; the results the labels keep are
+    // still read there.
+    cmbIndex->setAccessibleDescription(QString());
 }
 
 void Form1::compareWithJob(int entry)

@@ -263,6 +263,7 @@ private slots:
     void menuFromTheKeyboard();
     void saveGivesTheFocusBackToTheRoster_data();
     void saveGivesTheFocusBackToTheRoster();
+    void saveKeyOutOfViewSavesNothing();
 
     void accessibleNames();
     void accessibleResults();
@@ -1603,6 +1604,21 @@ void TestEditing::saveGivesTheFocusBackToTheRoster()
         QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
 }
 
+// In browse mode 저장 is out of view, and so is its access key: Alt+S adds
+// no unseen idol, not even at start, when the button is enabled.
+void TestEditing::saveKeyOutOfViewSavesNothing()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QVERIFY(w.cmdSave->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);
+    QCOMPARE(w.rows(), roster);
+    QCOMPARE(w.form->height(), browseHeight);
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+}
+
 namespace {
 
 bool hasHangul(const QString &text)
@@ -1700,6 +1716,11 @@ void TestEditing::accessibleResults()
     QCOMPARE(jobs->text(QAccessible::Description), QStringLiteral("댄스 가수: ") + said.join(QStringLiteral(", ")));
     QCOMPARE(jobs->childCount(), 1);
     QCOMPARE(jobs->child(0)->object(), w.cmbIndex->view());
+    // Another idol has no job chosen yet, and the list tells no results.
+    w.clickRow(2);
+    QCOMPARE(jobs->text(QAccessible::Name), QStringLiteral("직업 목록"));
+    QCOMPARE(jobs->text(QAccessible::Value), QString());
+    QCOMPARE(jobs->text(QAccessible::Description), QString());
 
     QVERIFY(run(w, QStringLiteral("modify 3")).isEmpty());
     QAccessibleInterface *category = iface(w.cmbSet);
