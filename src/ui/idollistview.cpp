@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -139,6 +140,16 @@ void IdolListView::keyPressEvent(QKeyEvent *event)
     }
     const int before = selectedRow();
     QTableView::keyPressEvent(event);
+    const int after = selectedRow();
+    if (after >= 0 && after != before)
+        emit picked();
+}
+
+void IdolListView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // A Korean name typed to find a row comes through the input method.
+    const int before = selectedRow();
+    QTableView::inputMethodEvent(event);
     const int after = selectedRow();
     if (after >= 0 && after != before)
         emit picked();

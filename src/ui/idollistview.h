@@ -12,8 +12,9 @@
 // Only a left double-click is reported as doubleClicked; the second press of
 // a right double-click counts as a press, and the other buttons do nothing.
 //
-// From the keyboard, a key that moves the selection to another row, and
-// Space on the selected row, report picked, as a click would; Return and
+// From the keyboard, a key that moves the selection to another row (a name
+// typed through an input method included), and Space, report picked, as a
+// click would; Return and
 // Enter report activated, as a double-click would; the Menu key and
 // Shift+F10 report menuRequested with a point beside the selected row.
 class IdolListView : public QTableView
@@ -32,6 +33,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

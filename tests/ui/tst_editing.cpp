@@ -1463,6 +1463,8 @@ void TestEditing::keysOnTheRoster_data()
                                              << browseHeight;
     QTest::newRow("Space picks the row the keyboard moved to without selecting it")
         << QStringLiteral("ctrldown ctrldown space") << 3 << QStringLiteral("세찌") << hosts << browseHeight;
+    QTest::newRow("a name typed through the input method picks that idol")
+        << QStringLiteral("commit:세") << 3 << QStringLiteral("세찌") << hosts << browseHeight;
     QTest::newRow("Return runs Modify on the selected idol, as a double-click does")
         << QStringLiteral("down down return") << 3 << QStringLiteral("세찌") << hosts << editHeight;
     QTest::newRow("keypad Enter runs Modify too") << QStringLiteral("enter") << 1 << QStringLiteral("하나") << singers
@@ -1500,6 +1502,8 @@ void TestEditing::keysOnTheRoster()
             QTest::keyClick(w.lstIdol, Qt::Key_Return);
         else if (key == QLatin1String("enter"))
             QTest::keyClick(w.lstIdol, Qt::Key_Enter, Qt::KeypadModifier);
+        else if (key.startsWith(QLatin1String("commit:")))
+            commitText(w.lstIdol, key.mid(7));
     }
     QCOMPARE(w.selectedRow(), selected);
     QCOMPARE(w.lblName->text(), shown);
