@@ -387,7 +387,7 @@ void Form1::createControls()
     connect(lstIdol, &IdolListView::mouseDown, this, &Form1::showContextMenu);
     // The keyboard's click, double-click and right-click on the roster.
     connect(lstIdol, &IdolListView::picked, this, &Form1::showSelectedIdol);
-    connect(lstIdol, &IdolListView::activated, this, &Form1::modifyIdol);
+    connect(lstIdol, &IdolListView::rowActivated, this, &Form1::modifyIdol);
     connect(lstIdol, &IdolListView::menuRequested, this, &Form1::showContextMenuAt);
     connect(cmbIndex, &QComboBox::activated, this, &Form1::compareWithJob);
     connect(cmdAdd, &QPushButton::clicked, this, &Form1::addIdol);

@@ -125,7 +125,7 @@ void IdolListView::keyPressEvent(QKeyEvent *event)
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         if (selectedRow() >= 0)
-            emit activated();
+            emit rowActivated();
         return;
     }
     if (plain && event->key() == Qt::Key_Space) {

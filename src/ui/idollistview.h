@@ -15,7 +15,7 @@
 // From the keyboard, a key that moves the selection to another row (a name
 // typed through an input method included), and Space, report picked, as a
 // click would; Return and
-// Enter report activated, as a double-click would; the Menu key and
+// Enter report rowActivated, as a double-click would; the Menu key and
 // Shift+F10 report menuRequested with a point beside the selected row.
 class IdolListView : public QTableView
 {
@@ -28,7 +28,7 @@ public:
 signals:
     void mouseDown(Qt::MouseButton button, const QPoint &globalPos);
     void picked();
-    void activated();
+    void rowActivated();
     void menuRequested(const QPoint &globalPos);
 
 protected:
