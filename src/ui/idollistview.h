@@ -14,9 +14,10 @@
 //
 // From the keyboard, a key that moves the selection to another row (a name
 // typed through an input method included), and Space, report picked, as a
-// click would; Return and
-// Enter report rowActivated, as a double-click would; the Menu key and
-// Shift+F10 report menuRequested with a point beside the selected row.
+// click would; Return and Enter report rowActivated, as a double-click
+// would; the Menu key and Shift+F10 report menuRequested with a point
+// beside the selected row. Return opens the row as a double-click does
+// because that is what Return does on an item in a list everywhere else.
 class IdolListView : public QTableView
 {
     Q_OBJECT
