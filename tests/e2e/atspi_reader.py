@@ -112,10 +112,21 @@ def step(fn, delay=400):
     steps.append((fn, delay))
 
 
-def run_steps():
+def run_steps(done):
+    """Runs the steps, then listens until done() holds or ten seconds pass:
+    a busy machine may take its time over the keys."""
+    waited = [0]
+
+    def wait_done():
+        waited[0] += 100
+        if done() or waited[0] >= 10000:
+            pyatspi.Registry.stop()
+            return False
+        return True
+
     def next_step():
         if not steps:
-            pyatspi.Registry.stop()
+            GLib.timeout_add(100, wait_done)
             return False
         fn, delay = steps.pop(0)
         fn()
@@ -159,8 +170,9 @@ step(lambda: xwin_do('key', 'space'))
 step(lambda: xwin_do('key', 'Tab'))
 step(lambda: xwin_do('key', 'Down'))
 step(lambda: heard.append(('-- second job', '', 0, '')), 0)
-step(lambda: xwin_do('key', 'Down'), 1000)
-run_steps()
+step(lambda: xwin_do('key', 'Down'), 0)
+said = '콘서트 투어: 보컬 -8, 연기 (30), 스피치 (40), 댄스 -4, 외국어 -2'
+run_steps(lambda: any(t.endswith('accessible-description') and d == said for t, _, _, d in heard))
 pyatspi.Registry.start()
 
 print('== heard after the keys Space, Tab, Down, Down')
@@ -169,7 +181,6 @@ for event_type, source, detail, data in heard:
 
 jobs = find(frame, 'combo box', '직업 목록')
 check(jobs is not None, 'the job list keeps its name 직업 목록 after a choice')
-said = '콘서트 투어: 보컬 -8, 연기 (30), 스피치 (40), 댄스 -4, 외국어 -2'
 if jobs is not None:
     check(states(jobs).contains(pyatspi.STATE_FOCUSED), 'the focus stays on the job list')
     check(text_of(jobs) == '콘서트 투어', 'the job list\'s text is the chosen job: %s' % text_of(jobs))
@@ -195,8 +206,9 @@ heard.clear()
 step(lambda: xwin_do('key', 'Tab'))
 step(lambda: xwin_do('key', 'space'), 600)
 step(lambda: xwin_do('key', 'Tab'))
-step(lambda: xwin_do('type', ','), 1000)
-run_steps()
+step(lambda: xwin_do('type', ','), 0)
+run_steps(lambda: any(t == 'object:state-changed:showing' and s.startswith('notification') and d == 1
+                      for t, s, d, _ in heard))
 pyatspi.Registry.start()
 
 print('== heard after Tab, Space, Tab and a refused comma')

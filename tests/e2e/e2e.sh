@@ -208,6 +208,16 @@ lose_display() {
     grep -qF "$1" "$work/app.log" || fail "after the display was lost the program did not say \"$1\""
 }
 
+# Waits up to five seconds for the window to take a size, then expects it.
+await_size() {
+    local _
+    for _ in $(seq 50); do
+        [ "$("$xwin" size "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    expect_size "$@"
+}
+
 # Presses keys one after another, as a user at the keyboard does; each is an
 # xwin key name, as in Tab, space or Alt+s.
 keys() {
@@ -658,20 +668,19 @@ sigterm_in_retry_box)
     ;;
 
 keyboard_only)
-    # Every command from the keyboard, not one mouse event: pick the idol the
-    # roster's keyboard cursor starts on with Space, a job in the job list, add an idol with Space on 아이돌 추가 and
-    # Tab through the panel, save with Alt+S; pick another with Down and
-    # modify it with Return; open the menu with Shift+F10 and modify with its
-    # access key, then with the Menu key and delete with its access key and
-    # Return. The window
-    # manager only gives the window the focus.
+    # Every command from the keyboard, not one mouse event: Space picks the
+    # idol the roster's keyboard cursor starts on, Down a job in the job
+    # list, Space on 아이돌 추가 adds an idol typed in through the panel with
+    # Tab, Alt+S saves it; Down picks another and Return modifies it;
+    # Shift+F10 opens the menu, whose access key M modifies; the Menu key
+    # opens it again, D deletes and Return answers the question. The window
+    # manager's part is only to give the window the focus.
     start_app
     window=$(window_of "$app_pid")
     "$xwin" focus "$window"
     sleep 0.3
     keys space Tab Down Tab space                 # 한별, 신인 가요제, 아이돌 추가
-    sleep 0.2
-    expect_size "$window" 497x307 "edit mode after Space on 아이돌 추가"
+    await_size "$window" 497x307 "edit mode after Space on 아이돌 추가"
     for i in 1 2 3 4 5; do
         keys Tab
         "$xwin" type "$i$i"                       # txtStat(0) to txtStat(4)
@@ -681,26 +690,21 @@ keyboard_only)
     keys Tab Tab                                  # past 저장(S) to 분야
     "$xwin" type M                                # the entry MC
     keys Alt+s
-    sleep 0.3
-    expect_size "$window" 497x197 "browse mode after Alt+S"
+    await_size "$window" 497x197 "browse mode after Alt+S"
     keys Down Down Return                         # the focus is on the roster: Jiho, Modify
-    sleep 0.2
-    expect_size "$window" 497x307 "edit mode after Return on the roster"
+    await_size "$window" 497x307 "edit mode after Return on the roster"
     keys Tab Tab Tab                              # to txtStat(0), its text selected
     "$xwin" type 99
     keys Alt+s
-    sleep 0.3
-    expect_size "$window" 497x197 "browse mode after the second Alt+S"
+    await_size "$window" 497x197 "browse mode after the second Alt+S"
     keys Up Shift+F10                             # 서아, its menu
-    sleep 0.3
+    sleep 0.5
     "$xwin" type m                                # 아이돌 수정(&M)
-    sleep 0.2
-    expect_size "$window" 497x307 "edit mode after Shift+F10 and M"
+    await_size "$window" 497x307 "edit mode after Shift+F10 and M"
     keys Alt+s                                    # saved unchanged
-    sleep 0.3
-    expect_size "$window" 497x197 "browse mode after the third Alt+S"
+    await_size "$window" 497x197 "browse mode after the third Alt+S"
     keys Menu                                     # the menu again
-    sleep 0.3
+    sleep 0.5
     "$xwin" type d                                # 아이돌 삭제(&D)
     "$xwin" wait '아이돌 삭제' "$app_pid" 10000 >/dev/null || fail "the Delete question did not open"
     sleep 0.2
