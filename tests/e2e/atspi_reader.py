@@ -195,6 +195,14 @@ check(find(frame, 'label', '한별') is not None, 'lblName reads the idol picked
 check(any(t == 'object:property-change:accessible-name' and s == 'label "보컬 -8"' for t, s, _, _ in after),
       'the result label told its new name')
 
+if jobs is not None:
+    # The entries under the job list, as a reader walks into it.
+    check(jobs.childCount == 1, 'the job list holds its list of entries')
+    if jobs.childCount == 1:
+        entries = jobs.getChildAtIndex(0)
+        print('  job list entries: %s "%s", %d entries' % (role(entries), entries.name, entries.childCount))
+        check(entries.parent is not None, 'the list of entries has a parent')
+
 print('== the window after the choice')
 for depth, acc in walk(frame):
     if depth == 1 and showing(acc):
