@@ -135,13 +135,13 @@ static void press(KeyCode code, int shifted)
 
 // Presses one key with the modifiers before it held down, as in "Shift+F10"
 // or "Alt+s"; a lone key name is pressed alone.
-static int press_keys(const char *spec)
+static int press_keys(const char *combination)
 {
     enum { MaxModifiers = 4 };
     KeyCode held[MaxModifiers];
     int heldCount = 0;
     char copy[128];
-    snprintf(copy, sizeof copy, "%s", spec);
+    snprintf(copy, sizeof copy, "%s", combination);
     char *name = copy;
     for (char *plus = strchr(name, '+'); plus && plus[1]; plus = strchr(name, '+')) {
         *plus = '\0';
