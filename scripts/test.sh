@@ -10,10 +10,13 @@ cd "$(dirname "$0")/.."
 # (Noto Sans CJK KR, NanumGothic) and a Latin one (DejaVu Sans), and one
 # end-to-end test sets the font through Qt's gtk3 platform theme; the install
 # tests check the desktop entry with desktop-file-validate and start it with
-# GLib's gio, as a desktop would.
+# GLib's gio, as a desktop would; the screen reader test reads the window over
+# a private session bus (dbus) and accessibility bus (at-spi2-core) with
+# pyatspi, for Debian's own python3.
 ensure_packages "${build_packages[@]}" "${run_packages[@]}" fonts-nanum fonts-noto-cjk fonts-dejavu-core \
     qt6-gtk-platformtheme \
-    xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev desktop-file-utils libglib2.0-bin
+    xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev desktop-file-utils libglib2.0-bin \
+    dbus at-spi2-core python3-pyatspi
 
 stage() { echo "== $1 (after ${SECONDS}s)"; }
 

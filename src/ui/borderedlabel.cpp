@@ -6,26 +6,25 @@
 
 namespace {
 
-// A screen reader hears the label by the name the window gives it ("보컬
-// 결과") and its text as the value, so a result is tied to its stat.
+// A screen reader reads a result as its stat and its text in one name, so
+// that a review of the window and the label under the pointer both say
+// "보컬 -8"; the text alone is the value.
 class BorderedLabelAccessible : public QAccessibleWidget
 {
 public:
-    explicit BorderedLabelAccessible(QWidget *label)
+    explicit BorderedLabelAccessible(BorderedLabel *label)
         : QAccessibleWidget(label, QAccessible::StaticText)
     {
     }
 
     QString text(QAccessible::Text t) const override
     {
-        const QString shown = static_cast<const QLabel *>(widget())->text();
+        const auto *label = static_cast<const BorderedLabel *>(widget());
         switch (t) {
         case QAccessible::Name:
-            return widget()->accessibleName().isEmpty() ? shown : widget()->accessibleName();
+            return label->spokenName();
         case QAccessible::Value:
-            return shown;
-        case QAccessible::Description:
-            return widget()->accessibleDescription().isEmpty() ? shown : widget()->accessibleDescription();
+            return label->text();
         default:
             return QAccessibleWidget::text(t);
         }
@@ -35,7 +34,7 @@ public:
 QAccessibleInterface *accessibleBorderedLabel(const QString &className, QObject *object)
 {
     if (className == QLatin1String("BorderedLabel") && object && object->isWidgetType())
-        return new BorderedLabelAccessible(static_cast<QWidget *>(object));
+        return new BorderedLabelAccessible(static_cast<BorderedLabel *>(object));
     return nullptr;
 }
 
@@ -66,11 +65,25 @@ void BorderedLabel::setTextColour(const QColor &colour)
 
 void BorderedLabel::showText(const QString &text)
 {
+    if (text == this->text())
+        return;
     setText(text);
-    // With a name of its own the label does not report a new text; the
-    // value and the description follow the text.
-    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    // With an accessible name of its own, QLabel reports no new text; the
+    // name read out follows the text.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
+}
+
+void BorderedLabel::setSpokenCaption(const QString &caption)
+{
+    m_caption = caption;
+}
+
+QString BorderedLabel::spokenName() const
+{
+    if (text().isEmpty())
+        return accessibleName();
+    return m_caption.isEmpty() ? text() : m_caption + u' ' + text();
 }
 
 void BorderedLabel::paintEvent(QPaintEvent *event)

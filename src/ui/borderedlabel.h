@@ -18,11 +18,20 @@ public:
     explicit BorderedLabel(QWidget *parent = nullptr);
 
     void setTextColour(const QColor &colour);
-    // Sets the text and tells a screen reader that the label's value changed.
+    // Sets the text and tells a screen reader that the label's name changed.
     void showText(const QString &text);
+
+    // What a screen reader reads the label as: the caption and the text
+    // together ("보컬 -8"), the text alone without a caption, and the
+    // accessible name while the label shows nothing.
+    void setSpokenCaption(const QString &caption);
+    QString spokenName() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_caption;
 };
 
 #endif // BORDEREDLABEL_H

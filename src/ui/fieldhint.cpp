@@ -1,6 +1,9 @@
 #include "fieldhint.h"
 
+#include "accessibletext.h"
+
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QInputMethodEvent>
@@ -9,9 +12,54 @@
 
 #include <algorithm>
 
+namespace {
+
+// A screen reader announces a notification as it comes into view, and reads
+// its text: the hint is named and read by what it says.
+class FieldHintAccessible : public QAccessibleWidget
+{
+public:
+    explicit FieldHintAccessible(QLabel *hint)
+        : QAccessibleWidget(hint, QAccessible::Notification), m_text([hint] { return hint->text(); })
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(&m_text);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString shown = static_cast<const QLabel *>(widget())->text();
+        if (t == QAccessible::Name && !shown.isEmpty())
+            return shown;
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    AccessibleShownText m_text;
+};
+
+QAccessibleInterface *accessibleFieldHint(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("FieldHint") && object && object->isWidgetType())
+        return new FieldHintAccessible(static_cast<QLabel *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 FieldHint::FieldHint(QWidget *parent)
     : QLabel(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleFieldHint);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignCenter);
@@ -27,7 +75,15 @@ FieldHint::FieldHint(QWidget *parent)
 
 void FieldHint::showHint(const QString &text, const QRect &band)
 {
+    // A screen reader announces the hint as it comes into view; a new hint
+    // over one still shown comes into view afresh.
+    if (isVisible() && text != this->text())
+        hide();
     setText(text);
+    // The hint is read by its text: a reader that holds the name from
+    // before has the new one by the time the hint comes into view.
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
     const int height = heightForWidth(band.width());
     int top = band.top() + std::max(0, (band.height() - height) / 2);
     if (parentWidget())

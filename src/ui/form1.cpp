@@ -9,6 +9,7 @@
 #include "joblistmodel.h"
 #include "jobfit.h"
 #include "koreantexts.h"
+#include "windowaccessibility.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -445,6 +446,10 @@ void Form1::createControls()
     connect(lstIdol, &IdolListView::clicked, this, &Form1::showSelectedIdol);
     connect(lstIdol, &IdolListView::doubleClicked, this, &Form1::modifyIdol);
     connect(lstIdol, &IdolListView::mouseDown, this, &Form1::showContextMenu);
+    // The keyboard's click, double-click and right-click on the roster.
+    connect(lstIdol, &IdolListView::picked, this, &Form1::showSelectedIdol);
+    connect(lstIdol, &IdolListView::rowActivated, this, &Form1::modifyIdol);
+    connect(lstIdol, &IdolListView::menuRequested, this, &Form1::showContextMenuAt);
     connect(cmbIndex, &QComboBox::activated, this, &Form1::compareWithJob);
     connect(cmdAdd, &QPushButton::clicked, this, &Form1::addIdol);
     connect(cmdSave, &QPushButton::clicked, this, &Form1::saveIdol);
@@ -459,13 +464,21 @@ void Form1::createControls()
 
 void Form1::setAccessibleNames()
 {
+    WindowAccessibility::setRole(this, QAccessible::Window);
+    WindowAccessibility::setRole(Shape1, QAccessible::Grouping);
+    WindowAccessibility::keepName(cmbIndex);
+    WindowAccessibility::keepName(cmbSet);
     lstIdol->setAccessibleName(QStringLiteral("아이돌 목록"));
     cmdAdd->setAccessibleName(QStringLiteral("아이돌 추가"));
     lblName->setAccessibleName(QStringLiteral("선택한 아이돌"));
     cmbIndex->setAccessibleName(QStringLiteral("직업 목록"));
     cmbIndex->view()->setAccessibleName(QStringLiteral("직업 목록"));
-    for (int k = 0; k < int(lblStat.size()); ++k)
+    // A result is read with its stat; the name alone is read while the
+    // label shows nothing. lblName is read as the idol it shows.
+    for (int k = 0; k < int(lblStat.size()); ++k) {
         lblStat[k]->setAccessibleName(captions[k] + QStringLiteral(" 결과"));
+        lblStat[k]->setSpokenCaption(captions[k]);
+    }
     Shape1->setAccessibleName(QStringLiteral("아이돌 편집"));
     // Each box by the caption above it, which the caption also tells as
     // its label: lbl(10) over txtName, lbl(9 - k) over txtStat(k).
@@ -519,12 +532,28 @@ void Form1::SetDefault()
 
 void Form1::setBrowseMode()
 {
+    setPanelShown(false);
     setFixedSize(m_clientWidth, browseHeight());
 }
 
 void Form1::setEditMode()
 {
     setFixedSize(m_clientWidth, editHeight());
+    setPanelShown(true);
+}
+
+void Form1::setPanelShown(bool shown)
+{
+    QWidget *const panel[] = {
+        Shape1, lbl[5], lbl[6], lbl[7], lbl[8], lbl[9], lbl[10], txtName,
+        txtStat[0], txtStat[1], txtStat[2], txtStat[3], txtStat[4], cmbSet, cmdSave,
+    };
+    for (QWidget *control : panel) {
+        // The focus goes back to the roster rather than on along the chain.
+        if (!shown && control->hasFocus())
+            lstIdol->setFocus();
+        control->setVisible(shown);
+    }
 }
 
 qsizetype Form1::selectedRow() const
@@ -544,6 +573,9 @@ void Form1::showSelectedIdol()
     // idol's category is compared as its bytes, taken once.
     m_jobModel->setRows(listJobRows(m_stats, m_idols.key(n, 2)));
     cmbIndex->setCurrentIndex(-1);
+    // No job is chosen for this idol yet; the results the labels keep are
+    // still read there.
+    cmbIndex->setAccessibleDescription(QString());
 }
 
 void Form1::compareWithJob(int entry)
@@ -560,6 +592,26 @@ void Form1::compareWithJob(int entry)
         lblStat[k]->showText(results[k].text);
         const StatColour c = results[k].colour;
         lblStat[k]->setTextColour(QColor(c.red, c.green, c.blue));
+    }
+    announceResults(cmbIndex->itemText(entry));
+}
+
+void Form1::announceResults(const QString &job)
+{
+    // The focus stays on the job list, where a screen reader speaks a
+    // change of the focused control's description and not a change of
+    // labels elsewhere in the window: the list's description tells the
+    // choice and the five results, as the labels show them.
+    QStringList results;
+    for (int k = 0; k < int(lblStat.size()); ++k)
+        results << lblStat[k]->spokenName();
+    const QString said = job + QStringLiteral(": ") + results.join(QStringLiteral(", "));
+    if (cmbIndex->accessibleDescription() == said) {
+        // The same results again are still news to the listener.
+        QAccessibleEvent again(cmbIndex, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&again);
+    } else {
+        cmbIndex->setAccessibleDescription(said);
     }
 }
 
@@ -646,6 +698,7 @@ void Form1::saveIdol()
     const bool overwrite = isNumber && n >= 1 && n <= m_idols.count();
     // What Modify loaded and no one changed stays the row as it is.
     if (overwrite && panelHolds(n)) {
+        lstIdol->setFocus();
         setBrowseMode();
         cmdSave->setEnabled(false);
         return;
@@ -662,6 +715,8 @@ void Form1::saveIdol()
     else
         m_idolModel->appendRecord(record);
 
+    // Back to the roster, which the window shows, whatever had the focus.
+    lstIdol->setFocus();
     setBrowseMode();
     cmdSave->setEnabled(false);
 }
@@ -686,6 +741,13 @@ void Form1::showContextMenu(Qt::MouseButton button, const QPoint &globalPos)
         return;
     if (button == Qt::RightButton)
         mnuMain->exec(globalPos);
+}
+
+void Form1::showContextMenuAt(const QPoint &globalPos)
+{
+    if (selectedRow() == 0)
+        return;
+    mnuMain->exec(globalPos);
 }
 
 void Form1::deleteIdol()

@@ -1,9 +1,14 @@
 #include "idollistview.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionHeader>
-#include <QMouseEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,4 +105,78 @@ void IdolListView::mouseDoubleClickEvent(QMouseEvent *event)
         mousePressEvent(event);
     else
         event->accept();
+}
+
+int IdolListView::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void IdolListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        event->accept();
+        requestMenu();
+        return;
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        if (selectedRow() >= 0)
+            emit rowActivated();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Space) {
+        event->accept();
+        // Space picks the row the keyboard is on, as a click on it would.
+        const QModelIndex current = currentIndex();
+        if (current.isValid())
+            selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (selectedRow() >= 0)
+            emit picked();
+        return;
+    }
+    const int before = selectedRow();
+    QTableView::keyPressEvent(event);
+    const int after = selectedRow();
+    if (after >= 0 && after != before)
+        emit picked();
+}
+
+void IdolListView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // A Korean name typed to find a row comes through the input method.
+    const int before = selectedRow();
+    QTableView::inputMethodEvent(event);
+    const int after = selectedRow();
+    if (after >= 0 && after != before)
+        emit picked();
+}
+
+void IdolListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse has its menu from the press itself; this is the one a
+    // platform sends for its menu key.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        requestMenu();
+        return;
+    }
+    QTableView::contextMenuEvent(event);
+}
+
+void IdolListView::requestMenu()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const QModelIndex index = model()->index(row, 0);
+    scrollTo(index);
+    // Just below the row's first cell, where the pointer would be had the
+    // user right-clicked the row's name.
+    const QRect cell = visualRect(index);
+    const QPoint local(cell.left() + std::min(cell.width(), 16), cell.bottom() + 1);
+    emit menuRequested(viewport()->mapToGlobal(local));
 }

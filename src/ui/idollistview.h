@@ -11,6 +11,13 @@
 // is made on: dragging with a button held does not carry it to another row.
 // Only a left double-click is reported as doubleClicked; the second press of
 // a right double-click counts as a press, and the other buttons do nothing.
+//
+// From the keyboard, a key that moves the selection to another row (a name
+// typed through an input method included), and Space, report picked, as a
+// click would; Return and Enter report rowActivated, as a double-click
+// would; the Menu key and Shift+F10 report menuRequested with a point
+// beside the selected row. Return opens the row as a double-click does
+// because that is what Return does on an item in a list everywhere else.
 class IdolListView : public QTableView
 {
     Q_OBJECT
@@ -21,12 +28,22 @@ public:
 
 signals:
     void mouseDown(Qt::MouseButton button, const QPoint &globalPos);
+    void picked();
+    void rowActivated();
+    void menuRequested(const QPoint &globalPos);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    int selectedRow() const;
+    void requestMenu();
 };
 
 #endif // IDOLLISTVIEW_H

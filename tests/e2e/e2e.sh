@@ -10,9 +10,14 @@ scenario=$1 starloom=$2 xwin=$3 fixtures=$4 desktoplabel=${5:-}
 title='StarLoom V.2 - for QZ.'
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/starloom-e2e.XXXXXX")
-xvfb_pid='' app_pids=()
+xvfb_pid='' app_pids=() term_pids=()
 cleanup() {
     local pid
+    # A process that ends its own children when asked to end goes first.
+    for pid in "${term_pids[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     for pid in "${app_pids[@]}" $xvfb_pid; do
         kill -KILL "$pid" 2>/dev/null || true
     done
@@ -201,6 +206,52 @@ lose_display() {
     wait_exit "$app_pid"
     [ "$status" -eq 1 ] || fail "exit code $status after the display was lost, expected 1"
     grep -qF "$1" "$work/app.log" || fail "after the display was lost the program did not say \"$1\""
+}
+
+# Waits up to five seconds for the window to take a size, then expects it.
+await_size() {
+    local _
+    for _ in $(seq 50); do
+        [ "$("$xwin" size "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    expect_size "$@"
+}
+
+# Presses keys one after another, as a user at the keyboard does; each is an
+# xwin key name, as in Tab, space or Alt+s.
+keys() {
+    local key
+    for key in "$@"; do
+        "$xwin" key "$key" || fail "cannot press $key"
+        sleep 0.08
+    done
+}
+
+# A private session bus with an accessibility bus on it, as a desktop with a
+# screen reader has: at-spi-bus-launcher starts the accessibility bus and its
+# registry. Everything lives in the test's own folders and ends with it.
+start_accessibility_bus() {
+    local address='' _
+    dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" >"$work/bus.log" 2>&1 &
+    app_pids+=("$!")
+    for _ in $(seq 100); do
+        address=$(head -n1 "$work/bus-address" 2>/dev/null || true)
+        [ -n "$address" ] && break
+        sleep 0.05
+    done
+    [ -n "$address" ] || fail "the session bus did not start: $(cat "$work/bus.log")"
+    export DBUS_SESSION_BUS_ADDRESS=$address
+    # The launcher puts the accessibility bus in XDG_RUNTIME_DIR, the test's own.
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >>"$work/bus.log" 2>&1 &
+    launcher_pid=$!
+    term_pids+=("$launcher_pid")
+    for _ in $(seq 100); do
+        dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    fail "the accessibility bus did not start: $(cat "$work/bus.log")"
 }
 
 start_x
@@ -777,6 +828,76 @@ desktop_font_*)
     echo "$font: desktop ink $desktop_ink px, window ink $window_ink px, client $size and $edit_size"
     [ "$window_ink" -ge $((desktop_ink - 1)) ] && [ "$window_ink" -le "$desktop_ink" ] \
         || fail "the window's ink is $window_ink px against the desktop's $desktop_ink px"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    expect_saved
+    ;;
+
+keyboard_only)
+    # Every command from the keyboard, not one mouse event: Space picks the
+    # idol the roster's keyboard cursor starts on, Down a job in the job
+    # list, Space on 아이돌 추가 adds an idol typed in through the panel with
+    # Tab, Alt+S saves it; Down picks another and Return modifies it;
+    # Shift+F10 opens the menu, whose access key M modifies; the Menu key
+    # opens it again, D deletes and Return answers the question. The window
+    # manager's part is only to give the window the focus.
+    start_app
+    window=$(window_of "$app_pid")
+    "$xwin" focus "$window"
+    sleep 0.3
+    keys space Tab Down Tab space                 # 한별, 신인 가요제, 아이돌 추가
+    await_size "$window" 497x307 "edit mode after Space on 아이돌 추가"
+    for i in 1 2 3 4 5; do
+        keys Tab
+        "$xwin" type "$i$i"                       # txtStat(0) to txtStat(4)
+    done
+    keys Tab
+    "$xwin" type 'Key 별'                         # txtName
+    keys Tab Tab                                  # past 저장(S) to 분야
+    "$xwin" type M                                # the entry MC
+    keys Alt+s
+    await_size "$window" 497x197 "browse mode after Alt+S"
+    keys Down Down Return                         # the focus is on the roster: Jiho, Modify
+    await_size "$window" 497x307 "edit mode after Return on the roster"
+    keys Tab Tab Tab                              # to txtStat(0), its text selected
+    "$xwin" type 99
+    keys Alt+s
+    await_size "$window" 497x197 "browse mode after the second Alt+S"
+    keys Up Shift+F10                             # 서아, its menu
+    sleep 0.5
+    "$xwin" type m                                # 아이돌 수정(&M)
+    await_size "$window" 497x307 "edit mode after Shift+F10 and M"
+    keys Alt+s                                    # saved unchanged
+    await_size "$window" 497x197 "browse mode after the third Alt+S"
+    keys Menu                                     # the menu again
+    sleep 0.5
+    "$xwin" type d                                # 아이돌 삭제(&D)
+    "$xwin" wait '아이돌 삭제' "$app_pid" 10000 >/dev/null || fail "the Delete question did not open"
+    sleep 0.2
+    keys Return                                   # 예, the default
+    sleep 0.3
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    printf '한별,가수,72,35,41,66,18\r\nJiho,MC,99,44,79,35,71\r\nKey 별,MC,11,22,33,44,55\r\n' \
+        | iconv -f UTF-8 -t CP949 >"$work/idol.expected"
+    if ! cmp -s "$work/app/idol.ini" "$work/idol.expected"; then
+        iconv -f CP949 -t UTF-8 "$work/app/idol.ini" | cat -A >&2 || true
+        fail "idol.ini is not the roster the keys made"
+    fi
+    expect_saved "$work/idol.expected"
+    ;;
+
+screen_reader)
+    # A reader of the accessibility bus, as a screen reader is, reads the
+    # window's tree and hears its events while the keyboard picks an idol
+    # and a job and a box refuses a key (atspi_reader.py says what it read).
+    start_accessibility_bus
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_app
+    window=$(window_of "$app_pid")
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_reader.py" "$xwin" "$window" "$title" \
+        || fail "the accessibility bus did not read as it should"
     "$xwin" close "$window"
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after close"

@@ -134,6 +134,46 @@ static void press(KeyCode code, int shifted)
     pause_ms(10);
 }
 
+// Presses one key with the modifiers before it held down, as in "Shift+F10"
+// or "Alt+s"; a lone key name is pressed alone.
+static int press_keys(const char *combination)
+{
+    enum { MaxModifiers = 4 };
+    KeyCode held[MaxModifiers];
+    int heldCount = 0;
+    char copy[128];
+    snprintf(copy, sizeof copy, "%s", combination);
+    char *name = copy;
+    for (char *plus = strchr(name, '+'); plus && plus[1]; plus = strchr(name, '+')) {
+        *plus = '\0';
+        const char *modifier = strcmp(name, "Shift") == 0 ? "Shift_L"
+            : strcmp(name, "Ctrl") == 0 || strcmp(name, "Control") == 0 ? "Control_L"
+            : strcmp(name, "Alt") == 0 ? "Alt_L" : nullptr;
+        KeyCode code = modifier ? XKeysymToKeycode(dpy, XStringToKeysym(modifier)) : 0;
+        if (!code || heldCount == MaxModifiers) {
+            fprintf(stderr, "xwin: no modifier key %s\n", name);
+            return 1;
+        }
+        held[heldCount++] = code;
+        name = plus + 1;
+    }
+    KeySym sym = XStringToKeysym(name);
+    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+    if (!code) {
+        fprintf(stderr, "xwin: no key for %s\n", name);
+        return 1;
+    }
+    for (int i = 0; i < heldCount; ++i)
+        XTestFakeKeyEvent(dpy, held[i], True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    for (int i = heldCount - 1; i >= 0; --i)
+        XTestFakeKeyEvent(dpy, held[i], False, CurrentTime);
+    XSync(dpy, False);
+    pause_ms(10);
+    return 0;
+}
+
 // Decodes one UTF-8 character and returns the number of bytes it took.
 static int next_code_point(const unsigned char *s, unsigned long *cp)
 {
@@ -291,7 +331,8 @@ static int usage(void)
             "       xwin click WINDOW X Y               click button 1 at a client point\n"
             "       xwin rightclick WINDOW X Y          click button 3 at a client point\n"
             "       xwin type TEXT                      type UTF-8 text\n"
-            "       xwin key KEYSYM                     press and release one key (Return, Escape)\n"
+            "       xwin key [MOD+]KEYSYM               press and release one key (Return, Escape,\n"
+            "                                           Shift+F10, Alt+s; MOD is Shift, Ctrl or Alt)\n"
             "       xwin cover                          map a window over the screen until killed\n"
             "       xwin above WINDOW OTHER             succeed when WINDOW is stacked above OTHER\n"
             "       xwin ink WINDOW X Y W H             print the height of the ink in a client rectangle\n");
@@ -335,16 +376,8 @@ int main(int argc, char **argv)
         return cover();
     if (strcmp(command, "type") == 0)
         return type_text(argv[2]);
-    if (strcmp(command, "key") == 0) {
-        KeySym sym = XStringToKeysym(argv[2]);
-        KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
-        if (!code) {
-            fprintf(stderr, "xwin: no key for %s\n", argv[2]);
-            return 1;
-        }
-        press(code, 0);
-        return 0;
-    }
+    if (strcmp(command, "key") == 0)
+        return press_keys(argv[2]);
 
     Window w = (Window)strtoul(argv[2], nullptr, 0);
     XWindowAttributes attributes;

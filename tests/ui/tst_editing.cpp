@@ -257,8 +257,17 @@ private slots:
     void mouseButtons_data();
     void mouseButtons();
     void rightDoubleClickRunsNoModify();
+    void keysOnTheRoster_data();
+    void keysOnTheRoster();
+    void menuFromTheKeyboard_data();
+    void menuFromTheKeyboard();
+    void saveGivesTheFocusBackToTheRoster_data();
+    void saveGivesTheFocusBackToTheRoster();
+    void saveKeyOutOfViewSavesNothing();
 
     void accessibleNames();
+    void accessibleResults();
+    void accessibleRolesAndStates();
 
 private:
     bool makeFolder(const QStringList &idols);
@@ -1350,8 +1359,8 @@ void TestEditing::mouseButtons_data()
         << QStringLiteral("middledrag 2 4") << 1 << first << browseHeight;
     QTest::newRow("a left press dragged back to its row is a click")
         << QStringLiteral("leftdrag 2 2") << 2 << QStringLiteral("두리") << browseHeight;
-    QTest::newRow("the arrow key moves the selection without a click")
-        << QStringLiteral("down") << 2 << first << browseHeight;
+    QTest::newRow("the arrow key moves the selection and shows that idol, as a click does")
+        << QStringLiteral("down") << 2 << QStringLiteral("두리") << browseHeight;
 }
 
 void TestEditing::mouseButtons()
@@ -1432,6 +1441,188 @@ void TestEditing::rightDoubleClickRunsNoModify()
     QCOMPARE(w.lblName->text(), QStringLiteral("하나"));
 }
 
+// Keys on the roster run what the mouse runs: a key that moves the selection,
+// or Space, picks the idol as a click does, and Return runs Modify as a
+// double-click does. The name shown and the job list always follow.
+void TestEditing::keysOnTheRoster_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("jobs");
+    QTest::addColumn<int>("height");
+
+    const QStringList singers = {QStringLiteral("발라드 가수"), QStringLiteral("댄스 가수")};
+    const QStringList actors = {QStringLiteral("주연 배우")};
+    const QStringList hosts = {QStringLiteral("예능 MC")};
+    QTest::newRow("Down picks the next idol") << QStringLiteral("down") << 2 << QStringLiteral("두리") << actors
+                                              << browseHeight;
+    QTest::newRow("Up on the first row keeps it and changes nothing")
+        << QStringLiteral("up") << 1 << QStringLiteral("하나") << singers << browseHeight;
+    QTest::newRow("Ctrl+End picks the last idol") << QStringLiteral("ctrlend") << 5 << QStringLiteral("다섯") << QStringList()
+                                             << browseHeight;
+    QTest::newRow("Space picks the row the keyboard moved to without selecting it")
+        << QStringLiteral("ctrldown ctrldown space") << 3 << QStringLiteral("세찌") << hosts << browseHeight;
+    QTest::newRow("a name typed through the input method picks that idol")
+        << QStringLiteral("commit:세") << 3 << QStringLiteral("세찌") << hosts << browseHeight;
+    QTest::newRow("Return runs Modify on the selected idol, as a double-click does")
+        << QStringLiteral("down down return") << 3 << QStringLiteral("세찌") << hosts << editHeight;
+    QTest::newRow("keypad Enter runs Modify too") << QStringLiteral("enter") << 1 << QStringLiteral("하나") << singers
+                                                  << editHeight;
+}
+
+void TestEditing::keysOnTheRoster()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, selected);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, jobs);
+    QFETCH(int, height);
+
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    w.clickRow(1);
+    // A job chosen before: a pick of another idol empties the choice.
+    Window::choose(w.cmbIndex, QStringLiteral("댄스 가수"));
+    w.lstIdol->setFocus();
+    QSignalSpy clicks(w.lstIdol, &QAbstractItemView::clicked);
+    for (const QString &key : keys.split(u' ')) {
+        if (key == QLatin1String("down"))
+            QTest::keyClick(w.lstIdol, Qt::Key_Down);
+        else if (key == QLatin1String("up"))
+            QTest::keyClick(w.lstIdol, Qt::Key_Up);
+        else if (key == QLatin1String("ctrlend"))
+            QTest::keyClick(w.lstIdol, Qt::Key_End, Qt::ControlModifier);
+        else if (key == QLatin1String("ctrldown"))
+            QTest::keyClick(w.lstIdol, Qt::Key_Down, Qt::ControlModifier);
+        else if (key == QLatin1String("space"))
+            QTest::keyClick(w.lstIdol, Qt::Key_Space);
+        else if (key == QLatin1String("return"))
+            QTest::keyClick(w.lstIdol, Qt::Key_Return);
+        else if (key == QLatin1String("enter"))
+            QTest::keyClick(w.lstIdol, Qt::Key_Enter, Qt::KeypadModifier);
+        else if (key.startsWith(QLatin1String("commit:")))
+            commitText(w.lstIdol, key.mid(7));
+    }
+    QCOMPARE(w.selectedRow(), selected);
+    QCOMPARE(w.lblName->text(), shown);
+    QCOMPARE(w.jobList(), jobs);
+    const bool picked = keys != QLatin1String("up") && keys != QLatin1String("enter");
+    QCOMPARE(w.cmbIndex->currentIndex(), picked ? -1 : 1);
+    QCOMPARE(w.form->height(), height);
+    QCOMPARE(w.txtIndex->text(), height == editHeight ? QString::number(selected) : QString());
+    // No click is faked: the mouse's own signals stay the mouse's.
+    QCOMPARE(clicks.size(), 0);
+}
+
+// The Menu key and Shift+F10 open the roster's menu for the selected row,
+// beside that row, as a right-click on it would; without a selection there
+// is no menu, as for the mouse.
+void TestEditing::menuFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("selectFirst");
+    QTest::addColumn<bool>("menuShown");
+
+    QTest::newRow("the Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier) << 4 << true;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 2 << true;
+    QTest::newRow("F10 alone opens nothing") << int(Qt::Key_F10) << int(Qt::NoModifier) << 2 << false;
+    QTest::newRow("the Menu key without a selection opens nothing") << int(Qt::Key_Menu) << int(Qt::NoModifier) << 0
+                                                                    << false;
+}
+
+void TestEditing::menuFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, selectFirst);
+    QFETCH(bool, menuShown);
+
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    if (selectFirst)
+        w.clickRow(selectFirst);
+    w.lstIdol->setFocus();
+
+    QPoint menuPos;
+    const bool shown = w.keyOnRoster(Qt::Key(key), Qt::KeyboardModifiers(modifiers), [&](QMenu *menu) {
+        QCOMPARE(menu->objectName(), QStringLiteral("mnuMain"));
+        menuPos = menu->pos();
+        QTest::keyClick(menu, Qt::Key_M);
+    });
+    QCOMPARE(shown, menuShown);
+    if (!menuShown) {
+        QCOMPARE(w.form->height(), browseHeight);
+        return;
+    }
+    // Just below the row's name: its top left corner lies in the row's
+    // first cell or right under it.
+    const QRect cell = w.lstIdol->visualRect(w.lstIdol->model()->index(selectFirst - 1, 0));
+    const QPoint local = w.viewport()->mapFromGlobal(menuPos);
+    QVERIFY2(local.x() >= cell.left() && local.x() <= cell.right(), qPrintable(QString::number(local.x())));
+    QVERIFY2(local.y() >= cell.top() && local.y() <= cell.bottom() + 2, qPrintable(QString::number(local.y())));
+    // Its entries are those of the right-click menu: M runs Modify.
+    QCOMPARE(w.form->height(), editHeight);
+    QCOMPARE(w.txtIndex->text(), QString::number(selectFirst));
+}
+
+// Save, by click or Alt+S, gives the focus back to the roster, which stays
+// in view; the panel's controls are out of view and out of the Tab chain.
+void TestEditing::saveGivesTheFocusBackToTheRoster_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("byKey");
+
+    QTest::newRow("a new idol, saved by click") << QStringLiteral("add; set name 별; category MC") << false;
+    QTest::newRow("a new idol, saved by Alt+S") << QStringLiteral("add; set name 별; category MC") << true;
+    QTest::newRow("an unchanged Modify, saved by Alt+S") << QStringLiteral("modify 2") << true;
+    QTest::newRow("a changed Modify, saved by click") << QStringLiteral("modify 2; set stat0 7") << false;
+}
+
+void TestEditing::saveGivesTheFocusBackToTheRoster()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, byKey);
+
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QVERIFY(run(w, script).isEmpty());
+    const QString category = w.cmbSet->currentText();
+    if (byKey) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    } else {
+        w.cmdSave->setFocus();
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    }
+    // The access key presses the button as a click does, a moment later.
+    QTRY_COMPARE(w.form->height(), browseHeight);
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+    // Arrow keys now move in the roster, not in the hidden category list.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(w.cmbSet->currentText(), category);
+    for (QWidget *control : std::initializer_list<QWidget *>{w.cmdSave, w.cmbSet, w.txtName, w.txtStat[0]})
+        QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
+}
+
+// In browse mode 저장 is out of view, and so is its access key: Alt+S adds
+// no unseen idol, not even at start, when the button is enabled.
+void TestEditing::saveKeyOutOfViewSavesNothing()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QVERIFY(w.cmdSave->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);
+    QCOMPARE(w.rows(), roster);
+    QCOMPARE(w.form->height(), browseHeight);
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+}
+
 namespace {
 
 bool hasHangul(const QString &text)
@@ -1494,18 +1685,89 @@ void TestEditing::accessibleNames()
         QCOMPARE(nameOf(w.txtStat[k]), stats.at(k));
         QCOMPARE(nameOf(w.lblStat[k]), stats.at(k) + QStringLiteral(" 결과"));
     }
+    QCOMPARE(nameOf(w.lblName), QStringLiteral("선택한 아이돌"));
+}
 
-    // A result label's text is its value, named by its stat.
+// A result is read as its stat and its text together, lblName as the idol,
+// and the drop-down lists keep their names with the choice as their value.
+// A choice of a job is told where the focus is, on the job list. (What is
+// sent on the accessibility bus, which needs a reader listening, is checked
+// by the end-to-end test with a real one.)
+void TestEditing::accessibleResults()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    const auto iface = [](QWidget *widget) { return QAccessible::queryAccessibleInterface(widget); };
+
     w.clickRow(1);
+    QCOMPARE(iface(w.lblName)->text(QAccessible::Name), QStringLiteral("하나"));
     Window::choose(w.cmbIndex, QStringLiteral("댄스 가수"));
+    QCOMPARE(QApplication::focusWidget(), w.cmbIndex);
+    const QStringList said = {QStringLiteral("보컬 (5)"), QStringLiteral("연기 (5)"), QStringLiteral("스피치 (5)"),
+                              QStringLiteral("댄스 -20"), QStringLiteral("외국어 (5)")};
     for (int k = 0; k < 5; ++k) {
-        QAccessibleInterface *label = QAccessible::queryAccessibleInterface(w.lblStat[k]);
-        QVERIFY(!w.lblStat[k]->text().isEmpty());
+        QAccessibleInterface *label = iface(w.lblStat[k]);
+        QCOMPARE(label->text(QAccessible::Name), said.at(k));
         QCOMPARE(label->text(QAccessible::Value), w.lblStat[k]->text());
-        QCOMPARE(label->text(QAccessible::Description), w.lblStat[k]->text());
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(w.lblStat[3])->text(QAccessible::Value), QStringLiteral("-20"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(w.lblName)->text(QAccessible::Value), QStringLiteral("하나"));
+    QAccessibleInterface *jobs = iface(w.cmbIndex);
+    QCOMPARE(jobs->role(), QAccessible::ComboBox);
+    QCOMPARE(jobs->text(QAccessible::Name), QStringLiteral("직업 목록"));
+    QCOMPARE(jobs->text(QAccessible::Value), QStringLiteral("댄스 가수"));
+    QVERIFY(jobs->textInterface());
+    QCOMPARE(jobs->textInterface()->text(0, -1), QStringLiteral("댄스 가수"));
+    QCOMPARE(jobs->text(QAccessible::Description), QStringLiteral("댄스 가수: ") + said.join(QStringLiteral(", ")));
+    QCOMPARE(jobs->childCount(), 1);
+    QCOMPARE(jobs->child(0)->object(), w.cmbIndex->view());
+    // Another idol has no job chosen yet, and the list tells no results.
+    w.clickRow(2);
+    QCOMPARE(jobs->text(QAccessible::Name), QStringLiteral("직업 목록"));
+    QCOMPARE(jobs->text(QAccessible::Value), QString());
+    QCOMPARE(jobs->text(QAccessible::Description), QString());
+
+    QVERIFY(run(w, QStringLiteral("modify 3")).isEmpty());
+    QAccessibleInterface *category = iface(w.cmbSet);
+    QCOMPARE(category->text(QAccessible::Name), QStringLiteral("분야"));
+    QCOMPARE(category->text(QAccessible::Value), QStringLiteral("MC"));
+    // A category that is none of the entries is the value shown.
+    QVERIFY(run(w, QStringLiteral("save; modify 4")).isEmpty());
+    QCOMPARE(category->text(QAccessible::Name), QStringLiteral("분야"));
+    QCOMPARE(category->text(QAccessible::Value), QStringLiteral("mc"));
+}
+
+// The window is a frame, the panel's frame a grouping, the refusal hint a
+// notification read by its text, and what lies out of view is not shown.
+void TestEditing::accessibleRolesAndStates()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    const auto iface = [](QWidget *widget) { return QAccessible::queryAccessibleInterface(widget); };
+    QWidget *frame = w.child<QWidget>("Shape1");
+    QVERIFY(frame);
+    QCOMPARE(iface(w.form.get())->role(), QAccessible::Window);
+    QCOMPARE(iface(w.form.get())->text(QAccessible::Name), Form1::title());
+    QCOMPARE(iface(frame)->role(), QAccessible::Grouping);
+    QCOMPARE(iface(frame)->text(QAccessible::Name), QStringLiteral("아이돌 편집"));
+
+    const QList<QWidget *> panel = {frame, w.txtName, w.txtStat[0], w.txtStat[4], w.cmbSet, w.cmdSave};
+    for (QWidget *control : panel)
+        QVERIFY2(iface(control)->state().invisible, qPrintable(control->objectName()));
+    for (QWidget *control : std::initializer_list<QWidget *>{w.lstIdol, w.cmbIndex, w.cmdAdd, w.lblStat[0]})
+        QVERIFY2(!iface(control)->state().invisible, qPrintable(control->objectName()));
+    QVERIFY(run(w, QStringLiteral("add")).isEmpty());
+    for (QWidget *control : panel)
+        QVERIFY2(!iface(control)->state().invisible, qPrintable(control->objectName()));
+
+    w.txtName->setFocus();
+    QTest::keyClick(w.txtName, Qt::Key_Comma, Qt::NoModifier);
+    QVERIFY(w.lblHint->isVisible());
+    QAccessibleInterface *hint = iface(w.lblHint);
+    QCOMPARE(hint->role(), QAccessible::Notification);
+    QCOMPARE(hint->text(QAccessible::Name), w.lblHint->text());
+    QVERIFY(hint->textInterface());
+    QCOMPARE(hint->textInterface()->text(0, hint->textInterface()->characterCount()), w.lblHint->text());
 }
 
 QTEST_MAIN(TestEditing)

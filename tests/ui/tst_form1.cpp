@@ -233,17 +233,31 @@ void TestForm1::window()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
 
-    // Everything is enabled and shown at start, the save button included;
-    // only txtIndex is never seen, and the refusal hint waits for a refusal.
+    // Everything is enabled at start, the save button included. The edit
+    // panel, below the client area in browse mode, is hidden there, so that
+    // neither Tab nor a screen reader reaches what the user cannot see;
+    // txtIndex is never seen, and the refusal hint waits for a refusal.
+    const QStringList panel = {
+        QStringLiteral("Shape1"),     QStringLiteral("lbl(5)"),     QStringLiteral("lbl(6)"),
+        QStringLiteral("lbl(7)"),     QStringLiteral("lbl(8)"),     QStringLiteral("lbl(9)"),
+        QStringLiteral("lbl(10)"),    QStringLiteral("txtName"),    QStringLiteral("txtStat(0)"),
+        QStringLiteral("txtStat(1)"), QStringLiteral("txtStat(2)"), QStringLiteral("txtStat(3)"),
+        QStringLiteral("txtStat(4)"), QStringLiteral("cmbSet"),     QStringLiteral("cmdSave"),
+    };
     const QList<QWidget *> controls = w.form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *control : controls) {
-        if (control->isWindow())
-            continue;
-        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
-        const bool hidden = control->objectName() == QLatin1String("txtIndex")
-            || control->objectName() == QLatin1String("lblHint");
-        QVERIFY2(control->isVisible() == !hidden, qPrintable(control->objectName()));
-    }
+    for (QWidget *control : controls)
+        QVERIFY2(control->isWindow() || control->isEnabled(), qPrintable(control->objectName()));
+    const auto checkShown = [&](bool editMode) {
+        for (QWidget *control : controls) {
+            if (control->isWindow())
+                continue;
+            const bool hidden = control->objectName() == QLatin1String("txtIndex")
+                || control->objectName() == QLatin1String("lblHint")
+                || (!editMode && panel.contains(control->objectName()));
+            QVERIFY2(control->isVisible() == !hidden, qPrintable(control->objectName()));
+        }
+    };
+    checkShown(false);
     auto *txtIndex = w.child<QLineEdit>(QStringLiteral("txtIndex"));
     QVERIFY(txtIndex);
     QVERIFY(!txtIndex->isVisible());
@@ -276,6 +290,14 @@ void TestForm1::window()
     QCOMPARE(w.lblName->textFormat(), Qt::PlainText);
     QTest::qWait(50);
     QCOMPARE(m_boxTexts, QStringList());
+
+    // The panel comes into view with edit mode and goes with browse mode.
+    QTest::mouseClick(w.child<QPushButton>(QStringLiteral("cmdAdd")), Qt::LeftButton);
+    QCOMPARE(w.form->height(), 307);
+    checkShown(true);
+    QTest::mouseClick(cmdSave, Qt::LeftButton);
+    QCOMPARE(w.form->height(), 197);
+    checkShown(false);
 }
 
 void TestForm1::controlPlaces_data()
@@ -415,17 +437,22 @@ void TestForm1::focusOrder()
         QStringLiteral("cmdSave"),    QStringLiteral("cmbSet"),
     };
     // The controls that Tab stops at, in chain order, once round from the
-    // roster; the panel's boxes below the client area keep their places.
-    QStringList stops;
-    QWidget *widget = w.lstIdol;
-    do {
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(w.form.get()) && widget->isEnabled()
-            && widget->parentWidget() == w.form.get()) {
-            stops << widget->objectName();
-        }
-        widget = widget->nextInFocusChain();
-    } while (widget != w.lstIdol && stops.size() <= expected.size());
-    QCOMPARE(stops, expected);
+    // roster: in browse mode those in view, in edit mode the panel's too.
+    const auto tabStops = [&w, &expected] {
+        QStringList stops;
+        QWidget *widget = w.lstIdol;
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(w.form.get()) && widget->isEnabled()
+                && widget->parentWidget() == w.form.get()) {
+                stops << widget->objectName();
+            }
+            widget = widget->nextInFocusChain();
+        } while (widget != w.lstIdol && stops.size() <= expected.size());
+        return stops;
+    };
+    QCOMPARE(tabStops(), expected.mid(0, 3));
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QCOMPARE(tabStops(), expected);
 }
 
 void TestForm1::focusOnTheRosterWhenShown()
@@ -444,6 +471,14 @@ void TestForm1::focusOnTheRosterWhenShown()
     QCOMPARE(QApplication::focusWidget(), w.cmbIndex);
     QTest::keyClick(w.cmbIndex, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w.cmdAdd);
+    // In browse mode the panel is out of view, and Tab goes round to the
+    // roster; Add from the keyboard brings the panel, and Tab into it.
+    QTest::keyClick(w.cmdAdd, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+    QTest::keyClick(w.lstIdol, Qt::Key_Tab);
+    QTest::keyClick(w.cmbIndex, Qt::Key_Tab);
+    QTest::keyClick(w.cmdAdd, Qt::Key_Space);
+    QCOMPARE(w.form->height(), w.form->editHeight());
     QTest::keyClick(w.cmdAdd, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtStat(0)"));
 }
@@ -581,11 +616,11 @@ void TestForm1::choiceOfAJob_data()
         << labels({QStringLiteral("(55)"), QStringLiteral("-2"), QStringLiteral("-2"), QStringLiteral("(55)"),
                    QStringLiteral("(050)")},
                   {gray, red, red, gray, gray});
-    QTest::newRow("the idol selected now is compared, not the one that filled the list")
+    QTest::newRow("an arrow key picks the idol, whose list and stats are compared")
         << 0 << true << 0
-        << labels({QStringLiteral("(55)"), QStringLiteral("(55)"), QStringLiteral("(55)"), QStringLiteral("(55)"),
-                   QStringLiteral("-50")},
-                  {gray, gray, gray, gray, red});
+        << labels({QStringLiteral("(60)"), QStringLiteral("-1"), QStringLiteral("(60)"), QStringLiteral("(60)"),
+                   QStringLiteral("-60")},
+                  {gray, red, gray, gray, red});
 }
 
 void TestForm1::choiceOfAJob()
@@ -600,13 +635,16 @@ void TestForm1::choiceOfAJob()
     QVERIFY(w.complete());
     QVERIFY(w.show());
     w.clickRow(idol + 1);
-    const QString name = w.lblName->text();
-    const QStringList titles = w.jobList();
     if (moveSelectionDown) {
-        // The arrow key moves the selection without a click.
+        // The arrow key moves the selection and runs what a click runs: the
+        // name shown and the job list follow the selection.
+        const QString before = w.lblName->text();
         QTest::keyClick(w.lstIdol, Qt::Key_Down);
         QCOMPARE(w.lstIdol->selectionModel()->selectedRows().value(0).row(), idol + 1);
+        QVERIFY(w.lblName->text() != before);
     }
+    const QString name = w.lblName->text();
+    const QStringList titles = w.jobList();
 
     w.chooseJob(entry);
     QCOMPARE(w.cmbIndex->currentIndex(), entry);

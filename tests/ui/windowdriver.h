@@ -192,6 +192,24 @@ public:
 
     bool pressAt(Qt::MouseButton button, QPoint pos, const std::function<void(QMenu *)> &act)
     {
+        return withMenu(
+            [&] {
+                QTest::mousePress(viewport(), button, {}, pos);
+                QTest::mouseRelease(viewport(), button, {}, pos);
+            },
+            act);
+    }
+
+    // A key pressed on the roster (the Menu key, Shift+F10); while the menu
+    // is open, act runs on it. Returns whether a menu was shown.
+    bool keyOnRoster(Qt::Key key, Qt::KeyboardModifiers modifiers, const std::function<void(QMenu *)> &act)
+    {
+        return withMenu([&] { QTest::keyClick(lstIdol, key, modifiers); }, act);
+    }
+
+    // Runs open, and act on the menu it opens, if any.
+    bool withMenu(const std::function<void()> &open, const std::function<void(QMenu *)> &act)
+    {
         bool menuShown = false;
         bool looked = false;
         QTimer::singleShot(50, qApp, [&] {
@@ -204,8 +222,7 @@ public:
                     menu->close();
             }
         });
-        QTest::mousePress(viewport(), button, {}, pos);
-        QTest::mouseRelease(viewport(), button, {}, pos);
+        open();
         // The check runs after the press returned when no menu blocked it.
         const bool checked = QTest::qWaitFor([&looked] { return looked; }, 2000);
         Q_ASSERT(checked);

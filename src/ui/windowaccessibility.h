@@ -1,0 +1,28 @@
+#ifndef WINDOWACCESSIBILITY_H
+#define WINDOWACCESSIBILITY_H
+
+#include <QAccessible>
+
+class QComboBox;
+class QWidget;
+
+// What a screen reader is told about the window's own controls where Qt's
+// interface for their class tells it otherwise. Each call replaces an
+// interface the control may already have, so it may come at any time before
+// the window is first shown.
+namespace WindowAccessibility {
+
+// Reports widget in role: the window as a frame (Qt reports a plain widget
+// as a filler, even a top-level one) and the edit panel's frame as a
+// grouping (Qt reports a QFrame as a frame, the role of a top-level window).
+void setRole(QWidget *widget, QAccessible::Role role);
+
+// Reports a drop-down list by its own accessible name whatever is chosen,
+// with the chosen entry, or the text it shows when none is, as its value
+// and its text. Qt on Linux names a drop-down list by its chosen entry, so
+// that the name it was given is gone once a choice is made.
+void keepName(QComboBox *combo);
+
+} // namespace WindowAccessibility
+
+#endif // WINDOWACCESSIBILITY_H
