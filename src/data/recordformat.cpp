@@ -118,18 +118,14 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
 template <typename Table>
 void parseLines(const QByteArray &bytes, Table &table)
 {
+    using LineEncoding = typename Table::LineEncoding;
     if (bytes.isEmpty()) {
-        table.fileRead(true);
+        table.fileRead(true, false, false, false);
         return;
     }
-    // A file as Linux editors write it is UTF-8: one with a byte-order mark,
-    // or one whose bytes beyond ASCII are all valid UTF-8. Any other is code
-    // page 949, whose decoding loses no byte.
     const bool byteOrderMark = Utf8Text::startsWithByteOrderMark(bytes);
-    // (A byte-order mark is itself beyond ASCII and valid.)
-    const bool utf8 = Utf8Text::isUtf8Text(bytes);
-    const qsizetype base = table.takeFileBytes(bytes, utf8, utf8 && byteOrderMark);
-    const char *const begin = bytes.constData() + (utf8 && byteOrderMark ? 3 : 0);
+    const qsizetype base = table.takeFileBytes(bytes);
+    const char *const begin = bytes.constData() + (byteOrderMark ? 3 : 0);
     const char *const end = bytes.constData() + bytes.size();
     // Rows to come, to allocate them about once: as many as the lines of
     // the first 64 KiB suggest (a line ends with a LF or, where there is
@@ -140,15 +136,52 @@ void parseLines(const QByteArray &bytes, Table &table)
         lines = countBytes(begin, begin + sample, '\r');
     table.reserve(table.count() + (lines + 1) * ((end - begin) / sample) * 17 / 16 + 1);
 
+    // Each line's encoding, as a Korean user means it. A line is UTF-8 when
+    // it is valid UTF-8 and holds a sequence of three or four bytes, which
+    // every Hangul syllable in UTF-8 is; it is code page 949 when it is not
+    // valid UTF-8. Code page 949 text looks like such UTF-8 only through
+    // hanja: a run of its Hangul syllables (all 11,172, the 8,822 of the
+    // extension too) and symbols, with ASCII between, never is valid UTF-8
+    // with a sequence longer than two bytes, since E0-F4 comes there only
+    // as a second byte, after a first byte that valid UTF-8 cannot end
+    // before it; a hanja with a first byte E0-F4 followed by a Hangul
+    // syllable can (F0 A1 B0 A1). Valid UTF-8 of one- and two-byte
+    // sequences only is either: 345 syllables of code page 949 are such a
+    // sequence (0xC2-0xDF, 0x80-0xBF), so such a line is in the encoding
+    // of the rest of the file, and code page 949 when nothing says
+    // otherwise; a byte-order mark says UTF-8.
+    qsizetype utf8Lines = 0;
+    qsizetype codePageLines = 0;
     // The file is in the written form when every line has seven fields and
     // ends in CR LF: writing the rows then gives the very same bytes.
     bool sevenFields = true;
     const bool allCrLf = splitLines(begin, end, [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
-        if (commas > 0)
-            table.appendFileLine(base + (lineBegin - bytes.constData()), lineEnd - lineBegin);
         sevenFields = sevenFields && commas == Table::ColumnCount - 1;
+        if (commas == 0)
+            return;
+        LineEncoding encoding = LineEncoding::Table;
+        switch (Utf8Text::classify(QByteArrayView(lineBegin, lineEnd))) {
+        case Utf8Text::Form::Ascii:
+            break;
+        case Utf8Text::Form::Narrow:
+            if (byteOrderMark)
+                encoding = LineEncoding::Utf8;
+            break;
+        case Utf8Text::Form::Wide:
+            encoding = LineEncoding::Utf8;
+            break;
+        case Utf8Text::Form::Invalid:
+            encoding = LineEncoding::CodePage949;
+            break;
+        }
+        utf8Lines += encoding == LineEncoding::Utf8;
+        codePageLines += encoding == LineEncoding::CodePage949;
+        table.appendFileLine(base + (lineBegin - bytes.constData()), lineEnd - lineBegin, encoding);
     });
-    table.fileRead(allCrLf && sevenFields);
+    // New rows go in the encoding of most lines; on a tie, in the one a
+    // byte-order mark names, or else the program's own.
+    const bool utf8 = utf8Lines > codePageLines || (utf8Lines == codePageLines && byteOrderMark);
+    table.fileRead(allCrLf && sevenFields, utf8, byteOrderMark, utf8Lines > 0 && codePageLines > 0);
 }
 
 QString describeUnencodable(const QString &text, qsizetype at, qsizetype row, int column)

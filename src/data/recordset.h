@@ -14,6 +14,15 @@
 inline constexpr char statFileName[] = "stat.ini";
 inline constexpr char idolFileName[] = "idol.ini";
 
+// A file whose lines are partly UTF-8 and partly code page 949: each line
+// is kept in its own, and new or changed rows are written in the encoding
+// most of its lines are in.
+struct MixedEncoding
+{
+    QString fileName;
+    bool newRowsUtf8 = false;
+};
+
 struct LoadResult
 {
     // Files that are there but could not be read; they are never written.
@@ -23,6 +32,7 @@ struct LoadResult
     // Backups that a save cut short left beside the record files: the
     // content each file had before that save.
     QStringList backupsLeft;
+    QList<MixedEncoding> mixedEncodings;
     bool keepStatFile = false;
     bool keepIdolFile = false;
     // No job file: the close writes nothing at all.

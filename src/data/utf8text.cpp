@@ -11,11 +11,11 @@ bool startsWithByteOrderMark(QByteArrayView bytes)
     return bytes.startsWith(QByteArrayView(byteOrderMark, 3));
 }
 
-bool isUtf8Text(QByteArrayView bytes)
+Form classify(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
     const auto *const end = p + bytes.size();
-    bool beyondAscii = false;
+    int longest = 1;
     while (p != end) {
         // ASCII, eight bytes at a time.
         while (end - p >= 8) {
@@ -32,7 +32,6 @@ bool isUtf8Text(QByteArrayView bytes)
             ++p;
             continue;
         }
-        beyondAscii = true;
         int length = 0;
         char32_t code = 0;
         if (b >= 0xC2 && b <= 0xDF) {
@@ -45,21 +44,22 @@ bool isUtf8Text(QByteArrayView bytes)
             length = 4;
             code = b & 0x07;
         } else {
-            return false; // a continuation byte, C0, C1 or F5 to FF
+            return Form::Invalid; // a continuation byte, C0, C1 or F5 to FF
         }
         if (end - p < length)
-            return false;
+            return Form::Invalid;
         for (int k = 1; k < length; ++k) {
             if ((p[k] & 0xC0) != 0x80)
-                return false;
+                return Form::Invalid;
             code = code << 6 | (p[k] & 0x3F);
         }
         const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
         if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
+            return Form::Invalid;
+        longest = qMax(longest, length);
         p += length;
     }
-    return beyondAscii;
+    return longest == 1 ? Form::Ascii : longest == 2 ? Form::Narrow : Form::Wide;
 }
 
 QString decode(QByteArrayView bytes)

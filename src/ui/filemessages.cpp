@@ -73,6 +73,15 @@ QString loadWarning(const LoadResult &loaded)
         parts << QStringLiteral("지난번 저장이 끝나지 않았을 수 있습니다. 그 저장 전의 내용이 다음 파일에 남아 있습니다.\n\n")
                 + loaded.backupsLeft.join(u'\n');
     }
+    if (!loaded.mixedEncodings.isEmpty()) {
+        QString part = QStringLiteral("다음 파일에는 UTF-8로 된 줄과 코드 페이지 949(한글 Windows)로 된 줄이 섞여 있습니다. "
+                                      "읽은 줄은 저마다 그대로 저장하고, 새로 넣거나 고친 줄은 그 파일에 더 많은 쪽으로 저장합니다.\n");
+        for (const MixedEncoding &mixed : loaded.mixedEncodings)
+            part += QStringLiteral("\n%1: 새 줄은 %2로 저장합니다.")
+                        .arg(mixed.fileName,
+                             mixed.newRowsUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("코드 페이지 949"));
+        parts << part;
+    }
     return parts.join(QStringLiteral("\n\n"));
 }
 
