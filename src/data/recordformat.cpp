@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -136,51 +137,79 @@ void parseLines(const QByteArray &bytes, Table &table)
         lines = countBytes(begin, begin + sample, '\r');
     table.reserve(table.count() + (lines + 1) * ((end - begin) / sample) * 17 / 16 + 1);
 
-    // Each line's encoding, as a Korean user means it. A line is UTF-8 when
-    // it is valid UTF-8 and holds a sequence of three or four bytes, which
-    // every Hangul syllable in UTF-8 is; it is code page 949 when it is not
+    // The encoding as a Korean user means it. Bytes are UTF-8 when they are
+    // valid UTF-8 and hold a sequence of three or four bytes, which every
+    // Hangul syllable in UTF-8 is; they are code page 949 when they are not
     // valid UTF-8. Code page 949 text looks like such UTF-8 only through
     // hanja: a run of its Hangul syllables (all 11,172, the 8,822 of the
-    // extension too) and symbols, with ASCII between, never is valid UTF-8
-    // with a sequence longer than two bytes, since E0-F4 comes there only
-    // as a second byte, after a first byte that valid UTF-8 cannot end
-    // before it; a hanja with a first byte E0-F4 followed by a Hangul
-    // syllable can (F0 A1 B0 A1). Valid UTF-8 of one- and two-byte
-    // sequences only is either: 345 syllables of code page 949 are such a
-    // sequence (0xC2-0xDF, 0x80-0xBF), so such a line is in the encoding
-    // of the rest of the file, and code page 949 when nothing says
-    // otherwise; a byte-order mark says UTF-8.
+    // extension too) and symbols, with ASCII between, is never valid UTF-8
+    // with a sequence longer than two bytes, since a byte E0-F4 comes there
+    // only second, after a first byte before which valid UTF-8 cannot end;
+    // a hanja whose first byte is E0-F4 followed by a Hangul syllable can be
+    // (F0 A1 B0 A1). Valid UTF-8 of one- and two-byte sequences alone is
+    // either: 345 syllables of code page 949 are such a sequence (0xC2-0xDF,
+    // 0x80-0xBF), so such bytes are code page 949 unless a byte-order mark
+    // or the rest of the file says otherwise.
+    //
+    // A file valid UTF-8 throughout, most of those written, is one encoding
+    // and costs one pass. Any other is looked at line by line: it may be a
+    // code page 949 roster a UTF-8 editor added lines to, or the other way
+    // round, and each such line is read in its own encoding.
+    const Utf8Text::Form form = Utf8Text::classify(QByteArrayView(begin, end));
+    const bool byLine = form == Utf8Text::Form::Invalid;
     qsizetype utf8Lines = 0;
     qsizetype codePageLines = 0;
-    // The file is in the written form when every line has seven fields and
-    // ends in CR LF: writing the rows then gives the very same bytes.
-    bool sevenFields = true;
-    const bool allCrLf = splitLines(begin, end, [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
-        sevenFields = sevenFields && commas == Table::ColumnCount - 1;
-        if (commas == 0)
-            return;
-        LineEncoding encoding = LineEncoding::Table;
-        switch (Utf8Text::classify(QByteArrayView(lineBegin, lineEnd))) {
+    const auto lineEncoding = [&](const char *lineBegin, const char *lineEnd) {
+        // Most lines of a code page 949 file end the question at their first
+        // byte beyond ASCII, a name's first.
+        const char *p = lineBegin;
+        while (p != lineEnd && quint8(*p) < 0x80)
+            ++p;
+        if (p == lineEnd)
+            return LineEncoding::Table;
+        const quint8 first = quint8(*p);
+        const Utf8Text::Form lineForm =
+            first < 0xC2 || first > 0xF4 ? Utf8Text::Form::Invalid : Utf8Text::classify(QByteArrayView(p, lineEnd));
+        switch (lineForm) {
         case Utf8Text::Form::Ascii:
             break;
         case Utf8Text::Form::Narrow:
-            if (byteOrderMark)
-                encoding = LineEncoding::Utf8;
+            if (byteOrderMark) {
+                ++utf8Lines;
+                return LineEncoding::Utf8;
+            }
             break;
         case Utf8Text::Form::Wide:
-            encoding = LineEncoding::Utf8;
-            break;
+            ++utf8Lines;
+            return LineEncoding::Utf8;
         case Utf8Text::Form::Invalid:
-            encoding = LineEncoding::CodePage949;
-            break;
+            ++codePageLines;
+            return LineEncoding::CodePage949;
         }
-        utf8Lines += encoding == LineEncoding::Utf8;
-        codePageLines += encoding == LineEncoding::CodePage949;
-        table.appendFileLine(base + (lineBegin - bytes.constData()), lineEnd - lineBegin, encoding);
-    });
+        return LineEncoding::Table;
+    };
+
+    // The file is in the written form when every line has seven fields and
+    // ends in CR LF: writing the rows then gives the very same bytes.
+    bool sevenFields = true;
+    const auto onLine = [&](auto byLineTag) {
+        return [&, byLineTag](const char *lineBegin, const char *lineEnd, qsizetype commas) {
+            if (commas > 0) {
+                const qsizetype lineStart = base + (lineBegin - bytes.constData());
+                if constexpr (decltype(byLineTag)::value)
+                    table.appendFileLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd));
+                else
+                    table.appendFileLine(lineStart, lineEnd - lineBegin);
+            }
+            sevenFields = sevenFields && commas == Table::ColumnCount - 1;
+        };
+    };
+    const bool allCrLf = byLine ? splitLines(begin, end, onLine(std::true_type()))
+                                : splitLines(begin, end, onLine(std::false_type()));
     // New rows go in the encoding of most lines; on a tie, in the one a
     // byte-order mark names, or else the program's own.
-    const bool utf8 = utf8Lines > codePageLines || (utf8Lines == codePageLines && byteOrderMark);
+    const bool utf8 = byLine ? utf8Lines > codePageLines || (utf8Lines == codePageLines && byteOrderMark)
+                             : form == Utf8Text::Form::Wide || (form == Utf8Text::Form::Narrow && byteOrderMark);
     table.fileRead(allCrLf && sevenFields, utf8, byteOrderMark, utf8Lines > 0 && codePageLines > 0);
 }
 

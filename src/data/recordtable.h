@@ -287,7 +287,7 @@ public:
     }
     // A row for the line at [begin, begin + size) of the table's bytes,
     // without its line end.
-    void appendFileLine(qsizetype begin, qsizetype size, LineEncoding encoding)
+    void appendFileLine(qsizetype begin, qsizetype size, LineEncoding encoding = LineEncoding::Table)
     {
         m_lines.append(Line{begin, size, quint64(encoding)});
     }
