@@ -5,6 +5,7 @@
 
 #include <QtAlgorithms>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -238,7 +239,7 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
     // commas and CR LF; two bytes per unit of a row's own texts in code page
     // 949, three in UTF-8.
     const bool utf8 = table.isUtf8();
-    const qsizetype perUnit = utf8 ? 3 : 2;
+    const qsizetype perUnit = utf8 || table.mixesEncodings() ? 3 : 2;
     qsizetype room = table.hasByteOrderMark() ? 3 : 0;
     for (qsizetype n = 1; n <= table.count(); ++n) {
         if (table.isFileLine(n)) {
@@ -280,20 +281,43 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
                 *dst++ = ',';
         } else {
             const Record record = table.row(n);
-            for (int column = 1; column <= columns; ++column) {
-                if (column > 1)
-                    *dst++ = ',';
+            // A row of its own goes in the table's encoding, but stand-ins
+            // for undecodable bytes, which only a code page 949 line has,
+            // come back as those bytes only in code page 949; and in a file
+            // of both encodings a row the one cannot hold goes in the other.
+            bool standIns = false;
+            for (int column = 1; column <= columns && utf8 && !standIns; ++column) {
                 const QString &text = record.column(column);
-                qsizetype written = 0;
-                const qsizetype bad = utf8 ? Utf8Text::encodeInto(text, dst, &written)
-                                           : CodePage949::encodeInto(text, dst, &written);
-                if (bad >= 0) {
-                    if (problem)
-                        *problem = describeUnencodable(text, bad, n, column);
-                    out.clear();
-                    return false;
+                standIns = std::any_of(text.begin(), text.end(), CodePage949::isStandIn);
+            }
+            const bool first = utf8 && !standIns;
+            const bool orOther = standIns || table.mixesEncodings();
+            char *const rowBegin = dst;
+            qsizetype bad = -1;
+            int badColumn = 0;
+            for (const bool rowUtf8 : {first, !first}) {
+                dst = rowBegin;
+                for (int column = 1; column <= columns; ++column) {
+                    if (column > 1)
+                        *dst++ = ',';
+                    const QString &text = record.column(column);
+                    qsizetype written = 0;
+                    bad = rowUtf8 ? Utf8Text::encodeInto(text, dst, &written)
+                                  : CodePage949::encodeInto(text, dst, &written);
+                    if (bad >= 0) {
+                        badColumn = column;
+                        break;
+                    }
+                    dst += written;
                 }
-                dst += written;
+                if (bad < 0 || !orOther)
+                    break;
+            }
+            if (bad >= 0) {
+                if (problem)
+                    *problem = describeUnencodable(record.column(badColumn), bad, n, badColumn);
+                out.clear();
+                return false;
             }
         }
         *dst++ = '\r';

@@ -92,6 +92,7 @@ private slots:
     void mixedEncodings_data();
     void mixedEncodings();
     void mixedJobsStillFound();
+    void mixedRowOnlyTheMinorityHolds();
 };
 
 void TestRecordFiles::roundTrip_data()
@@ -611,6 +612,26 @@ void TestRecordFiles::mixedJobsStillFound()
     QCOMPARE(listJobTitles(set.stats(), set.idols().key(3, 2)), acting);
     QCOMPARE(findIndex(set.stats(), QStringLiteral("드라마 주연")), 2);
     QCOMPARE(findIndex(set.stats(), QStringLiteral("영화 조연")), 3);
+}
+
+void TestRecordFiles::mixedRowOnlyTheMinorityHolds()
+{
+    // A UTF-8 line with a character code page 949 lacks, in a code page 949
+    // roster: changed, it stays UTF-8 rather than failing the save.
+    const QByteArray emoji = QStringLiteral("별\U0001F31F,가수,1,2,3,4,5\r\n").toUtf8();
+    const QByteArray bytes = idolSaved + emoji + cp949("새벽,MC,1,2,3,4,5\r\n");
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), bytes));
+    RecordSet set(dir.path());
+    QCOMPARE(set.LoadSetFile().mixedEncodings.size(), 1);
+    QVERIFY(!set.idols().isUtf8());
+    IdolRecord changed = set.idols().row(3);
+    changed.language = QStringLiteral("9");
+    set.idols().setRow(3, changed);
+    QVERIFY(set.SaveSetFile().ok());
+    QCOMPARE(readFile(dir.filePath(idolName)),
+             idolSaved + QStringLiteral("별\U0001F31F,가수,1,2,3,4,9\r\n").toUtf8() + cp949("새벽,MC,1,2,3,4,5\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordFiles)
