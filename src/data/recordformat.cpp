@@ -236,10 +236,10 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
 
     // Room for the longest bytes the rows can take, so that the output is
     // allocated once: a line read from the file at most as it was, with six
-    // commas and CR LF; two bytes per unit of a row's own texts in code page
-    // 949, three in UTF-8.
+    // commas and CR LF; three bytes per unit of a row's own texts, the most
+    // either encoding takes (a row may go in either).
     const bool utf8 = table.isUtf8();
-    const qsizetype perUnit = utf8 || table.mixesEncodings() ? 3 : 2;
+    const qsizetype perUnit = 3;
     qsizetype room = table.hasByteOrderMark() ? 3 : 0;
     for (qsizetype n = 1; n <= table.count(); ++n) {
         if (table.isFileLine(n)) {
@@ -281,17 +281,19 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
                 *dst++ = ',';
         } else {
             const Record record = table.row(n);
-            // A row of its own goes in the table's encoding, but stand-ins
-            // for undecodable bytes, which only a code page 949 line has,
-            // come back as those bytes only in code page 949; and in a file
-            // of both encodings a row the one cannot hold goes in the other.
+            // A row of its own goes in the table's encoding, and in a file
+            // of both encodings, where the one cannot hold it, in the other.
+            // But stand-ins for undecodable bytes come back as those bytes
+            // only in code page 949, and as the very characters (a UTF-8
+            // line may hold U+F780-U+F7FF) only in UTF-8: a row that holds
+            // them stays in the encoding of the line it was read from.
             bool standIns = false;
-            for (int column = 1; column <= columns && utf8 && !standIns; ++column) {
+            for (int column = 1; column <= columns && !standIns; ++column) {
                 const QString &text = record.column(column);
                 standIns = std::any_of(text.begin(), text.end(), CodePage949::isStandIn);
             }
-            const bool first = utf8 && !standIns;
-            const bool orOther = standIns || table.mixesEncodings();
+            const bool first = standIns ? table.isUtf8Row(n) : utf8;
+            const bool orOther = !standIns && table.mixesEncodings();
             char *const rowBegin = dst;
             qsizetype bad = -1;
             int badColumn = 0;

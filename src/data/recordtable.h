@@ -226,7 +226,9 @@ public:
         touch();
         if (line.size >= 0) {
             m_own.push_back(row(n));
-            line = Line{qsizetype(m_own.size() - 1), -1, 0};
+            // The encoding stays with the row: the stand-ins of its bytes
+            // come back only in the encoding they were read in.
+            line = Line{qsizetype(m_own.size() - 1), -1, line.encoding};
         }
         return m_own[size_t(line.begin)];
     }
@@ -314,6 +316,9 @@ public:
     bool mixesEncodings() const { return m_mixed; }
 
     bool isFileLine(qsizetype n) const { return lineAt(n).size >= 0; }
+    // The encoding of the line row n is, or was read from before it was set;
+    // the table's for a row appended.
+    bool isUtf8Row(qsizetype n) const { return isUtf8(lineAt(n)); }
     QByteArrayView fileLine(qsizetype n) const
     {
         const Line &line = lineAt(n);
@@ -333,7 +338,8 @@ public:
 
 protected:
     // size >= 0: bytes [begin, begin + size) of m_bytes, a line of the file
-    // in that encoding (a LineEncoding); size < 0: the record m_own[begin].
+    // in that encoding (a LineEncoding); size < 0: the record m_own[begin],
+    // set from a line in that encoding.
     // Two bits of the size say the encoding, so that a roster of any mix
     // costs no more memory than one of a single encoding.
     struct Line

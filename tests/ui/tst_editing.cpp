@@ -1102,6 +1102,12 @@ void TestEditing::editedRowKeepsUndecodableBytes_data()
         << utf8Line + cp949(QStringLiteral("하늘")) + "\xff,MC,1,2,3,4,5\r\n" + utf8Line
         << QStringLiteral("modify 2; set stat0 9; save")
         << utf8Line + cp949(QStringLiteral("하늘")) + "\xff,MC,9,2,3,4,5\r\n" + utf8Line;
+    // The same characters in a UTF-8 line are characters, not bytes.
+    const QString privateUse = QString(QChar(0xF7B0)) + QStringLiteral("별,MC,");
+    QTest::newRow("private-use characters of a UTF-8 line")
+        << utf8Line + (privateUse + QStringLiteral("1,2,3,4,5\r\n")).toUtf8()
+        << QStringLiteral("modify 2; set stat0 9; save")
+        << utf8Line + (privateUse + QStringLiteral("9,2,3,4,5\r\n")).toUtf8();
 }
 
 // A field holding bytes that decode to no character keeps them when the
