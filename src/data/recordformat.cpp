@@ -193,11 +193,14 @@ void parseLines(const QByteArray &bytes, Table &table)
     // The file is in the written form when every line has seven fields and
     // ends in CR LF: writing the rows then gives the very same bytes.
     bool sevenFields = true;
+    // One splitting for each case, so that a file of one encoding pays
+    // nothing for the other case.
     const auto onLine = [&](auto byLineTag) {
-        return [&, byLineTag](const char *lineBegin, const char *lineEnd, qsizetype commas) {
+        using ByLine = decltype(byLineTag);
+        return [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
             if (commas > 0) {
                 const qsizetype lineStart = base + (lineBegin - bytes.constData());
-                if constexpr (decltype(byLineTag)::value)
+                if constexpr (ByLine::value)
                     table.appendFileLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd));
                 else
                     table.appendFileLine(lineStart, lineEnd - lineBegin);
