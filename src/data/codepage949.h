@@ -17,6 +17,12 @@ namespace CodePage949 {
 
 constexpr char16_t escapeBase = 0xF780;
 
+// Whether c stands for an undecodable byte rather than for a character.
+constexpr bool isStandIn(QChar c)
+{
+    return c.unicode() >= escapeBase && c.unicode() < escapeBase + 0x80;
+}
+
 QString decode(QByteArrayView bytes);
 void decodeAppend(QByteArrayView bytes, QString &out);
 

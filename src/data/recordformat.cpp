@@ -6,8 +6,10 @@
 
 #include <QtAlgorithms>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -119,18 +121,14 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
 template <typename Table>
 void parseLines(const QByteArray &bytes, Table &table)
 {
+    using LineEncoding = typename Table::LineEncoding;
     if (bytes.isEmpty()) {
-        table.fileRead(true);
+        table.fileRead(true, false, false, false);
         return;
     }
-    // A file as Linux editors write it is UTF-8: one with a byte-order mark,
-    // or one whose bytes beyond ASCII are all valid UTF-8. Any other is code
-    // page 949, whose decoding loses no byte.
     const bool byteOrderMark = Utf8Text::startsWithByteOrderMark(bytes);
-    // (A byte-order mark is itself beyond ASCII and valid.)
-    const bool utf8 = Utf8Text::isUtf8Text(bytes);
-    const qsizetype base = table.takeFileBytes(bytes, utf8, utf8 && byteOrderMark);
-    const char *const begin = bytes.constData() + (utf8 && byteOrderMark ? 3 : 0);
+    const qsizetype base = table.takeFileBytes(bytes);
+    const char *const begin = bytes.constData() + (byteOrderMark ? 3 : 0);
     const char *const end = bytes.constData() + bytes.size();
     // Rows to come, to allocate them about once: as many as the lines of
     // the first 64 KiB suggest (a line ends with a LF or, where there is
@@ -141,15 +139,83 @@ void parseLines(const QByteArray &bytes, Table &table)
         lines = countBytes(begin, begin + sample, '\r');
     table.reserve(table.count() + (lines + 1) * ((end - begin) / sample) * 17 / 16 + 1);
 
+    // The encoding as a Korean user means it. Bytes are UTF-8 when they are
+    // valid UTF-8 and hold a sequence of three or four bytes, which every
+    // Hangul syllable in UTF-8 is; they are code page 949 when they are not
+    // valid UTF-8. Code page 949 text looks like such UTF-8 only through
+    // hanja: a run of its Hangul syllables (all 11,172, the 8,822 of the
+    // extension too) and symbols, with ASCII between, is never valid UTF-8
+    // with a sequence longer than two bytes, since a byte E0-F4 comes there
+    // only second, after a first byte before which valid UTF-8 cannot end;
+    // a hanja whose first byte is E0-F4 followed by a Hangul syllable can be
+    // (F0 A1 B0 A1). Valid UTF-8 of one- and two-byte sequences alone is
+    // either: 345 syllables of code page 949 are such a sequence (0xC2-0xDF,
+    // 0x80-0xBF), so such bytes are code page 949 unless a byte-order mark
+    // or the rest of the file says otherwise.
+    //
+    // A file valid UTF-8 throughout, most of those written, is one encoding
+    // and costs one pass. Any other is looked at line by line: it may be a
+    // code page 949 roster a UTF-8 editor added lines to, or the other way
+    // round, and each such line is read in its own encoding.
+    const Utf8Text::Form form = Utf8Text::classify(QByteArrayView(begin, end));
+    const bool byLine = form == Utf8Text::Form::Invalid;
+    qsizetype utf8Lines = 0;
+    qsizetype codePageLines = 0;
+    const auto lineEncoding = [&](const char *lineBegin, const char *lineEnd) {
+        // Most lines of a code page 949 file end the question at their first
+        // byte beyond ASCII, a name's first.
+        const char *p = lineBegin;
+        while (p != lineEnd && quint8(*p) < 0x80)
+            ++p;
+        if (p == lineEnd)
+            return LineEncoding::Table;
+        const quint8 first = quint8(*p);
+        const Utf8Text::Form lineForm =
+            first < 0xC2 || first > 0xF4 ? Utf8Text::Form::Invalid : Utf8Text::classify(QByteArrayView(p, lineEnd));
+        switch (lineForm) {
+        case Utf8Text::Form::Ascii:
+            break;
+        case Utf8Text::Form::Narrow:
+            if (byteOrderMark) {
+                ++utf8Lines;
+                return LineEncoding::Utf8;
+            }
+            break;
+        case Utf8Text::Form::Wide:
+            ++utf8Lines;
+            return LineEncoding::Utf8;
+        case Utf8Text::Form::Invalid:
+            ++codePageLines;
+            return LineEncoding::CodePage949;
+        }
+        return LineEncoding::Table;
+    };
+
     // The file is in the written form when every line has seven fields and
     // ends in CR LF: writing the rows then gives the very same bytes.
     bool sevenFields = true;
-    const bool allCrLf = splitLines(begin, end, [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
-        if (commas > 0)
-            table.appendFileLine(base + (lineBegin - bytes.constData()), lineEnd - lineBegin);
-        sevenFields = sevenFields && commas == Table::ColumnCount - 1;
-    });
-    table.fileRead(allCrLf && sevenFields);
+    // One splitting for each case, so that a file of one encoding pays
+    // nothing for the other case.
+    const auto onLine = [&](auto byLineTag) {
+        using ByLine = decltype(byLineTag);
+        return [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
+            if (commas > 0) {
+                const qsizetype lineStart = base + (lineBegin - bytes.constData());
+                if constexpr (ByLine::value)
+                    table.appendFileLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd));
+                else
+                    table.appendFileLine(lineStart, lineEnd - lineBegin);
+            }
+            sevenFields = sevenFields && commas == Table::ColumnCount - 1;
+        };
+    };
+    const bool allCrLf = byLine ? splitLines(begin, end, onLine(std::true_type()))
+                                : splitLines(begin, end, onLine(std::false_type()));
+    // New rows go in the encoding of most lines; on a tie, in the one a
+    // byte-order mark names, or else the program's own.
+    const bool utf8 = byLine ? utf8Lines > codePageLines || (utf8Lines == codePageLines && byteOrderMark)
+                             : form == Utf8Text::Form::Wide || (form == Utf8Text::Form::Narrow && byteOrderMark);
+    table.fileRead(allCrLf && sevenFields, utf8, byteOrderMark, utf8Lines > 0 && codePageLines > 0);
 }
 
 QString describeUnencodable(const QString &text, qsizetype at, qsizetype row, int column)
@@ -175,10 +241,10 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
 
     // Room for the longest bytes the rows can take, so that the output is
     // allocated once: a line read from the file at most as it was, with six
-    // commas and CR LF; two bytes per unit of a row's own texts in code page
-    // 949, three in UTF-8.
+    // commas and CR LF; three bytes per unit of a row's own texts, the most
+    // either encoding takes (a row may go in either).
     const bool utf8 = table.isUtf8();
-    const qsizetype perUnit = utf8 ? 3 : 2;
+    const qsizetype perUnit = 3;
     qsizetype room = table.hasByteOrderMark() ? 3 : 0;
     for (qsizetype n = 1; n <= table.count(); ++n) {
         if (table.isFileLine(n)) {
@@ -220,20 +286,45 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
                 *dst++ = ',';
         } else {
             const Record record = table.row(n);
-            for (int column = 1; column <= columns; ++column) {
-                if (column > 1)
-                    *dst++ = ',';
+            // A row of its own goes in the table's encoding, and in a file
+            // of both encodings, where the one cannot hold it, in the other.
+            // But stand-ins for undecodable bytes come back as those bytes
+            // only in code page 949, and as the very characters (a UTF-8
+            // line may hold U+F780-U+F7FF) only in UTF-8: a row that holds
+            // them stays in the encoding of the line it was read from.
+            bool standIns = false;
+            for (int column = 1; column <= columns && !standIns; ++column) {
                 const QString &text = record.column(column);
-                qsizetype written = 0;
-                const qsizetype bad = utf8 ? Utf8Text::encodeInto(text, dst, &written)
-                                           : CodePage949::encodeInto(text, dst, &written);
-                if (bad >= 0) {
-                    if (problem)
-                        *problem = describeUnencodable(text, bad, n, column);
-                    out.clear();
-                    return false;
+                standIns = std::any_of(text.begin(), text.end(), CodePage949::isStandIn);
+            }
+            const bool first = standIns ? table.isUtf8Row(n) : utf8;
+            const bool orOther = !standIns && table.mixesEncodings();
+            char *const rowBegin = dst;
+            qsizetype bad = -1;
+            int badColumn = 0;
+            for (const bool rowUtf8 : {first, !first}) {
+                dst = rowBegin;
+                for (int column = 1; column <= columns; ++column) {
+                    if (column > 1)
+                        *dst++ = ',';
+                    const QString &text = record.column(column);
+                    qsizetype written = 0;
+                    bad = rowUtf8 ? Utf8Text::encodeInto(text, dst, &written)
+                                  : CodePage949::encodeInto(text, dst, &written);
+                    if (bad >= 0) {
+                        badColumn = column;
+                        break;
+                    }
+                    dst += written;
                 }
-                dst += written;
+                if (bad < 0 || !orOther)
+                    break;
+            }
+            if (bad >= 0) {
+                if (problem)
+                    *problem = describeUnencodable(record.column(badColumn), bad, n, badColumn);
+                out.clear();
+                return false;
             }
         }
         *dst++ = '\r';

@@ -46,6 +46,13 @@ std::optional<FileError> loadTable(const QByteArray &path, Table &table, FileSna
 }
 
 template <typename Table>
+void noteMixedEncoding(const Table &table, const char *fileName, LoadResult &loaded)
+{
+    if (table.mixesEncodings())
+        loaded.mixedEncodings.append(MixedEncoding{QString::fromLatin1(fileName), table.isUtf8()});
+}
+
+template <typename Table>
 std::optional<FileError> encode(const Table &table, QByteArray *bytes)
 {
     FileError error;
@@ -198,6 +205,8 @@ const LoadResult &RecordSet::LoadSetFile()
             m_loaded.cannotSave.append(cannot);
         }
     }
+    noteMixedEncoding(m_stats, statFileName, m_loaded);
+    noteMixedEncoding(m_idols, idolFileName, m_loaded);
     return m_loaded;
 }
 

@@ -29,6 +29,15 @@ struct InterruptedSave
     QString copyOrJournal;
 };
 
+// A file whose lines are partly UTF-8 and partly code page 949: each line
+// is kept in its own, and new or changed rows are written in the encoding
+// most of its lines are in.
+struct MixedEncoding
+{
+    QString fileName;
+    bool newRowsUtf8 = false;
+};
+
 struct LoadResult
 {
     // Files that are there but could not be read; they are never written.
@@ -39,6 +48,7 @@ struct LoadResult
     // content each file had before that save.
     QStringList backupsLeft;
     QList<InterruptedSave> interruptedSaves;
+    QList<MixedEncoding> mixedEncodings;
     bool keepStatFile = false;
     bool keepIdolFile = false;
     // No job file: the close writes nothing at all.

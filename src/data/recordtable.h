@@ -89,12 +89,19 @@ private:
 // which the table shares with the record set: a field is decoded only when it
 // is asked for, and saving writes such a row from its bytes. A row that is
 // set or appended holds its own texts.
+//
+// A file may mix encodings, as when a roster kept in code page 949 was
+// appended to by a UTF-8 editor: each line read from it keeps the encoding
+// its bytes show, and only a line that shows none is in the table's.
 template <typename Record>
 class RecordTable
 {
 public:
     using RecordType = Record;
     static constexpr int ColumnCount = Record::ColumnCount;
+
+    // The encoding a line read from a file is in.
+    enum class LineEncoding : quint8 { Table, Utf8, CodePage949 };
 
     qsizetype count() const { return m_lines.size(); }
 
@@ -107,7 +114,7 @@ public:
         Record record;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (int column = 1; column <= ColumnCount; ++column)
-            record.column(column) = decode(fields[size_t(column - 1)]);
+            record.column(column) = decode(line, fields[size_t(column - 1)]);
         return record;
     }
 
@@ -120,7 +127,7 @@ public:
             return false;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (size_t c = 0; c < fields.size(); ++c)
-            (*texts)[c] = FileText(m_bytes, fields[c], m_utf8);
+            (*texts)[c] = FileText(m_bytes, fields[c], isUtf8(line));
         return true;
     }
 
@@ -130,7 +137,7 @@ public:
         const Line &line = lineAt(n);
         if (line.size < 0)
             return m_own[size_t(line.begin)].column(column);
-        return decode(fileField(line, column));
+        return decode(line, fileField(line, column));
     }
 
     // The first units of a field, for a field too long to be shown whole;
@@ -148,7 +155,7 @@ public:
         // tells whether there is more, and cannot come from a character
         // cut in half.
         const qsizetype take = qMin(bytes.size(), 3 * (units + 2));
-        QString text = decode(bytes.first(take));
+        QString text = decode(line, bytes.first(take));
         *cut = text.size() > units;
         if (*cut)
             text.truncate(units);
@@ -166,7 +173,8 @@ public:
         const Line &line = lineAt(n);
         if (line.size < 0)
             return m_own[size_t(line.begin)].column(column) == key.text();
-        return key.fileComparable(m_utf8) && fileField(line, column) == key.bytes(m_utf8);
+        const bool utf8 = isUtf8(line);
+        return key.fileComparable(utf8) && fileField(line, column) == key.bytes(utf8);
     }
 
     // The five stats, vocal to language, decoded.
@@ -181,7 +189,7 @@ public:
         }
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (int s = 0; s < 5; ++s)
-            texts[size_t(s)] = decode(fields[size_t(Record::FirstStatColumn + s - 1)]);
+            texts[size_t(s)] = decode(line, fields[size_t(Record::FirstStatColumn + s - 1)]);
         return texts;
     }
 
@@ -192,10 +200,11 @@ public:
         if (line.size < 0)
             return m_own[size_t(line.begin)] == record;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
+        const bool utf8 = isUtf8(line);
         for (int column = 1; column <= ColumnCount; ++column) {
             const QByteArrayView bytes = fields[size_t(column - 1)];
             const QString &text = record.column(column);
-            if (m_utf8) {
+            if (utf8) {
                 if (Utf8Text::decode(bytes) != text)
                     return false;
                 continue;
@@ -217,7 +226,9 @@ public:
         touch();
         if (line.size >= 0) {
             m_own.push_back(row(n));
-            line = Line{qsizetype(m_own.size() - 1), -1};
+            // The encoding stays with the row: the stand-ins of its bytes
+            // come back only in the encoding they were read in.
+            line = Line{qsizetype(m_own.size() - 1), -1, line.encoding};
         }
         return m_own[size_t(line.begin)];
     }
@@ -230,7 +241,7 @@ public:
     {
         touch();
         m_own.emplace_back();
-        m_lines.append(Line{qsizetype(m_own.size() - 1), -1});
+        m_lines.append(Line{qsizetype(m_own.size() - 1), -1, 0});
         return m_own.back();
     }
 
@@ -246,7 +257,7 @@ public:
         if (a.count() != b.count())
             return false;
         for (qsizetype n = 1; n <= a.count(); ++n) {
-            if (a.isFileLine(n) && b.isFileLine(n) && a.m_utf8 == b.m_utf8) {
+            if (a.isFileLine(n) && b.isFileLine(n) && a.isUtf8(a.lineAt(n)) == b.isUtf8(b.lineAt(n))) {
                 if (a.fileFields(a.lineAt(n)) != b.fileFields(b.lineAt(n)))
                     return false;
             } else if (a.row(n) != b.row(n)) {
@@ -260,42 +271,54 @@ public:
     // For the reader and the writer of record files.
 
     // Takes a share of a file's bytes, whose lines the rows that follow
-    // are; returns where they begin among the table's bytes. The first file
-    // taken sets the table's encoding: UTF-8, with or without a byte-order
-    // mark before the first line, or else code page 949.
-    qsizetype takeFileBytes(const QByteArray &bytes, bool utf8, bool byteOrderMark)
+    // are; returns where they begin among the table's bytes.
+    qsizetype takeFileBytes(const QByteArray &bytes)
     {
         touch();
         if (m_bytes.isEmpty()) {
             m_bytes = bytes;
             m_canonical = m_lines.isEmpty();
-            if (m_lines.isEmpty()) {
-                m_utf8 = utf8;
-                m_byteOrderMark = byteOrderMark;
-            }
+            m_firstFile = m_lines.isEmpty();
             return 0;
         }
         const qsizetype base = m_bytes.size();
         m_bytes.append(bytes);
         m_canonical = false;
+        m_firstFile = false;
         return base;
     }
     // A row for the line at [begin, begin + size) of the table's bytes,
     // without its line end.
-    void appendFileLine(qsizetype begin, qsizetype size) { m_lines.append(Line{begin, size}); }
+    void appendFileLine(qsizetype begin, qsizetype size, LineEncoding encoding = LineEncoding::Table)
+    {
+        m_lines.append(Line{begin, size, quint64(encoding)});
+    }
     // The lines are all in; canonical tells whether the bytes are exactly
-    // what writing the rows gives.
-    void fileRead(bool canonical)
+    // what writing the rows gives. The first file taken sets the table's
+    // encoding: UTF-8, with or without a byte-order mark before the first
+    // line, or else code page 949; mixed, that its lines are in both.
+    void fileRead(bool canonical, bool utf8, bool byteOrderMark, bool mixed)
     {
         m_canonical = m_canonical && canonical;
         m_readRevision = m_revision;
+        if (m_firstFile) {
+            m_utf8 = utf8;
+            m_byteOrderMark = byteOrderMark;
+        }
+        m_mixed = m_mixed || mixed;
     }
 
-    // The encoding the table is read and written in.
+    // The encoding rows of their own are written in, and lines read in
+    // neither encoding for sure are read in.
     bool isUtf8() const { return m_utf8; }
     bool hasByteOrderMark() const { return m_byteOrderMark; }
+    // Whether some lines read are UTF-8 and others code page 949.
+    bool mixesEncodings() const { return m_mixed; }
 
     bool isFileLine(qsizetype n) const { return lineAt(n).size >= 0; }
+    // The encoding of the line row n is, or was read from before it was set;
+    // the table's for a row appended.
+    bool isUtf8Row(qsizetype n) const { return isUtf8(lineAt(n)); }
     QByteArrayView fileLine(qsizetype n) const
     {
         const Line &line = lineAt(n);
@@ -314,13 +337,24 @@ public:
     }
 
 protected:
-    // size >= 0: bytes [begin, begin + size) of m_bytes, a line of the file;
-    // size < 0: the record m_own[begin].
+    // size >= 0: bytes [begin, begin + size) of m_bytes, a line of the file
+    // in that encoding (a LineEncoding); size < 0: the record m_own[begin],
+    // set from a line in that encoding.
+    // Two bits of the size say the encoding, so that a roster of any mix
+    // costs no more memory than one of a single encoding.
     struct Line
     {
         qsizetype begin;
-        qsizetype size;
+        qint64 size : 62;
+        quint64 encoding : 2;
     };
+    static_assert(sizeof(Line) == 2 * sizeof(qsizetype));
+
+    bool isUtf8(const Line &line) const
+    {
+        return line.encoding == quint64(LineEncoding::Table) ? m_utf8
+                                                             : line.encoding == quint64(LineEncoding::Utf8);
+    }
 
     const Line &lineAt(qsizetype n) const
     {
@@ -360,7 +394,7 @@ protected:
         return QByteArrayView(p, fieldEnd ? fieldEnd : end);
     }
 
-    QString decode(QByteArrayView bytes) const { return decodeField(bytes, m_utf8); }
+    QString decode(const Line &line, QByteArrayView bytes) const { return decodeField(bytes, isUtf8(line)); }
 
     // All fields of a line in one pass.
     std::array<QByteArrayView, ColumnCount> fileFields(const Line &line) const
@@ -396,8 +430,10 @@ protected:
     // new one, and the old stays until the table goes.
     std::deque<Record> m_own;
     bool m_canonical = false;
+    bool m_firstFile = false;
     bool m_utf8 = false;
     bool m_byteOrderMark = false;
+    bool m_mixed = false;
     quint64 m_revision = 0;
     quint64 m_readRevision = 0;
 };

@@ -11,11 +11,13 @@ bool startsWithByteOrderMark(QByteArrayView bytes)
     return bytes.startsWith(QByteArrayView(byteOrderMark, 3));
 }
 
-bool isUtf8Text(QByteArrayView bytes)
+Form classify(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
     const auto *const end = p + bytes.size();
-    bool beyondAscii = false;
+    const auto continues = [](quint8 b) { return (b & 0xC0) == 0x80; };
+    bool narrow = false;
+    bool wide = false;
     while (p != end) {
         // ASCII, eight bytes at a time.
         while (end - p >= 8) {
@@ -30,36 +32,36 @@ bool isUtf8Text(QByteArrayView bytes)
         const quint8 b = *p;
         if (b < 0x80) {
             ++p;
-            continue;
-        }
-        beyondAscii = true;
-        int length = 0;
-        char32_t code = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-            code = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            code = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            code = b & 0x07;
+        } else if (b < 0xC2) {
+            return Form::Invalid; // a continuation byte, or the overlong C0 and C1
+        } else if (b < 0xE0) {
+            if (end - p < 2 || !continues(p[1]))
+                return Form::Invalid;
+            narrow = true;
+            p += 2;
+        } else if (b < 0xF0) {
+            // Hangul is here: a run of three-byte sequences, most of a
+            // Korean file beyond ASCII.
+            if (end - p < 3 || !continues(p[1]) || !continues(p[2]))
+                return Form::Invalid;
+            // Overlong forms below U+0800, and the surrogates.
+            if ((b == 0xE0 && p[1] < 0xA0) || (b == 0xED && p[1] > 0x9F))
+                return Form::Invalid;
+            wide = true;
+            p += 3;
+        } else if (b < 0xF5) {
+            if (end - p < 4 || !continues(p[1]) || !continues(p[2]) || !continues(p[3]))
+                return Form::Invalid;
+            // Overlong forms below U+10000, and what lies past U+10FFFF.
+            if ((b == 0xF0 && p[1] < 0x90) || (b == 0xF4 && p[1] > 0x8F))
+                return Form::Invalid;
+            wide = true;
+            p += 4;
         } else {
-            return false; // a continuation byte, C0, C1 or F5 to FF
+            return Form::Invalid;
         }
-        if (end - p < length)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (p[k] & 0x3F);
-        }
-        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        p += length;
     }
-    return beyondAscii;
+    return wide ? Form::Wide : narrow ? Form::Narrow : Form::Ascii;
 }
 
 QString decode(QByteArrayView bytes)

@@ -57,6 +57,8 @@ void FieldBox::setField(const FileText &field)
     m_held.clear();
     m_heldFile = field;
     m_holding = true;
+    // The first edit replaces the field whole: nothing of it stays to keep.
+    m_validator->setFileField(QString());
     setReadOnly(true);
     const qsizetype shown = IdolTableModel::shownLength + 1;
     setShownText(IdolTableModel::shownText(field.decode(field.bytes().first(3 * (shown + 1)))));
@@ -67,12 +69,14 @@ void FieldBox::setField(const QString &field)
 {
     m_heldFile = FileText();
     if (field.size() > RecordFieldValidator::maxTypedLength) {
+        m_validator->setFileField(QString());
         m_held = field;
         m_holding = true;
         setReadOnly(true);
         setShownText(IdolTableModel::shownText(field));
         setCursorPosition(0);
     } else {
+        m_validator->setFileField(field);
         m_held.clear();
         m_holding = false;
         setReadOnly(false);

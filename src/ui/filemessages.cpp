@@ -1,5 +1,7 @@
 #include "filemessages.h"
 
+#include "hangulparticle.h"
+
 namespace FileMessages {
 
 namespace {
@@ -81,6 +83,7 @@ QString loadWarning(const LoadResult &loaded, const QString &folder)
     }
     for (const InterruptedSave &save : loaded.interruptedSaves) {
         const QString cut = QStringLiteral("지난번 저장이 끝나기 전에 끊겼습니다. ");
+        const QString named = save.fileName + HangulParticle::after(save.fileName, HangulParticle::Particle::EulReul);
         switch (save.outcome) {
         case InterruptedSave::Outcome::Completed:
             parts << cut
@@ -90,26 +93,35 @@ QString loadWarning(const LoadResult &loaded, const QString &folder)
             break;
         case InterruptedSave::Outcome::Undone:
             parts << cut
-                    + QStringLiteral("그 저장을 마저 끝낼 수 없어 %1을(를) 그 저장 전의 내용으로 되돌렸습니다.")
-                          .arg(save.fileName);
+                    + QStringLiteral("그 저장을 마저 끝낼 수 없어 %1 그 저장 전의 내용으로 되돌렸습니다.")
+                          .arg(named);
             break;
         case InterruptedSave::Outcome::ChangedSince:
             parts << cut
-                    + QStringLiteral("그 뒤에 다른 프로그램이 %1을(를) 바꾸었으므로 그 파일은 그대로 두었습니다. "
+                    + QStringLiteral("그 뒤에 다른 프로그램이 %1 바꾸었으므로 그 파일은 그대로 두었습니다. "
                                      "그때 저장하려던 아이돌 목록은 다음 파일에 저장했습니다.\n\n%2")
-                          .arg(save.fileName, save.copyOrJournal);
+                          .arg(named, save.copyOrJournal);
             break;
         case InterruptedSave::Outcome::NotRecovered:
             parts << cut
-                    + QStringLiteral("%1을(를) 되살리지 못했으므로 이 파일은 온전하지 않을 수 있습니다. 되살리는 데 "
+                    + QStringLiteral("%1 되살리지 못했으므로 이 파일은 온전하지 않을 수 있습니다. 되살리는 데 "
                                      "필요한 내용은 다음 파일에 남아 있고, 다음에 시작할 때 다시 시도합니다.\n\n%2")
-                          .arg(save.fileName, save.copyOrJournal);
+                          .arg(named, save.copyOrJournal);
             break;
         }
     }
     if (!loaded.backupsLeft.isEmpty()) {
         parts << QStringLiteral("지난번 저장이 끝나지 않았을 수 있습니다. 그 저장 전의 내용이 다음 파일에 남아 있습니다.\n\n")
                 + loaded.backupsLeft.join(u'\n');
+    }
+    if (!loaded.mixedEncodings.isEmpty()) {
+        QString part = QStringLiteral("다음 파일에는 UTF-8로 된 줄과 코드 페이지 949(한글 Windows)로 된 줄이 섞여 있습니다. "
+                                      "읽은 줄은 저마다 그대로 저장하고, 새로 넣거나 고친 줄은 그 파일에 더 많은 쪽으로 저장합니다.\n");
+        for (const MixedEncoding &mixed : loaded.mixedEncodings)
+            part += QStringLiteral("\n%1: 새 줄은 %2로 저장합니다.")
+                        .arg(mixed.fileName,
+                             mixed.newRowsUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("코드 페이지 949"));
+        parts << part;
     }
     if (parts.isEmpty())
         return {};

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 RecordFieldValidator::RecordFieldValidator(QObject *parent)
     : QValidator(parent)
 {
@@ -17,11 +19,40 @@ QValidator::State RecordFieldValidator::validate(QString &input, int &pos) const
         m_lastRefusal = Refusal::Length;
         return Invalid;
     }
-    if (!isStorable(input)) {
+    if (!isStorable(input) || !standInsFromFile(input)) {
         m_lastRefusal = Refusal::Character;
         return Invalid;
     }
     return Acceptable;
+}
+
+namespace {
+
+QString standInsOf(const QString &text)
+{
+    QString standIns;
+    for (const QChar c : text) {
+        if (CodePage949::isStandIn(c))
+            standIns += c;
+    }
+    std::sort(standIns.begin(), standIns.end());
+    return standIns;
+}
+
+} // namespace
+
+void RecordFieldValidator::setFileField(const QString &field)
+{
+    m_fileStandIns = standInsOf(field);
+}
+
+bool RecordFieldValidator::standInsFromFile(const QString &text) const
+{
+    if (std::none_of(text.begin(), text.end(), CodePage949::isStandIn))
+        return true;
+    // Each no more often than the field read held it.
+    const QString standIns = standInsOf(text);
+    return std::includes(m_fileStandIns.begin(), m_fileStandIns.end(), standIns.begin(), standIns.end());
 }
 
 bool RecordFieldValidator::isStorable(const QString &text)

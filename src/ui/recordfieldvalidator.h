@@ -7,6 +7,11 @@
 // (the field separator), no line break, and only characters of code page 949;
 // and no more than maxTypedLength characters, which a text box still edits
 // at once. A longer field read from the file is never put to it.
+//
+// The stand-ins for bytes that decode to no character (U+F780-U+F7FF) are
+// no characters a user means: typed or pasted they would be written as lone
+// bytes that no reader takes for text. Only those the field held when it was
+// read are taken, so that editing the rest of the field keeps its bytes.
 class RecordFieldValidator : public QValidator
 {
     Q_OBJECT
@@ -24,11 +29,19 @@ public:
     // Why the last text refused was refused.
     Refusal lastRefusal() const { return m_lastRefusal; }
 
+    // The field as read from the file: its stand-ins, and no others, are
+    // taken from now on.
+    void setFileField(const QString &field);
+
     static bool isStorable(const QString &text);
     static QString hint(Refusal refusal = Refusal::Character);
 
 private:
+    bool standInsFromFile(const QString &text) const;
+
     mutable Refusal m_lastRefusal = Refusal::Character;
+    // The stand-ins of the field read, in order; mostly none.
+    QString m_fileStandIns;
 };
 
 #endif // RECORDFIELDVALIDATOR_H

@@ -1,6 +1,8 @@
 #include "codepage949.h"
 #include "cp949fromconverter.h"
+#include "utf8text.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 class TestCodePage949 : public QObject
@@ -13,6 +15,8 @@ private slots:
     void hangulSyllables();
     void unencodable();
     void builtInTableIsTheConverters();
+    void utf8Forms_data();
+    void utf8Forms();
 };
 
 void TestCodePage949::bytesComeBack_data()
@@ -100,4 +104,41 @@ void TestCodePage949::builtInTableIsTheConverters()
 }
 
 QTEST_GUILESS_MAIN(TestCodePage949)
+void TestCodePage949::utf8Forms_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("form");
+
+    using Form = Utf8Text::Form;
+    QTest::newRow("nothing") << QByteArray() << int(Form::Ascii);
+    QTest::newRow("ASCII") << QByteArray("Ann,MC,1,2,3,4,5\r\n") << int(Form::Ascii);
+    QTest::newRow("two-byte sequences only") << QByteArray("Ren\xC3\xA9" "e,\xD0\x96") << int(Form::Narrow);
+    QTest::newRow("code page 949 look-alike syllables") << QByteArray("\xC8\xAB\xC3\xA4") << int(Form::Narrow);
+    QTest::newRow("Hangul in UTF-8") << QStringLiteral("하늘,가수").toUtf8() << int(Form::Wide);
+    QTest::newRow("four-byte sequence") << QByteArray("\xF0\x9F\x8C\x9F") << int(Form::Wide);
+    QTest::newRow("U+FFFD itself is valid") << QByteArray("\xEF\xBF\xBD") << int(Form::Wide);
+    QTest::newRow("Hangul in code page 949") << QByteArray("\xC7\xCF\xB4\xC3") << int(Form::Invalid);
+    QTest::newRow("lone continuation byte") << QByteArray("a\x80") << int(Form::Invalid);
+    QTest::newRow("overlong two bytes") << QByteArray("\xC0\x80") << int(Form::Invalid);
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x9F\xBF") << int(Form::Invalid);
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << int(Form::Invalid);
+    QTest::newRow("overlong four bytes") << QByteArray("\xF0\x8F\xBF\xBF") << int(Form::Invalid);
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << int(Form::Invalid);
+    QTest::newRow("F5 and above") << QByteArray("\xF5\x80\x80\x80") << int(Form::Invalid);
+    QTest::newRow("cut at the end") << QStringLiteral("하늘").toUtf8().chopped(1) << int(Form::Invalid);
+    QTest::newRow("valid, then broken after eight ASCII bytes")
+        << QStringLiteral("하늘").toUtf8() + QByteArray("abcdefgh\xFF") << int(Form::Invalid);
+}
+
+void TestCodePage949::utf8Forms()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, form);
+    QCOMPARE(int(Utf8Text::classify(bytes)), form);
+    // Qt's decoder agrees on what is valid.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    QCOMPARE(decoder.hasError(), form == int(Utf8Text::Form::Invalid));
+}
+
 #include "tst_codepage949.moc"

@@ -8,6 +8,7 @@
 #include "jobfit.h"
 #include "recordset.h"
 #include "testfiles.h"
+#include "utf8text.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,11 @@ private slots:
     void filesFromLinuxEditors_data();
     void filesFromLinuxEditors();
     void rosterAndJobsInOtherEncodings();
+    void lookAlikeSyllablesStayCodePage949();
+    void mixedEncodings_data();
+    void mixedEncodings();
+    void mixedJobsStillFound();
+    void mixedRowOnlyTheMinorityHolds();
 };
 
 void TestRecordFiles::roundTrip_data()
@@ -430,8 +436,7 @@ void TestRecordFiles::filesFromLinuxEditors_data()
         << fixture("utf8-bom.ini") << QStringLiteral("하늘")
         << fixture("utf8-bom.ini") + added;
     QTest::newRow("a byte-order mark before bytes that are not UTF-8: code page 949, every byte kept")
-        << QByteArray("\xEF\xBB\xBF") + cp949("하늘,가수,1,2,3,4,5\r\n")
-        << CodePage949::decode(QByteArray("\xEF\xBB\xBF") + cp949("하늘"))
+        << QByteArray("\xEF\xBB\xBF") + cp949("하늘,가수,1,2,3,4,5\r\n") << QStringLiteral("하늘")
         << QByteArray("\xEF\xBB\xBF") + cp949("하늘,가수,1,2,3,4,5\r\n새별,MC,10,20,30,40,50\r\n");
     QTest::newRow("ASCII only: code page 949, as a new file")
         << QByteArray("Ann,MC,1,2,3,4,5\n") << QStringLiteral("Ann")
@@ -472,6 +477,161 @@ void TestRecordFiles::rosterAndJobsInOtherEncodings()
         QCOMPARE(listJobTitles(set.stats(), set.idols().key(1, 2)), QStringList{QStringLiteral("드라마 주연")});
         QCOMPARE(findIndex(set.stats(), QStringLiteral("드라마 주연")), 2);
     }
+}
+
+void TestRecordFiles::lookAlikeSyllablesStayCodePage949()
+{
+    // Every syllable whose code page 949 bytes are also a UTF-8 sequence of
+    // two bytes, found with the codec itself.
+    QStringList syllables;
+    for (char16_t c = 0xAC00; c <= 0xD7A3; ++c) {
+        const QByteArray bytes = cp949(QStringView(&c, 1));
+        if (quint8(bytes[0]) >= 0xC2 && quint8(bytes[0]) <= 0xDF && quint8(bytes[1]) >= 0x80 && quint8(bytes[1]) <= 0xBF)
+            syllables << QString(QChar(c));
+    }
+    QCOMPARE(syllables.size(), 345);
+    QVERIFY(syllables.contains(QStringLiteral("홍")) && syllables.contains(QStringLiteral("채")));
+
+    // An all-MC roster of names made of them alone: valid UTF-8 throughout.
+    QStringList names;
+    QStringList lines;
+    for (qsizetype k = 0; k < syllables.size(); ++k) {
+        names << syllables[k] + syllables[(k + 1) % syllables.size()];
+        lines << names.last() + QStringLiteral(",MC,1,2,3,4,5");
+    }
+    const QByteArray roster = recordBytes(lines);
+    QCOMPARE(Utf8Text::classify(roster), Utf8Text::Form::Narrow);
+
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(statName), cp949("MC,라디오 진행,10,10,10,10,10\r\n")));
+    QVERIFY(writeFile(dir.filePath(idolName), roster));
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
+    QVERIFY(loaded.errors.isEmpty());
+    QVERIFY(loaded.mixedEncodings.isEmpty());
+    QVERIFY(!set.idols().isUtf8());
+    QCOMPARE(set.idols().count(), names.size());
+    for (qsizetype n = 1; n <= names.size(); ++n)
+        QCOMPARE(set.idols().field(n, 1), names[n - 1]);
+    ::addIdol(set.idols(), QStringLiteral("새별"));
+    QVERIFY(set.SaveSetFile().ok());
+    QCOMPARE(readFile(dir.filePath(idolName)), roster + cp949("새별,MC,10,20,30,40,50\r\n"));
+}
+
+void TestRecordFiles::mixedEncodings_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("newRowsUtf8");
+
+    const QString utf8Line = QStringLiteral("별빛 ☆,가수,1,2,3,4,5\r\n");
+    // Not valid UTF-8, unlike a line of look-alike syllables such as 홍채.
+    const QString codePageLine = QStringLiteral("하늘,MC,30,30,30,30,30\r\n");
+    QTest::newRow("UTF-8 roster with one code page 949 line")
+        << utf8Line.toUtf8() + cp949(codePageLine) + QStringLiteral("바다,연기,20,80,40,10,30\r\n").toUtf8()
+        << QStringList{QStringLiteral("별빛 ☆"), QStringLiteral("하늘"), QStringLiteral("바다")} << true;
+    QTest::newRow("code page 949 roster with one UTF-8 line")
+        << cp949(codePageLine) + utf8Line.toUtf8() + cp949("바다,연기,20,80,40,10,30\r\n")
+        << QStringList{QStringLiteral("하늘"), QStringLiteral("별빛 ☆"), QStringLiteral("바다")} << false;
+    QTest::newRow("a byte-order mark tips a tie to UTF-8")
+        << QByteArray("\xEF\xBB\xBF") + cp949(codePageLine) + utf8Line.toUtf8()
+        << QStringList{QStringLiteral("하늘"), QStringLiteral("별빛 ☆")} << true;
+    // The look-alike line 홍채 follows the rest of the file.
+    QTest::newRow("code page 949 roster a Linux editor added a line to (fixture)")
+        << fixture("mixed-encodings.ini")
+        << QStringList{QStringLiteral("하늘"), QStringLiteral("바다"), QStringLiteral("홍채"), QStringLiteral("별빛 ☆")}
+        << false;
+}
+
+void TestRecordFiles::mixedEncodings()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QStringList, names);
+    QFETCH(bool, newRowsUtf8);
+
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), fileBytes));
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
+    QVERIFY(loaded.errors.isEmpty());
+    QCOMPARE(loaded.mixedEncodings.size(), 1);
+    QCOMPARE(loaded.mixedEncodings[0].fileName, idolName);
+    QCOMPARE(loaded.mixedEncodings[0].newRowsUtf8, newRowsUtf8);
+    QCOMPARE(set.idols().count(), names.size());
+    for (qsizetype n = 1; n <= names.size(); ++n)
+        QCOMPARE(set.idols().field(n, 1), names[n - 1]);
+
+    // Unchanged, every line comes back as its bytes, ended in CR LF.
+    QVERIFY(set.SaveSetFile().ok());
+    QByteArray kept = fileBytes;
+    kept.replace("\r\n", "\n").replace("\n", "\r\n");
+    QCOMPARE(readFile(dir.filePath(idolName)), kept);
+
+    // A new idol, and one changed, go in the encoding of most lines.
+    ::addIdol(set.idols(), QStringLiteral("새별"));
+    IdolRecord changed = set.idols().row(2);
+    changed.stat(0) = QStringLiteral("99");
+    set.idols().setRow(2, changed);
+    QVERIFY(set.SaveSetFile().ok());
+    const auto inMajority = [&](const QString &text) {
+        return newRowsUtf8 ? text.toUtf8() : cp949(text);
+    };
+    QList<QByteArray> lines = kept.split('\n');
+    lines.removeLast();
+    QStringList fields;
+    for (int column = 1; column <= IdolRecord::ColumnCount; ++column)
+        fields << changed.column(column);
+    lines[1] = inMajority(fields.join(u',')).append('\r');
+    QByteArray expected = lines.join('\n') + "\n" + inMajority(QStringLiteral("새별,MC,10,20,30,40,50\r\n"));
+    QCOMPARE(readFile(dir.filePath(idolName)), expected);
+
+    RecordSet again(dir.path());
+    again.LoadSetFile();
+    QCOMPARE(again.idols().row(2), changed);
+    QCOMPARE(again.idols().field(names.size() + 1, 1), QStringLiteral("새별"));
+}
+
+void TestRecordFiles::mixedJobsStillFound()
+{
+    // A job table in UTF-8 with one code page 949 line, and a roster the
+    // other way round: every idol still finds its category's jobs.
+    QTemporaryDir dir;
+    const QByteArray jobs = QStringLiteral("가수,음악방송,50,10,20,30,10\r\n").toUtf8() + cp949("연기,드라마 주연,10,70,30,10,20\r\n")
+        + QStringLiteral("연기,영화 조연,10,60,30,10,20\r\n가수,콘서트,60,10,20,30,10\r\n").toUtf8();
+    const QByteArray idols = cp949("하늘,연기,60,20,30,40,10\r\n바다,가수,20,80,40,10,30\r\n")
+        + QStringLiteral("별빛,연기,1,2,3,4,5\r\n").toUtf8();
+    QVERIFY(writeFile(dir.filePath(statName), jobs));
+    QVERIFY(writeFile(dir.filePath(idolName), idols));
+    RecordSet set(dir.path());
+    QCOMPARE(set.LoadSetFile().mixedEncodings.size(), 2);
+    const QStringList acting{QStringLiteral("드라마 주연"), QStringLiteral("영화 조연")};
+    const QStringList singing{QStringLiteral("음악방송"), QStringLiteral("콘서트")};
+    QCOMPARE(listJobTitles(set.stats(), set.idols().key(1, 2)), acting);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().key(2, 2)), singing);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().key(3, 2)), acting);
+    QCOMPARE(findIndex(set.stats(), QStringLiteral("드라마 주연")), 2);
+    QCOMPARE(findIndex(set.stats(), QStringLiteral("영화 조연")), 3);
+}
+
+void TestRecordFiles::mixedRowOnlyTheMinorityHolds()
+{
+    // A UTF-8 line with a character code page 949 lacks, in a code page 949
+    // roster: changed, it stays UTF-8 rather than failing the save.
+    const QByteArray emoji = QStringLiteral("별\U0001F31F,가수,1,2,3,4,5\r\n").toUtf8();
+    const QByteArray bytes = idolSaved + emoji + cp949("새벽,MC,1,2,3,4,5\r\n");
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), bytes));
+    RecordSet set(dir.path());
+    QCOMPARE(set.LoadSetFile().mixedEncodings.size(), 1);
+    QVERIFY(!set.idols().isUtf8());
+    IdolRecord changed = set.idols().row(3);
+    changed.language = QStringLiteral("9");
+    set.idols().setRow(3, changed);
+    QVERIFY(set.SaveSetFile().ok());
+    QCOMPARE(readFile(dir.filePath(idolName)),
+             idolSaved + QStringLiteral("별\U0001F31F,가수,1,2,3,4,9\r\n").toUtf8() + cp949("새벽,MC,1,2,3,4,5\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordFiles)

@@ -180,6 +180,17 @@ QString run(Window &w, const QString &script)
             if (!box)
                 return QStringLiteral("no box in: ") + step;
             Window::retype(box, words.mid(2).join(u' '));
+        } else if (verb == QLatin1String("append") || verb == QLatin1String("paste")) {
+            // At the end of what the box holds, as a user who clicks into it.
+            QLineEdit *box = w.box(words.value(1));
+            if (!box)
+                return QStringLiteral("no box in: ") + step;
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_End);
+            if (verb == QLatin1String("append"))
+                typeText(box, words.mid(2).join(u' '));
+            else
+                pasteText(box, words.mid(2).join(u' '));
         } else if (verb == QLatin1String("category")) {
             Window::choose(w.cmbSet, words.value(1));
         } else {
@@ -242,6 +253,8 @@ private slots:
     void categoryShownAsLoaded();
     void unchangedModifyKeepsTheFileBytes_data();
     void unchangedModifyKeepsTheFileBytes();
+    void editedRowKeepsUndecodableBytes_data();
+    void editedRowKeepsUndecodableBytes();
 
     void longFieldsShownCut();
     void longFieldHeldWhole_data();
@@ -858,6 +871,11 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold_data()
                                                << true << true;
     QTest::newRow("an emoji from the input method is refused")
         << QStringLiteral("compose") << QStringLiteral("\U0001F600") << start << true << true;
+    // What stands for an undecodable byte is no character to type.
+    QTest::newRow("a typed stand-in for a byte is refused")
+        << QStringLiteral("type") << QString(QChar(0xF7B0)) << start << true << true;
+    QTest::newRow("a pasted stand-in for a byte is refused")
+        << QStringLiteral("paste") << QStringLiteral("A") + QChar(0xF7FF) << start << true << true;
     QTest::newRow("a typed star is accepted") << QStringLiteral("type") << QStringLiteral("★") << QStringLiteral("ab★")
                                               << false << false;
     QTest::newRow("typed Korean is accepted") << QStringLiteral("type") << QStringLiteral("가나다")
@@ -1063,6 +1081,74 @@ void TestEditing::unchangedModifyKeepsTheFileBytes()
         QVERIFY(w.form->close());
     }
     QVERIFY(readFile(idolFile) == bytes);
+}
+
+void TestEditing::editedRowKeepsUndecodableBytes_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("savedBytes");
+
+    const auto cp949 = [](const QString &text) {
+        QByteArray bytes;
+        CodePage949::encodeAppend(text, bytes);
+        return bytes;
+    };
+    const QByteArray first = cp949(R1) + "\r\n";
+    const QByteArray undecodable = "a\xff,MC,\x80,2,3,4,5\r\n";
+    QTest::newRow("another field changed")
+        << first + undecodable << QStringLiteral("modify 2; set stat1 77; save")
+        << first + QByteArray("a\xff,MC,\x80,77,3,4,5\r\n");
+    QTest::newRow("typed after the stand-in, in the same field")
+        << first + undecodable << QStringLiteral("modify 2; append name b; save")
+        << first + QByteArray("a\xff" "b,MC,\x80,2,3,4,5\r\n");
+    QTest::newRow("a second stand-in pasted into the field is refused")
+        << first + undecodable << QStringLiteral("modify 2; paste name ") + QChar(0xF7FF) + QStringLiteral("; save")
+        << first + undecodable;
+    // Only code page 949 gives the bytes back, whatever most lines are in.
+    const QByteArray utf8Line = QStringLiteral("별빛,가수,1,2,3,4,5\r\n").toUtf8();
+    QTest::newRow("a code page 949 line of a UTF-8 roster")
+        << utf8Line + cp949(QStringLiteral("하늘")) + "\xff,MC,1,2,3,4,5\r\n" + utf8Line
+        << QStringLiteral("modify 2; set stat0 9; save")
+        << utf8Line + cp949(QStringLiteral("하늘")) + "\xff,MC,9,2,3,4,5\r\n" + utf8Line;
+    // The same characters in a UTF-8 line are characters, not bytes.
+    const QString privateUse = QString(QChar(0xF7B0)) + QStringLiteral("별,MC,");
+    QTest::newRow("private-use characters of a UTF-8 line")
+        << utf8Line + (privateUse + QStringLiteral("1,2,3,4,5\r\n")).toUtf8()
+        << QStringLiteral("modify 2; set stat0 9; save")
+        << utf8Line + (privateUse + QStringLiteral("9,2,3,4,5\r\n")).toUtf8();
+}
+
+// A field holding bytes that decode to no character keeps them when the
+// row is saved changed, in that field or another.
+void TestEditing::editedRowKeepsUndecodableBytes()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QString, script);
+    QFETCH(QByteArray, savedBytes);
+
+    const QString idolFile = m_dir->filePath(QStringLiteral("idol.ini"));
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("stat.ini")), recordBytes(jobLines)));
+    QVERIFY(writeFile(idolFile, fileBytes));
+    // A file of both encodings is named at the start; the box is answered.
+    QString warning;
+    const bool mixed = !RecordSet(folder()).LoadSetFile().mixedEncodings.isEmpty();
+    if (mixed) {
+        whenShown(modal, [&warning](QWidget *box) {
+            warning = static_cast<QMessageBox *>(box)->text();
+            static_cast<QMessageBox *>(box)->accept();
+        });
+    }
+    {
+        Window w(folder());
+        // The box took the activation while it was open.
+        QVERIFY(w.shown || w.showActive());
+        QVERIFY(run(w, script).isEmpty());
+        QVERIFY(w.form->close());
+    }
+    QCOMPARE(readFile(idolFile).toHex(' '), savedBytes.toHex(' '));
+    if (mixed)
+        QVERIFY2(warning.contains(QStringLiteral("idol.ini: 새 줄은 UTF-8로 저장합니다.")), qPrintable(warning));
 }
 
 void TestEditing::longFieldsShownCut()

@@ -896,7 +896,7 @@ void TestForm1::interruptedSaveIsSaidAtStart_data()
     QTest::newRow("cut short halfway: finished")
         << QStringLiteral("half") << QStringLiteral("그 저장을 마저 끝냈으므로 idol.ini에는");
     QTest::newRow("journal cut short: the old roster stays")
-        << QStringLiteral("bad journal") << QStringLiteral("idol.ini을(를) 그 저장 전의 내용으로 되돌렸습니다");
+        << QStringLiteral("bad journal") << QStringLiteral("idol.ini를 그 저장 전의 내용으로 되돌렸습니다");
     QTest::newRow("roster changed since: left, that save's roster beside it")
         << QStringLiteral("changed since") << QStringLiteral("다음 파일에 저장했습니다.\n\n");
 }

@@ -2,6 +2,7 @@
 // or without Qt's translation, and with it Qt's own texts, such as a text
 // box's context menu, are Korean too.
 
+#include "filemessages.h"
 #include "form1.h"
 #include "koreantexts.h"
 #include "recordset.h"
@@ -107,6 +108,7 @@ private slots:
     void standardButtonsOfOurBoxes();
     void deleteQuestion();
     void loadWarning();
+    void mixedEncodingWarning();
 
     // With it.
     void textBoxMenuWithTranslation();
@@ -209,6 +211,22 @@ void TestKoreanTexts::loadWarning()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(watch.buttonTexts, (QList<QStringList>{{QStringLiteral("확인")}}));
     QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+// A file read in both encodings: the start names it and says which encoding
+// its new rows take.
+void TestKoreanTexts::mixedEncodingWarning()
+{
+    QVERIFY(writeRecords());
+    QVERIFY(writeFile(path("idol.ini"),
+                      cp949("하늘,가수,1,2,3,4,5\r\n") + QStringLiteral("별빛,가수,1,2,3,4,5\r\n").toUtf8()
+                          + cp949("바다,가수,1,2,3,4,5\r\n")));
+    RecordSet records(m_dir->path());
+    const QString warning = FileMessages::loadWarning(records.LoadSetFile(), records.folder());
+    QVERIFY2(warning.contains(QStringLiteral("UTF-8로 된 줄과 코드 페이지 949(한글 Windows)로 된 줄이 섞여")),
+             qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("idol.ini: 새 줄은 코드 페이지 949로 저장합니다.")), qPrintable(warning));
+    QVERIFY2(!warning.contains(QStringLiteral("stat.ini")), qPrintable(warning));
 }
 
 QString TestKoreanTexts::translationFile()
