@@ -10,6 +10,7 @@
 #include "jobfit.h"
 #include "koreantexts.h"
 #include "windowaccessibility.h"
+#include "windowicon.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -306,7 +307,10 @@ Form1::Form1(RecordSet &records, QWidget *parent)
       m_records(records), m_stats(records.stats()), m_idols(records.idols())
 {
     setWindowTitle(formTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
+    // main() gives the application its icon, which the window takes; a
+    // window made without it sets its own.
+    if (QGuiApplication::windowIcon().isNull())
+        setWindowIcon(WindowIcon::make());
     // Made before the controls, which take it from the window.
     const LayoutFit fit = layoutFit(QApplication::font());
     m_clientWidth = fit.clientWidth;
