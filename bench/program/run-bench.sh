@@ -47,10 +47,11 @@ export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
 # The data sets: their record files, kept apart and copied in before each run.
-sets=(none sample 32767 200000)
+# No set without files: the window then warns that it will save nothing, and
+# its box stands between the close and its end.
+sets=(sample 32767 200000)
 label() {
     case $1 in
-        none) echo "no record files" ;;
         sample) echo "sample data" ;;
         *) printf "%'d rows in each file\n" "$1" 2>/dev/null || echo "$1 rows in each file" ;;
     esac
@@ -58,7 +59,6 @@ label() {
 for set in "${sets[@]}"; do
     mkdir -p "$work/data/$set" "$work/run/$set"
     case $set in
-        none) ;;
         sample) cp "$sample/stat.ini" "$sample/idol.ini" "$work/data/$set/" ;;
         *) "$build/bench/common/bench_rostergen" "$work/data/$set" "$set" ;;
     esac
