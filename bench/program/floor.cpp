@@ -5,7 +5,7 @@
 // text pays. --widgets: the window's own controls, in their places, with no
 // data, no files and no icon: a table view with the seven Korean headers,
 // two drop-down lists, the captions, bordered labels, boxes, buttons and the
-// context menu, in a 10 px font, which is what any program with this window
+// context menu, in a 10 px font, the headers measured in their regular font, which is what any program with this window
 // pays before it reads a record. Built from Qt alone, so that no change to
 // StarLoom moves it.
 
@@ -18,10 +18,32 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QWidget>
 
 namespace {
+
+// The header's sections measured in the font they are drawn in, as the
+// window's roster does, rather than in Qt's bold: no bold font to load.
+class RegularHeader : public QHeaderView
+{
+public:
+    explicit RegularHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (!model())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        option.fontMetrics = fontMetrics();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
 
 // StarLoom's layout in twips, at 15 twips a pixel.
 struct Place
@@ -52,8 +74,12 @@ void addControls(QWidget *window)
                                       QStringLiteral("연기"), QStringLiteral("스피치"), QStringLiteral("댄스"),
                                       QStringLiteral("외국어")});
     auto *list = new QTableView(window);
-    list->setModel(model);
+    list->setHorizontalHeader(new RegularHeader(list));
+    list->horizontalHeader()->setHighlightSections(false);
+    list->setShowGrid(false);
     list->verticalHeader()->hide();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->setModel(model);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setGeometry(pixels({120, 120, 7215, 1455}));
     for (int column = 2; column < 7; ++column)
