@@ -12,3 +12,7 @@ for size in 16 32 48 64 128 256; do
     rsvg-convert --width "$size" --height "$size" --format png \
         --output "desktop/icons/${size}x${size}/starloom.png" src/ui/icons/icon.svg
 done
+
+# The window's own icon, as pixels built into the program.
+ensure_packages python3
+python3 scripts/iconpixels.py

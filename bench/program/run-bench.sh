@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Whole-program benchmark: starloom against the floor (a bare Qt window of the
-# same size and title), from start until the window is mapped and from the
-# close button's WM_DELETE_WINDOW until the process has saved and ended, with
-# the peak resident memory of each run. Runs under its own Xvfb.
+# Whole-program benchmark: starloom against three floors (bench_floor): the
+# widget floor, the window's own controls with no data (the one the targets
+# are against); the Korean floor, a bare window with one Korean caption; and
+# a bare Qt window of the same size and title. From start until the window is
+# mapped and from the close button's WM_DELETE_WINDOW until the process has
+# saved and ended, with the peak resident memory of each run; then the
+# instructions of loading both files against finding their line starts
+# (callgrind). Runs under its own Xvfb.
 #
 # usage: bench/program/run-bench.sh [BUILD_DIR]
 #   BUILD_DIR defaults to build-bench in the repository; it is configured as a
@@ -17,7 +21,7 @@ root=$(cd "$here/../.." && pwd)
 source "$root/scripts/packages.sh"
 # shellcheck source=../../scripts/xvfb.sh
 source "$root/scripts/xvfb.sh"
-ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth fonts-nanum
+ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth fonts-nanum valgrind
 
 build=${1:-$root/build-bench}
 # A new build folder is a Release build; one given keeps its build type and
@@ -25,7 +29,7 @@ build=${1:-$root/build-bench}
 build_type=()
 [ -f "$build/CMakeCache.txt" ] || build_type=(-DCMAKE_BUILD_TYPE=Release)
 cmake -S "$root" -B "$build" "${build_type[@]}" -DSTARLOOM_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target starloom bench_floor bench_xrun bench_rostergen bench_median bench_form1 \
+cmake --build "$build" --target starloom bench_floor bench_xrun bench_rostergen bench_median bench_form1 bench_linestarts \
     -j "$jobs" >/dev/null
 
 runs=${RUNS:-9}
@@ -43,10 +47,11 @@ export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
 # The data sets: their record files, kept apart and copied in before each run.
-sets=(none sample 32767 200000)
+# No set without files: the window then warns that it will save nothing, and
+# its box stands between the close and its end.
+sets=(sample 32767 200000)
 label() {
     case $1 in
-        none) echo "no record files" ;;
         sample) echo "sample data" ;;
         *) printf "%'d rows in each file\n" "$1" 2>/dev/null || echo "$1 rows in each file" ;;
     esac
@@ -54,7 +59,6 @@ label() {
 for set in "${sets[@]}"; do
     mkdir -p "$work/data/$set" "$work/run/$set"
     case $set in
-        none) ;;
         sample) cp "$sample/stat.ini" "$sample/idol.ini" "$work/data/$set/" ;;
         *) "$build/bench/common/bench_rostergen" "$work/data/$set" "$set" ;;
     esac
@@ -99,9 +103,11 @@ for set in "${sets[@]}"; do
     for i in $(seq "$n"); do
         # Interleaved, and in turns first, so drift in the machine's load hits both.
         if [ $((i % 2)) -eq 1 ]; then
-            run_one "$set" starloom; run_one "$set" bench_floor; run_one "$set" bench_floor --text
+            run_one "$set" starloom; run_one "$set" bench_floor --widgets; run_one "$set" bench_floor
+            run_one "$set" bench_floor --text
         else
-            run_one "$set" bench_floor --text; run_one "$set" bench_floor; run_one "$set" starloom
+            run_one "$set" bench_floor --text; run_one "$set" bench_floor; run_one "$set" bench_floor --widgets
+            run_one "$set" starloom
         fi
     done
 done
@@ -116,29 +122,50 @@ median() { # set program field
 }
 
 echo
-echo "Medians; the floor is a bare Qt window, the floor with text the same with one Korean caption;"
-echo "start = from start until the window is mapped, close = from WM_DELETE_WINDOW until the process has ended."
+echo "Medians; the widget floor is the window's controls with no data, the Korean floor a bare window"
+echo "with one Korean caption, the bare floor a window alone; start = from start until the window is"
+echo "mapped, close = from WM_DELETE_WINDOW until the process has ended, start+close their sum."
 echo
-echo "| data set | start starloom (ms) | start floor (ms) | start ratio | close starloom (ms) | close floor (ms) | close ratio | start+close ratio | peak RSS starloom (MiB) | peak RSS floor (MiB) | RSS over floor (MiB) | start+close floor with text (ms) | start+close ratio to it |"
+echo "| data set | start starloom (ms) | close starloom (ms) | start+close starloom (ms) | widget floor (ms) | ratio to widget floor | Korean floor (ms) | ratio to Korean floor | bare floor (ms) | ratio to bare floor | peak RSS starloom (MiB) | peak RSS widget floor (MiB) | RSS over widget floor (MiB) |"
 echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
 for set in "${sets[@]}"; do
-    sm=$(median "$set" starloom map); fm=$(median "$set" bench_floor map)
-    sc=$(median "$set" starloom close); fc=$(median "$set" bench_floor close)
-    sr=$(median "$set" starloom maxrss); fr=$(median "$set" bench_floor maxrss)
+    sm=$(median "$set" starloom map); sc=$(median "$set" starloom close)
+    wm=$(median "$set" bench_floor--widgets map); wc=$(median "$set" bench_floor--widgets close)
     tm=$(median "$set" bench_floor--text map); tc=$(median "$set" bench_floor--text close)
-    awk -v l="$(label "$set")" -v sm="$sm" -v fm="$fm" -v sc="$sc" -v fc="$fc" -v sr="$sr" -v fr="$fr" \
-        -v tm="$tm" -v tc="$tc" 'BEGIN {
-        printf "| %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %+.1f | %.1f | %.2f |\n",
-            l, sm, fm, sm / fm, sc, fc, sc / fc, (sm + sc) / (fm + fc), sr / 1024, fr / 1024, (sr - fr) / 1024,
-            tm + tc, (sm + sc) / (tm + tc) }'
+    fm=$(median "$set" bench_floor map); fc=$(median "$set" bench_floor close)
+    sr=$(median "$set" starloom maxrss); wr=$(median "$set" bench_floor--widgets maxrss)
+    awk -v l="$(label "$set")" -v sm="$sm" -v sc="$sc" -v wm="$wm" -v wc="$wc" -v tm="$tm" -v tc="$tc" \
+        -v fm="$fm" -v fc="$fc" -v sr="$sr" -v wr="$wr" 'BEGIN {
+        s = sm + sc; w = wm + wc; t = tm + tc; f = fm + fc
+        printf "| %s | %.1f | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.1f | %.2f | %.1f | %.1f | %+.1f |\n",
+            l, sm, sc, s, w, s / w, t, s / t, f, s / f, sr / 1024, wr / 1024, (sr - wr) / 1024 }'
 done
 echo
 s1=$(median 32767 starloom map); s2=$(median 200000 starloom map)
 c1=$(median 32767 starloom close); c2=$(median 200000 starloom close)
-f1=$(median 32767 bench_floor maxrss); r1=$(median 32767 starloom maxrss); r2=$(median 200000 starloom maxrss)
+f1=$(median 32767 bench_floor--widgets maxrss); r1=$(median 32767 starloom maxrss); r2=$(median 200000 starloom maxrss)
 awk -v s1="$s1" -v s2="$s2" -v c1="$c1" -v c2="$c2" -v f1="$f1" -v r1="$r1" -v r2="$r2" 'BEGIN {
     printf "From 32,767 to 200,000 rows (%.2fx the rows): start %.2fx, close %.2fx, memory over the floor %.2fx\n",
         200000 / 32767, s2 / s1, c2 / c1, (r2 - f1) / (r1 - f1) }'
+
+# Loading both files against the least a reader does, finding where each line
+# begins in the mapped files, in instructions (callgrind counts the same on a
+# loaded machine).
+echo
+echo "Instructions of loading both files (RecordSet::LoadSetFile) against finding their line starts:"
+echo
+echo "| data set | lines | load | line starts | load per line | line starts per line | ratio |"
+echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: |"
+instructions() { # mode folder
+    valgrind --tool=callgrind --toggle-collect='*measured*' --callgrind-out-file=/dev/null \
+        "$build/bench/data/bench_linestarts" "$1" "$2" 2>&1 >/dev/null | awk '/Collected :/ { print $NF }'
+}
+for set in sample 32767 200000; do
+    lines=$("$build/bench/data/bench_linestarts" linestarts "$work/data/$set")
+    load=$(instructions load "$work/data/$set"); starts=$(instructions linestarts "$work/data/$set")
+    awk -v l="$(label "$set")" -v n="$lines" -v a="$load" -v b="$starts" 'BEGIN {
+        printf "| %s | %d | %.2f M | %.2f M | %.0f | %.0f | %.2f |\n", l, n, a / 1e6, b / 1e6, a / n, b / n, a / b }'
+done
 
 # The interactions, in the same run and on the same server.
 echo

@@ -7,6 +7,7 @@
 #include "sessionendsaver.h"
 #include "signalcloser.h"
 #include "startguard.h"
+#include "windowicon.h"
 #include "windowraiser.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ int main(int argc, char *argv[])
     StartGuard guard;
     QApplication app(argc, argv);
     guard.release();
-    app.setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
+    app.setWindowIcon(WindowIcon::make());
     installKoreanTranslation(app);
 
     // The record files live beside the program, whatever the working folder

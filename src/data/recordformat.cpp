@@ -13,6 +13,12 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+// Thirty-two bytes at a time where the processor has it, chosen when the
+// program runs: the build itself asks for no more than SSE2.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define STARLOOM_WIDE_SCAN 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -55,11 +61,46 @@ qsizetype countBytes(const char *p, const char *end, char c)
     return count;
 }
 
+#ifdef STARLOOM_WIDE_SCAN
+bool hasWideScan()
+{
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return wide;
+}
+
+// The lines of [p, end) while thirty-two bytes are left, as splitLines takes
+// them below; returns where it stopped.
+template <typename LineEndAt>
+__attribute__((target("avx2,popcnt"))) const char *scanWide(const char *p, const char *end, const char *&lineBegin,
+                                                            qsizetype &commas, LineEndAt &lineEndAt)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i comma = _mm256_set1_epi8(',');
+    while (end - p >= 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const uint ends =
+            uint(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(block, lf), _mm256_cmpeq_epi8(block, cr))));
+        const uint commaBits = uint(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, comma)));
+        if (!ends) {
+            commas += _mm_popcnt_u32(commaBits);
+            p += 32;
+            continue;
+        }
+        const uint bit = uint(__builtin_ctz(ends));
+        commas += _mm_popcnt_u32(commaBits & ((1u << bit) - 1));
+        p = lineBegin = lineEndAt(p + bit);
+    }
+    return p;
+}
+#endif
+
 // Calls onLine(lineBegin, lineEnd, commas) for every line of [begin, end),
 // without its line end: a line ends at CR LF, a lone CR or a lone LF.
-// Returns whether every line, the last one too, ended in CR LF. Sixteen
-// bytes at a time where the processor allows: a file is mostly the bytes
-// between line ends and commas.
+// Returns whether every line, the last one too, ended in CR LF. Each line is
+// looked at from its own start thirty-two or sixteen bytes at a time where
+// the processor allows, and once: a file is mostly the bytes between line
+// ends and commas, and most lines are shorter than a few such blocks.
 template <typename OnLine>
 bool splitLines(const char *begin, const char *end, OnLine &&onLine)
 {
@@ -76,29 +117,29 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
         return at + 1;
     };
     const char *p = begin;
+#ifdef STARLOOM_WIDE_SCAN
+    if (hasWideScan())
+        p = scanWide(p, end, lineBegin, commas, lineEndAt);
+#endif
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i comma = _mm_set1_epi8(',');
-    for (; end - p >= 16; p += 16) {
+    while (end - p >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        uint ends = uint(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
-        uint commaBits = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma)));
-        for (; ends; ends &= ends - 1) {
-            const uint bit = qCountTrailingZeroBits(ends);
-            // The LF of a CR LF that ended the line before.
-            if (p + bit < lineBegin)
-                continue;
-            const uint before = (1u << bit) - 1;
-            commas += bitsIn16(commaBits & before);
-            commaBits &= ~before;
-            lineBegin = lineEndAt(p + bit);
+        const uint ends = uint(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
+        const uint commaBits = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma)));
+        if (!ends) {
+            commas += bitsIn16(commaBits);
+            p += 16;
+            continue;
         }
-        commas += bitsIn16(commaBits);
+        // The next line is looked at from its own first byte: the bytes
+        // after this end in the block are read again there.
+        const uint bit = qCountTrailingZeroBits(ends);
+        commas += bitsIn16(commaBits & ((1u << bit) - 1));
+        p = lineBegin = lineEndAt(p + bit);
     }
-    // What is left of a CR LF across the end of the last block.
-    if (p < lineBegin)
-        p = lineBegin;
 #endif
     while (p != end) {
         if (*p == '\r' || *p == '\n') {
@@ -137,7 +178,7 @@ void parseLines(const QByteArray &bytes, Table &table)
     qsizetype lines = countBytes(begin, begin + sample, '\n');
     if (lines == 0)
         lines = countBytes(begin, begin + sample, '\r');
-    table.reserve(table.count() + (lines + 1) * ((end - begin) / sample) * 17 / 16 + 1);
+    table.reserve(table.count() + (lines + 1) * (end - begin) / sample * 17 / 16 + 1);
 
     // The encoding as a Korean user means it. Bytes are UTF-8 when they are
     // valid UTF-8 and hold a sequence of three or four bytes, which every
@@ -194,19 +235,20 @@ void parseLines(const QByteArray &bytes, Table &table)
     // The file is in the written form when every line has seven fields and
     // ends in CR LF: writing the rows then gives the very same bytes.
     bool sevenFields = true;
+    const char *const data = bytes.constData();
     // One splitting for each case, so that a file of one encoding pays
     // nothing for the other case.
     const auto onLine = [&](auto byLineTag) {
         using ByLine = decltype(byLineTag);
         return [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
             if (commas > 0) {
-                const qsizetype lineStart = base + (lineBegin - bytes.constData());
+                const qsizetype lineStart = base + (lineBegin - data);
                 if constexpr (ByLine::value)
                     table.appendFileLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd));
                 else
                     table.appendFileLine(lineStart, lineEnd - lineBegin);
             }
-            sevenFields = sevenFields && commas == Table::ColumnCount - 1;
+            sevenFields &= commas == Table::ColumnCount - 1;
         };
     };
     const bool allCrLf = byLine ? splitLines(begin, end, onLine(std::true_type()))

@@ -103,7 +103,11 @@ std::optional<FileError> writeConflictCopy(const QByteArray &folderPath, const Q
 bool alreadyHolds(const QByteArray &path, const FileSnapshot &read, const QByteArray &readBytes,
                   const QByteArray &bytes)
 {
-    if (read.state != FileSnapshot::State::Read || bytes != readBytes)
+    if (read.state != FileSnapshot::State::Read || bytes.size() != readBytes.size())
+        return false;
+    // A table left as it was read hands back the very bytes read: they are
+    // the same, and comparing them byte by byte would only cost time.
+    if (bytes.constData() != readBytes.constData() && bytes != readBytes)
         return false;
     FileSnapshot now;
     RecordFileIO::inspect(path, &now);

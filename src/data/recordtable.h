@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 // The text of a field's bytes in its file's encoding.
 inline QString decodeField(QByteArrayView bytes, bool utf8)
@@ -103,7 +104,7 @@ public:
     // The encoding a line read from a file is in.
     enum class LineEncoding : quint8 { Table, Utf8, CodePage949 };
 
-    qsizetype count() const { return m_lines.size(); }
+    qsizetype count() const { return qsizetype(m_lines.size()); }
 
     // 1 <= n <= count(). The row's seven fields, decoded.
     const Record row(qsizetype n) const
@@ -241,11 +242,11 @@ public:
     {
         touch();
         m_own.emplace_back();
-        m_lines.append(Line{qsizetype(m_own.size() - 1), -1, 0});
+        m_lines.push_back(Line{qsizetype(m_own.size() - 1), -1, 0});
         return m_own.back();
     }
 
-    void reserve(qsizetype size) { m_lines.reserve(size); }
+    void reserve(qsizetype size) { m_lines.reserve(size_t(size)); }
 
     // Changes whenever the table may have changed; a copy of a table has the
     // revision of its original, so a table given back its old rows is
@@ -277,8 +278,8 @@ public:
         touch();
         if (m_bytes.isEmpty()) {
             m_bytes = bytes;
-            m_canonical = m_lines.isEmpty();
-            m_firstFile = m_lines.isEmpty();
+            m_canonical = m_lines.empty();
+            m_firstFile = m_lines.empty();
             return 0;
         }
         const qsizetype base = m_bytes.size();
@@ -291,7 +292,7 @@ public:
     // without its line end.
     void appendFileLine(qsizetype begin, qsizetype size, LineEncoding encoding = LineEncoding::Table)
     {
-        m_lines.append(Line{begin, size, quint64(encoding)});
+        m_lines.push_back(Line{begin, size, quint64(encoding)});
     }
     // The lines are all in; canonical tells whether the bytes are exactly
     // what writing the rows gives. The first file taken sets the table's
@@ -359,12 +360,12 @@ protected:
     const Line &lineAt(qsizetype n) const
     {
         Q_ASSERT(n >= 1 && n <= count());
-        return m_lines[n - 1];
+        return m_lines[size_t(n - 1)];
     }
     Line &lineAt(qsizetype n)
     {
         Q_ASSERT(n >= 1 && n <= count());
-        return m_lines[n - 1];
+        return m_lines[size_t(n - 1)];
     }
 
     // The field's bytes within a line: pieces after the seventh are no
@@ -420,7 +421,9 @@ protected:
     static constexpr qsizetype longLine = 4096;
 
     QByteArray m_bytes;
-    QList<Line> m_lines;
+    // A row is one of these, so that reading a file adds each line with a
+    // store, not a call.
+    std::vector<Line> m_lines;
     // The fields of the long line last asked for; a line's bytes never move
     // while the table holds them.
     mutable qsizetype m_splitBegin = -1;
@@ -450,7 +453,7 @@ public:
     {
         Q_ASSERT(n >= 1 && n <= count());
         touch();
-        m_lines.removeAt(n - 1);
+        m_lines.erase(m_lines.begin() + (n - 1));
     }
 };
 

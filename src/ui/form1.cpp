@@ -10,14 +10,13 @@
 #include "jobfit.h"
 #include "koreantexts.h"
 #include "windowaccessibility.h"
+#include "windowicon.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontInfo>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -28,15 +27,11 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyleFactory>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <limits>
 
 namespace {
 
@@ -49,12 +44,10 @@ constexpr int browseClientHeight = 2955;
 constexpr int editClientHeight = 4605;
 constexpr int statColumnWidth = 800;
 constexpr int unscaledWidth = 497;
-// Far beyond any desktop font; the search for the scale stops there.
-constexpr int widestWidth = 8 * unscaledWidth;
 
 int toPixels(int twips, int width)
 {
-    return int((2 * qint64(twips) * width + clientWidth) / (2 * clientWidth));
+    return twipsToPixels(twips, width, clientWidth);
 }
 
 struct Placement
@@ -152,101 +145,6 @@ QString indexed(const char *name, int i)
 // with a final consonant, Latin capitals and descenders, digits, parentheses.
 const QString fitSample = QStringLiteral("한별 똠방각하 외국어 Agjpqy(100)-88");
 
-// Whether text set in font keeps all its ink inside a box of the given size
-// when it is centred there as a label centres it: the line's own height
-// (which takes in the fallback fonts that draw Hangul) sets the baseline, and
-// the glyphs' ink must stay within the box on every side. The measured ink
-// gets half a pixel more on each side: drawing puts the baseline on a whole
-// pixel, and hinting and smoothing reach a little past the measured outline.
-bool inkFits(const QFont &font, const QString &text, const QSizeF &box)
-{
-    constexpr qreal allowance = 0.5;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    const qreal baseline = (box.height() - line.ascent() - line.descent()) / 2 + line.ascent();
-    const qreal left = (box.width() - line.naturalTextWidth()) / 2;
-    const QRectF ink = QFontMetricsF(font)
-                           .tightBoundingRect(text)
-                           .translated(left, baseline)
-                           .adjusted(-allowance, -allowance, allowance, allowance);
-    return ink.top() >= 0 && ink.bottom() <= box.height() && ink.left() >= 0 && ink.right() <= box.width()
-        && line.naturalTextWidth() <= box.width();
-}
-
-// The height a line of any record text has to fit: that of a caption and
-// of the inside of a bordered label, whichever is less.
-int fitLineHeight(int width)
-{
-    int lineHeight = std::numeric_limits<int>::max();
-    for (int i = 0; i < int(captions.size()); ++i)
-        lineHeight = std::min(lineHeight,
-                              sizeInPixels(placement(indexed("lbl", i).toLatin1().constData()), width).height());
-    for (const char *label : {"lblName", "lblStat(0)"}) {
-        const QSize box = sizeInPixels(placement(label), width) - QSize(2, 2) * BorderedLabel::borderWidth;
-        lineHeight = std::min(lineHeight, box.height());
-    }
-    return lineHeight;
-}
-
-// Whether every caption fits its place and a line of any record text fits
-// the height of a caption and the inside of a bordered label.
-bool layoutFits(const QFont &font, int width)
-{
-    for (int i = 0; i < int(captions.size()); ++i) {
-        const QSize box = sizeInPixels(placement(indexed("lbl", i).toLatin1().constData()), width);
-        if (!inkFits(font, captions[i], box))
-            return false;
-    }
-    return inkFits(font, fitSample, QSizeF(std::numeric_limits<int>::max() / 2, fitLineHeight(width)));
-}
-
-// The narrowest client at which every text in font fits; the fit only
-// grows with the client, so halving the range finds it.
-int narrowestFittingWidth(const QFont &font)
-{
-    int low = unscaledWidth;
-    int high = widestWidth;
-    if (layoutFits(font, low))
-        return low;
-    while (high - low > 1) {
-        const int middle = (low + high) / 2;
-        if (layoutFits(font, middle))
-            high = middle;
-        else
-            low = middle;
-    }
-    return high;
-}
-
-// A caption's word whose Hangul ink the window matches to the desktop's.
-const QString inkWord = QStringLiteral("아이돌명");
-
-// The rows of pixels that text's ink covers when drawn on a whole-pixel
-// baseline, for outline edges at top and bottom (y down from the baseline).
-int inkRows(qreal top, qreal bottom)
-{
-    return int(std::ceil(bottom) - std::floor(top));
-}
-
-int inkRows(const QFont &font, const QString &text)
-{
-    const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
-    return inkRows(ink.top(), ink.bottom());
-}
-
-// The desktop font's size in pixels, fractions kept: 11 pt at 96 dpi is
-// 14.67 px, drawn as such.
-qreal pixelSize(const QFont &font)
-{
-    if (font.pixelSize() > 0)
-        return font.pixelSize();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    return font.pointSizeF() * dpi / 72;
-}
-
 BorderedLabel *borderedLabel(QWidget *parent, const QString &name)
 {
     auto *label = new BorderedLabel(parent);
@@ -306,7 +204,10 @@ Form1::Form1(RecordSet &records, QWidget *parent)
       m_records(records), m_stats(records.stats()), m_idols(records.idols())
 {
     setWindowTitle(formTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/starloom/icon.png")));
+    // main() gives the application its icon, which the window takes; a
+    // window made without it sets its own.
+    if (QGuiApplication::windowIcon().isNull())
+        setWindowIcon(WindowIcon::make());
     // Made before the controls, which take it from the window.
     const LayoutFit fit = layoutFit(QApplication::font());
     m_clientWidth = fit.clientWidth;
@@ -327,36 +228,19 @@ Form1::Form1(RecordSet &records, QWidget *parent)
 
 Form1::~Form1() = default;
 
-Form1::LayoutFit Form1::layoutFit(const QFont &desktopFont)
+LayoutFit Form1::layoutFit(const QFont &desktopFont)
 {
-    // Every size tried costs a font of that size, with its fallbacks for
-    // Hangul. The desktop's own font is loaded by any window with text, so
-    // the layout is first measured in it; the fit scales with the font, so
-    // that measure also tells which smaller size would fit unscaled.
-    const int needed = narrowestFittingWidth(desktopFont);
-    if (needed == unscaledWidth)
-        return {desktopFont, unscaledWidth};
-
-    // A size whose Hangul ink is at most a pixel short of the desktop's keeps
-    // the layout at 15 twips a pixel, the size the window was drawn at. The
-    // fit scales with the size, but hinting lets a small size fit a little
-    // more than the proportion says: sizes up to a pixel past it are tried,
-    // from the largest down, and none that the proportion rules out.
-    const qreal desktopPixels = pixelSize(desktopFont);
-    const QRectF desktopInk = QFontMetricsF(desktopFont).tightBoundingRect(inkWord);
-    const int leastRows = inkRows(desktopInk.top(), desktopInk.bottom()) - 1;
-    const int proportional = int(std::floor(desktopPixels * unscaledWidth / needed)) + 1;
-    QFont font = desktopFont;
-    for (int size = std::min(proportional, int(std::ceil(desktopPixels)) - 1); size > 0; --size) {
-        const qreal ratio = size / desktopPixels;
-        if (inkRows(desktopInk.top() * ratio, desktopInk.bottom() * ratio) < leastRows)
-            break;
-        font.setPixelSize(size);
-        if (layoutFits(font, unscaledWidth) && inkRows(font, inkWord) >= leastRows)
-            return {font, unscaledWidth};
+    // Every caption in its own place; a line of record text within a
+    // caption's height and the inside of a bordered label.
+    FitDemands demands{::clientWidth, unscaledWidth, {}, int(captions.size()) - 1, {}, fitSample};
+    for (int i = 0; i < int(captions.size()); ++i) {
+        const Placement &place = placement(indexed("lbl", i).toLatin1().constData());
+        demands.captions.append({captions[i], place.width, place.height});
     }
-    // Otherwise the text stays at the desktop's size and the layout grows.
-    return {desktopFont, needed};
+    Q_ASSERT(captions[demands.inkCaption] == QStringLiteral("아이돌명"));
+    for (const char *label : {"lblName", "lblStat(0)"})
+        demands.lineBoxes.append({placement(label).height, BorderedLabel::borderWidth});
+    return fitLayout(desktopFont, demands);
 }
 
 QString Form1::title()

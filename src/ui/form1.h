@@ -1,6 +1,7 @@
 #ifndef FORM1_H
 #define FORM1_H
 
+#include "layoutfit.h"
 #include "recordset.h"
 
 #include <QWidget>
@@ -52,11 +53,7 @@ public:
 
     // The window's text font and the client width its twips layout is drawn
     // at, 497 px being 15 twips a pixel.
-    struct LayoutFit
-    {
-        QFont font;
-        int clientWidth;
-    };
+    using LayoutFit = ::LayoutFit;
     // The desktop's font, at a size whose Hangul ink is at most a pixel
     // short of the desktop's where that fits the layout at 15 twips a pixel,
     // and otherwise at the desktop's own size in a layout grown until every
