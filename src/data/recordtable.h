@@ -103,14 +103,14 @@ public:
     // The encoding a line read from a file is in.
     enum class LineEncoding : quint8 { Table, Utf8, CodePage949 };
 
-    qsizetype count() const { return m_lines.size(); }
+    qsizetype count() const { return m_rows.lines().size(); }
 
     // 1 <= n <= count(). The row's seven fields, decoded.
     const Record row(qsizetype n) const
     {
         const Line &line = lineAt(n);
         if (line.size < 0)
-            return m_own[size_t(line.begin)];
+            return m_rows.own()[size_t(line.begin)];
         Record record;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (int column = 1; column <= ColumnCount; ++column)
@@ -127,7 +127,7 @@ public:
             return false;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (size_t c = 0; c < fields.size(); ++c)
-            (*texts)[c] = FileText(m_bytes, fields[c], isUtf8(line));
+            (*texts)[c] = FileText(m_rows.bytes(), fields[c], isUtf8(line));
         return true;
     }
 
@@ -136,7 +136,7 @@ public:
     {
         const Line &line = lineAt(n);
         if (line.size < 0)
-            return m_own[size_t(line.begin)].column(column);
+            return m_rows.own()[size_t(line.begin)].column(column);
         return decode(line, fileField(line, column));
     }
 
@@ -146,7 +146,7 @@ public:
     {
         const Line &line = lineAt(n);
         if (line.size < 0) {
-            const QString &text = m_own[size_t(line.begin)].column(column);
+            const QString &text = m_rows.own()[size_t(line.begin)].column(column);
             *cut = text.size() > units;
             return *cut ? text.first(units) : text;
         }
@@ -172,7 +172,7 @@ public:
     {
         const Line &line = lineAt(n);
         if (line.size < 0)
-            return m_own[size_t(line.begin)].column(column) == key.text();
+            return m_rows.own()[size_t(line.begin)].column(column) == key.text();
         const bool utf8 = isUtf8(line);
         return key.fileComparable(utf8) && fileField(line, column) == key.bytes(utf8);
     }
@@ -184,7 +184,7 @@ public:
         const Line &line = lineAt(n);
         if (line.size < 0) {
             for (int s = 0; s < 5; ++s)
-                texts[size_t(s)] = m_own[size_t(line.begin)].stat(s);
+                texts[size_t(s)] = m_rows.own()[size_t(line.begin)].stat(s);
             return texts;
         }
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
@@ -198,7 +198,7 @@ public:
     {
         const Line &line = lineAt(n);
         if (line.size < 0)
-            return m_own[size_t(line.begin)] == record;
+            return m_rows.own()[size_t(line.begin)] == record;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         const bool utf8 = isUtf8(line);
         for (int column = 1; column <= ColumnCount; ++column) {
@@ -222,15 +222,17 @@ public:
     // changed. The reference holds until the table next changes.
     Record &edit(qsizetype n)
     {
-        Line &line = lineAt(n);
-        touch();
-        if (line.size >= 0) {
-            m_own.push_back(row(n));
-            // The encoding stays with the row: the stand-ins of its bytes
-            // come back only in the encoding they were read in.
-            line = Line{qsizetype(m_own.size() - 1), -1, line.encoding};
-        }
-        return m_own[size_t(line.begin)];
+        Q_ASSERT(n >= 1 && n <= count());
+        return m_rows.change([&](QByteArray &, QList<Line> &lines, std::deque<Record> &own) -> Record & {
+            Line &line = lines[n - 1];
+            if (line.size >= 0) {
+                own.push_back(row(n));
+                // The encoding stays with the row: the stand-ins of its bytes
+                // come back only in the encoding they were read in.
+                line = Line{qsizetype(own.size() - 1), -1, line.encoding};
+            }
+            return own[size_t(line.begin)];
+        });
     }
 
     void setRow(qsizetype n, const Record &record) { edit(n) = record; }
@@ -239,18 +241,19 @@ public:
     // former count + 1. The reference holds until the table next changes.
     Record &append()
     {
-        touch();
-        m_own.emplace_back();
-        m_lines.append(Line{qsizetype(m_own.size() - 1), -1, 0});
-        return m_own.back();
+        return m_rows.change([](QByteArray &, QList<Line> &lines, std::deque<Record> &own) -> Record & {
+            own.emplace_back();
+            lines.append(Line{qsizetype(own.size() - 1), -1, 0});
+            return own.back();
+        });
     }
 
-    void reserve(qsizetype size) { m_lines.reserve(size); }
+    void reserve(qsizetype size) { m_rows.reserve(size); }
 
     // Changes whenever the table may have changed; a copy of a table has the
     // revision of its original, so a table given back its old rows is
     // unchanged.
-    quint64 revision() const { return m_revision; }
+    quint64 revision() const { return m_rows.revision(); }
 
     friend bool operator==(const RecordTable &a, const RecordTable &b)
     {
@@ -274,24 +277,28 @@ public:
     // are; returns where they begin among the table's bytes.
     qsizetype takeFileBytes(const QByteArray &bytes)
     {
-        touch();
-        if (m_bytes.isEmpty()) {
-            m_bytes = bytes;
-            m_canonical = m_lines.isEmpty();
-            m_firstFile = m_lines.isEmpty();
-            return 0;
-        }
-        const qsizetype base = m_bytes.size();
-        m_bytes.append(bytes);
-        m_canonical = false;
-        m_firstFile = false;
-        return base;
+        const bool empty = count() == 0;
+        return m_rows.change([&](QByteArray &held, QList<Line> &, std::deque<Record> &) {
+            if (held.isEmpty()) {
+                held = bytes;
+                m_canonical = empty;
+                m_firstFile = empty;
+                return qsizetype(0);
+            }
+            const qsizetype base = held.size();
+            held.append(bytes);
+            m_canonical = false;
+            m_firstFile = false;
+            return base;
+        });
     }
     // A row for the line at [begin, begin + size) of the table's bytes,
     // without its line end.
     void appendFileLine(qsizetype begin, qsizetype size, LineEncoding encoding = LineEncoding::Table)
     {
-        m_lines.append(Line{begin, size, quint64(encoding)});
+        m_rows.change([&](QByteArray &, QList<Line> &lines, std::deque<Record> &) {
+            lines.append(Line{begin, size, quint64(encoding)});
+        });
     }
     // The lines are all in; canonical tells whether the bytes are exactly
     // what writing the rows gives. The first file taken sets the table's
@@ -300,7 +307,7 @@ public:
     void fileRead(bool canonical, bool utf8, bool byteOrderMark, bool mixed)
     {
         m_canonical = m_canonical && canonical;
-        m_readRevision = m_revision;
+        m_readRevision = m_rows.revision();
         if (m_firstFile) {
             m_utf8 = utf8;
             m_byteOrderMark = byteOrderMark;
@@ -322,7 +329,7 @@ public:
     QByteArrayView fileLine(qsizetype n) const
     {
         const Line &line = lineAt(n);
-        return QByteArrayView(m_bytes.constData() + line.begin, line.size);
+        return QByteArrayView(m_rows.bytes().constData() + line.begin, line.size);
     }
 
     // The file's bytes themselves when the table is exactly what they hold
@@ -330,13 +337,21 @@ public:
     // then means writing them.
     bool unchangedFile(QByteArray *bytes) const
     {
-        if (!m_canonical || m_revision != m_readRevision)
+        if (!m_canonical || m_rows.revision() != m_readRevision)
             return false;
-        *bytes = m_bytes.isNull() ? QByteArray("") : m_bytes;
+        *bytes = m_rows.bytes().isNull() ? QByteArray("") : m_rows.bytes();
         return true;
     }
 
 protected:
+    // 1 <= n <= count(); the rows after n move up by one.
+    void removeRow(qsizetype n)
+    {
+        Q_ASSERT(n >= 1 && n <= count());
+        m_rows.change([n](QByteArray &, QList<Line> &lines, std::deque<Record> &) { lines.removeAt(n - 1); });
+    }
+
+private:
     // size >= 0: bytes [begin, begin + size) of m_bytes, a line of the file
     // in that encoding (a LineEncoding); size < 0: the record m_own[begin],
     // set from a line in that encoding.
@@ -359,12 +374,7 @@ protected:
     const Line &lineAt(qsizetype n) const
     {
         Q_ASSERT(n >= 1 && n <= count());
-        return m_lines[n - 1];
-    }
-    Line &lineAt(qsizetype n)
-    {
-        Q_ASSERT(n >= 1 && n <= count());
-        return m_lines[n - 1];
+        return m_rows.lines()[n - 1];
     }
 
     // The field's bytes within a line: pieces after the seventh are no
@@ -375,14 +385,15 @@ protected:
         // each field of a row in turn, and each would be a search through
         // the fields before it.
         if (line.size > longLine) {
-            if (m_splitBegin != line.begin || m_splitSize != line.size) {
+            if (m_splitRevision != m_rows.revision() || m_splitBegin != line.begin || m_splitSize != line.size) {
                 m_split = fileFields(line);
+                m_splitRevision = m_rows.revision();
                 m_splitBegin = line.begin;
                 m_splitSize = line.size;
             }
             return m_split[size_t(column - 1)];
         }
-        const char *p = m_bytes.constData() + line.begin;
+        const char *p = m_rows.bytes().constData() + line.begin;
         const char *const end = p + line.size;
         for (int c = 1; c < column; ++c) {
             p = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
@@ -400,7 +411,7 @@ protected:
     std::array<QByteArrayView, ColumnCount> fileFields(const Line &line) const
     {
         std::array<QByteArrayView, ColumnCount> fields;
-        const char *p = m_bytes.constData() + line.begin;
+        const char *p = m_rows.bytes().constData() + line.begin;
         const char *const end = p + line.size;
         for (size_t c = 0; c < fields.size() && p; ++c) {
             const char *fieldEnd = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
@@ -410,31 +421,52 @@ protected:
         return fields;
     }
 
-    void touch()
+    // The rows and the revision that counts their changes. The rows can be
+    // changed only through change(), which moves the revision first, so no
+    // change can go uncounted and leave a save taking the table as read.
+    class Rows
     {
-        m_splitBegin = -1;
-        static std::atomic<quint64> lastRevision{0};
-        m_revision = ++lastRevision;
-    }
+    public:
+        const QByteArray &bytes() const { return m_bytes; }
+        const QList<Line> &lines() const { return m_lines; }
+        const std::deque<Record> &own() const { return m_own; }
+        quint64 revision() const { return m_revision; }
+
+        // Calls change(bytes, lines, own) and returns what it returns.
+        template <typename Change>
+        decltype(auto) change(Change &&change)
+        {
+            static std::atomic<quint64> lastRevision{0};
+            m_revision = ++lastRevision;
+            return change(m_bytes, m_lines, m_own);
+        }
+
+        // Room for more rows is no change.
+        void reserve(qsizetype size) { m_lines.reserve(size); }
+
+    private:
+        QByteArray m_bytes;
+        QList<Line> m_lines;
+        // Records that rows hold as their own texts; a row set again takes a
+        // new one, and the old stays until the table goes.
+        std::deque<Record> m_own;
+        quint64 m_revision = 0;
+    };
 
     static constexpr qsizetype longLine = 4096;
 
-    QByteArray m_bytes;
-    QList<Line> m_lines;
-    // The fields of the long line last asked for; a line's bytes never move
-    // while the table holds them.
+    Rows m_rows;
+    // The fields of the long line last asked for, at that revision: the
+    // bytes may move when the table changes.
+    mutable quint64 m_splitRevision = 0;
     mutable qsizetype m_splitBegin = -1;
     mutable qsizetype m_splitSize = -1;
     mutable std::array<QByteArrayView, Record::ColumnCount> m_split{};
-    // Records that rows hold as their own texts; a row set again takes a
-    // new one, and the old stays until the table goes.
-    std::deque<Record> m_own;
     bool m_canonical = false;
     bool m_firstFile = false;
     bool m_utf8 = false;
     bool m_byteOrderMark = false;
     bool m_mixed = false;
-    quint64 m_revision = 0;
     quint64 m_readRevision = 0;
 };
 
@@ -448,9 +480,7 @@ public:
     // 1 <= n <= count(); the rows after n move up by one.
     void remove(qsizetype n)
     {
-        Q_ASSERT(n >= 1 && n <= count());
-        touch();
-        m_lines.removeAt(n - 1);
+        removeRow(n);
     }
 };
 
