@@ -21,6 +21,32 @@ QString folderLine(const QString &folder)
     return QStringLiteral("\n\n폴더: %1").arg(folder);
 }
 
+QString encodingName(RecordCodec codec)
+{
+    switch (codec.kind()) {
+    case RecordCodec::Kind::Utf8:
+        return QStringLiteral("UTF-8");
+    case RecordCodec::Kind::CodePage949:
+        break;
+    }
+    return QStringLiteral("코드 페이지 949");
+}
+
+QString unencodable(const FileError &error)
+{
+    // A lone surrogate stays the unit it was.
+    const char32_t units[] = {error.character};
+    const QString character = error.character <= 0xFFFF ? QString(QChar(char16_t(error.character)))
+                                                        : QString::fromUcs4(units, 1);
+    // The particle follows the code, which is what a reader says last.
+    const QString hex = QString::number(quint32(error.character), 16).toUpper().rightJustified(4, u'0');
+    return QStringLiteral("%1번째 줄 %2번째 칸의 문자 \"%3\"(U+%4)%5 %6로 저장할 수 없습니다.")
+        .arg(error.row)
+        .arg(error.column)
+        .arg(character, hex, HangulParticle::after(hex, HangulParticle::Particle::EunNeun),
+             encodingName(error.codec));
+}
+
 } // namespace
 
 QString describe(const FileError &error)
@@ -56,7 +82,7 @@ QString describe(const FileError &error)
     case Kind::FolderGone:
         return QStringLiteral("프로그램 폴더가 지워졌거나 다른 곳으로 옮겨졌습니다.");
     case Kind::Unencodable:
-        return error.detail;
+        return unencodable(error);
     case Kind::Other:
         break;
     }
@@ -120,7 +146,8 @@ QString loadWarning(const LoadResult &loaded, const QString &folder)
         for (const MixedEncoding &mixed : loaded.mixedEncodings)
             part += QStringLiteral("\n%1: 새 줄은 %2로 저장합니다.")
                         .arg(mixed.fileName,
-                             mixed.newRowsUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("코드 페이지 949"));
+                             encodingName(RecordCodec(mixed.newRowsUtf8 ? RecordCodec::Kind::Utf8
+                                                                        : RecordCodec::Kind::CodePage949)));
         parts << part;
     }
     if (parts.isEmpty())

@@ -55,13 +55,13 @@ bool RecordFieldValidator::standInsFromFile(const QString &text) const
     return std::includes(m_fileStandIns.begin(), m_fileStandIns.end(), standIns.begin(), standIns.end());
 }
 
-bool RecordFieldValidator::isStorable(const QString &text)
+bool RecordFieldValidator::isStorable(const QString &text) const
 {
     for (const QChar c : text) {
         if (c == u',' || c == u'\r' || c == u'\n')
             return false;
     }
-    return CodePage949::roundTrips(text);
+    return m_codec.canStore(text);
 }
 
 QString RecordFieldValidator::hint(Refusal refusal)

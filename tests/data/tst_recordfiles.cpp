@@ -337,10 +337,14 @@ void TestRecordFiles::unencodableCharacter()
     const QString refused = inIdols ? idolName : statName;
     QCOMPARE(fileNames(saved.errors), QStringList{refused});
     QCOMPARE(saved.errors.constFirst().kind, FileError::Kind::Unencodable);
-    const QString reason = saved.errors.constFirst().detail;
-    QVERIFY2(reason.contains(QStringLiteral("%1번째 줄").arg(row)), qPrintable(reason));
-    QVERIFY2(reason.contains(character), qPrintable(reason));
-    QVERIFY2(reason.contains(code), qPrintable(reason));
+    // The place and the character, as facts the window words.
+    const FileError &error = saved.errors.constFirst();
+    QCOMPARE(error.row, row);
+    QCOMPARE(error.column, column);
+    QCOMPARE(QString::fromUcs4(&error.character, 1), character);
+    QCOMPARE(QStringLiteral("U+%1").arg(QString::number(quint32(error.character), 16).toUpper().rightJustified(4, u'0')),
+             code);
+    QCOMPARE(error.codec.kind(), RecordCodec::Kind::CodePage949);
 
     // The refused file keeps its old bytes; the other one is still saved.
     QCOMPARE(readFile(dir.filePath(statName)), inIdols ? statSaved : statLines);
@@ -474,7 +478,7 @@ void TestRecordFiles::rosterAndJobsInOtherEncodings()
         QVERIFY(set.LoadSetFile().errors.isEmpty());
         QCOMPARE(set.idols().isUtf8(), rosterUtf8);
         QCOMPARE(set.stats().isUtf8(), !rosterUtf8);
-        QCOMPARE(listJobTitles(set.stats(), set.idols().key(1, 2)), QStringList{QStringLiteral("드라마 주연")});
+        QCOMPARE(listJobTitles(set.stats(), set.idols().field(1, 2)), QStringList{QStringLiteral("드라마 주연")});
         QCOMPARE(findIndex(set.stats(), QStringLiteral("드라마 주연")), 2);
     }
 }
@@ -607,9 +611,9 @@ void TestRecordFiles::mixedJobsStillFound()
     QCOMPARE(set.LoadSetFile().mixedEncodings.size(), 2);
     const QStringList acting{QStringLiteral("드라마 주연"), QStringLiteral("영화 조연")};
     const QStringList singing{QStringLiteral("음악방송"), QStringLiteral("콘서트")};
-    QCOMPARE(listJobTitles(set.stats(), set.idols().key(1, 2)), acting);
-    QCOMPARE(listJobTitles(set.stats(), set.idols().key(2, 2)), singing);
-    QCOMPARE(listJobTitles(set.stats(), set.idols().key(3, 2)), acting);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().field(1, 2)), acting);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().field(2, 2)), singing);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().field(3, 2)), acting);
     QCOMPARE(findIndex(set.stats(), QStringLiteral("드라마 주연")), 2);
     QCOMPARE(findIndex(set.stats(), QStringLiteral("영화 조연")), 3);
 }
