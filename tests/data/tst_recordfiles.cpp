@@ -6,6 +6,7 @@
 
 #include "codepage949.h"
 #include "jobfit.h"
+#include "recordfileio.h"
 #include "recordset.h"
 #include "testfiles.h"
 #include "utf8text.h"
@@ -93,6 +94,8 @@ private slots:
     void mixedEncodings();
     void mixedJobsStillFound();
     void mixedRowOnlyTheMinorityHolds();
+    void saveIsDurableInOrder_data();
+    void saveIsDurableInOrder();
 };
 
 void TestRecordFiles::roundTrip_data()
@@ -640,3 +643,59 @@ void TestRecordFiles::mixedRowOnlyTheMinorityHolds()
 
 QTEST_GUILESS_MAIN(TestRecordFiles)
 #include "tst_recordfiles.moc"
+
+// A crash at any moment leaves the old file or the new one whole: the new
+// file's contents reach the disk before it takes the name, and the name
+// before the save counts as done.
+void TestRecordFiles::saveIsDurableInOrder_data()
+{
+    QTest::addColumn<bool>("rosterThere");
+
+    QTest::newRow("roster replaced") << true;
+    QTest::newRow("roster made") << false;
+}
+
+void TestRecordFiles::saveIsDurableInOrder()
+{
+    QFETCH(bool, rosterThere);
+
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(statName), recordBytes({QStringLiteral("가수,음악방송,50,10,20,30,10")})));
+    if (rosterThere)
+        QVERIFY(writeFile(dir.filePath(idolName), recordBytes({QStringLiteral("하늘,가수,60,20,30,40,10")})));
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    addIdol(set.idols(), QStringLiteral("새별"));
+
+    QList<RecordFileIO::SaveStep> steps;
+    RecordFileIO::recordSaveSteps(&steps);
+    const SaveResult saved = set.SaveSetFile();
+    RecordFileIO::recordSaveSteps(nullptr);
+    QVERIFY(saved.ok());
+
+    using Call = RecordFileIO::SaveStep::Call;
+    const QByteArray folder = QFile::encodeName(QDir(dir.path()).absolutePath());
+    const QByteArray idolPath = folder + '/' + idolFileName;
+    QStringList said;
+    for (const RecordFileIO::SaveStep &step : std::as_const(steps)) {
+        const QString path = QFile::decodeName(step.path);
+        switch (step.call) {
+        case Call::SyncFile:
+            said << QStringLiteral("fsync ") + path;
+            break;
+        case Call::Rename:
+        case Call::Exchange:
+            // A file system without the exchange renames; either gives the name.
+            said << QStringLiteral("name ") + path;
+            break;
+        case Call::SyncFolder:
+            said << QStringLiteral("fsync folder ") + path;
+            break;
+        }
+    }
+    const QString idol = QFile::decodeName(idolPath);
+    QCOMPARE(said, (QStringList{QStringLiteral("fsync ") + idol, QStringLiteral("name ") + idol,
+                                QStringLiteral("fsync folder ") + QFile::decodeName(folder)}));
+    if (rosterThere)
+        QCOMPARE(steps.at(1).call, Call::Exchange);
+}
