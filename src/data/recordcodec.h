@@ -47,6 +47,10 @@ public:
     // The same for each character of text; a lone surrogate is none.
     bool canStore(QStringView text) const;
 
+    // Whether c, in a text decoded from a file, stands for a byte that
+    // decodes to no character (U+F780-U+F7FF) rather than for a character.
+    static constexpr bool isStandIn(QChar c) { return CodePage949::isStandIn(c); }
+
     friend constexpr bool operator==(RecordCodec a, RecordCodec b) { return a.m_kind == b.m_kind; }
     friend constexpr bool operator!=(RecordCodec a, RecordCodec b) { return a.m_kind != b.m_kind; }
 
