@@ -15,6 +15,14 @@
 #include <cstring>
 #include <deque>
 
+// One count for every table of the program, whatever the change and the
+// kind of table: no two changes ever give the same revision.
+inline quint64 nextTableRevision()
+{
+    static std::atomic<quint64> lastRevision{0};
+    return ++lastRevision;
+}
+
 // An ordered table of records, numbered from 1 without gaps, at any length.
 //
 // A row read from a file is the byte range of its line in the file's bytes,
@@ -423,7 +431,7 @@ private:
         template <typename Change>
         decltype(auto) change(Change &&change)
         {
-            m_revision = nextRevision();
+            m_revision = nextTableRevision();
             return change(m_bytes, m_lines, m_own);
         }
 
@@ -431,14 +439,6 @@ private:
         void reserve(qsizetype size) { m_lines.reserve(size); }
 
     private:
-        // One count for every table of its kind, whatever the change:
-        // no two changes ever give the same revision.
-        static quint64 nextRevision()
-        {
-            static std::atomic<quint64> lastRevision{0};
-            return ++lastRevision;
-        }
-
         QByteArray m_bytes;
         QList<Line> m_lines;
         // Records that rows hold as their own texts; a row set again takes a
