@@ -14,7 +14,6 @@
 #include <QIcon>
 #include <QMessageBox>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -31,26 +30,6 @@ void showLockProblem(const QString &text, const QString &folder)
     setKoreanButtonTexts(box);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-}
-
-QString lockFailure(const QString &folder, const FolderLock::Result &result)
-{
-    if (!result.runtimeFile) {
-        const QString reason = result.systemError == EACCES
-            ? QStringLiteral("이 폴더를 읽을 권한이 없습니다. 폴더 주인에게 읽기 권한을 받은 뒤 다시 시작해 주세요.")
-            : QStringLiteral("폴더를 열 수 없습니다.");
-        return QStringLiteral("StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다.\n"
-                              "잠그지 않고 열면 다른 사용자의 창이 같은 파일을 덮어쓸 수 있습니다.\n\n"
-                              "폴더: %1\n%2")
-            .arg(folder, reason);
-    }
-    const QString reason = result.systemError == EACCES
-        ? QStringLiteral("권한이 없거나 읽기 전용인 폴더라서 잠금 파일을 만들 수 없습니다.")
-        : QStringLiteral("잠금 파일을 만들 수 없습니다.");
-    return QStringLiteral("StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다.\n"
-                          "잠그지 않고 열면 다른 창이 같은 파일을 덮어쓸 수 있습니다.\n\n"
-                          "%1\n\n잠금 파일: %2\n%3")
-        .arg(folder, result.path, reason);
 }
 
 } // namespace
@@ -74,15 +53,11 @@ int main(int argc, char *argv[])
     const FolderLock::Result locked = lock.tryLock();
     if (locked.status == FolderLock::Status::HeldByAnother) {
         WindowRaiser::knock(lock.folderKey());
-        showLockProblem(QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
-                                       "두 창이 같은 파일을 저장하면 한쪽의 변경 내용이 사라지므로, "
-                                       "이미 열린 창을 사용해 주세요.\n\n%1")
-                            .arg(folder),
-                        folder);
+        showLockProblem(FileMessages::lockHeldByAnother(folder), folder);
         return 1;
     }
     if (locked.status != FolderLock::Status::Locked) {
-        showLockProblem(lockFailure(folder, locked), folder);
+        showLockProblem(FileMessages::lockFailure(folder, locked), folder);
         return 1;
     }
 

@@ -1,6 +1,8 @@
 #ifndef FILEERROR_H
 #define FILEERROR_H
 
+#include "recordcodec.h"
+
 #include <QString>
 
 // What went wrong with one record file, as a value: the window words it for
@@ -29,8 +31,14 @@ struct FileError
     QString fileName; // "stat.ini", "idol.ini" or the file the error is about
     Kind kind = Kind::Other;
     int systemCode = 0;
-    // Where the character is, for Unencodable; the system's own text, for Other.
+    // The system's own text, for Other.
     QString detail;
+    // For Unencodable: the row (from 1) and column (1..7) of the character
+    // its file's encoding cannot store, the character and that encoding.
+    qsizetype row = 0;
+    int column = 0;
+    char32_t character = 0;
+    RecordCodec codec;
     // Whether there was a file of that name before: a failed save keeps it.
     bool fileExisted = true;
 

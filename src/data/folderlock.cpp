@@ -75,12 +75,7 @@ FolderLock::Result FolderLock::tryLock()
     if (fd < 0)
         return {Status::Failed, m_folder, errno};
 
-    int locked;
-    do
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        const int error = errno;
+    if (const int error = lockFolder(fd)) {
         ::close(fd);
         if (error == EWOULDBLOCK)
             return {Status::HeldByAnother, m_folder, 0};
@@ -91,6 +86,15 @@ FolderLock::Result FolderLock::tryLock()
 
     m_fd = fd;
     return {Status::Locked, m_folder, 0};
+}
+
+int FolderLock::lockFolder(int fd)
+{
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    return locked == 0 ? 0 : errno;
 }
 
 QString FolderLock::runtimeLockPath() const

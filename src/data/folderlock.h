@@ -40,7 +40,7 @@ public:
     explicit FolderLock(const QString &folder);
     // The folder by the bytes of its path, whatever their encoding.
     explicit FolderLock(const QByteArray &folderPath);
-    ~FolderLock();
+    virtual ~FolderLock();
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
 
@@ -57,6 +57,12 @@ public:
     QString folderKey() const;
 
     QString runtimeLockPath() const;
+
+protected:
+    // The kernel's lock on the opened folder, without waiting: 0, or the
+    // errno of its failure. A test makes a folder refuse it here, as a file
+    // system without such locks does, to reach the fallback.
+    virtual int lockFolder(int fd);
 
 private:
     QByteArray m_path;

@@ -92,11 +92,21 @@ QByteArray markedName(const QByteArray &folder, const QByteArray &name, const ch
     return folder + "/." + name + mark + randomSuffix();
 }
 
+std::atomic<QList<RecordFileIO::SaveStep> *> saveSteps{nullptr};
+
+// Tells a test that watches the save's order what was just done.
+void note(RecordFileIO::SaveStep::Call call, const QByteArray &path)
+{
+    if (QList<RecordFileIO::SaveStep> *steps = saveSteps.load())
+        steps->append(RecordFileIO::SaveStep{call, path});
+}
+
 void syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        if (::fsync(fd) == 0)
+            note(RecordFileIO::SaveStep::Call::SyncFolder, folder);
         ::close(fd);
     }
 }
@@ -212,6 +222,7 @@ public:
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath.constData(), AT_SYMLINK_FOLLOW) != 0)
                 return errno;
+            note(RecordFileIO::SaveStep::Call::Rename, finalPath);
             return 0;
         }
         if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, finalPath.constData(), RENAME_NOREPLACE) != 0) {
@@ -223,6 +234,7 @@ public:
                 return errno;
             ::unlink(m_path.constData());
         }
+        note(RecordFileIO::SaveStep::Call::Rename, finalPath);
         m_path.clear();
         return 0;
     }
@@ -263,6 +275,7 @@ std::optional<FileError> writeTemp(TempFile &temp, const QByteArray &finalPath, 
     }
     if (::fsync(temp.fd()) != 0)
         return systemError(errno);
+    note(RecordFileIO::SaveStep::Call::SyncFile, finalPath);
     return std::nullopt;
 }
 
@@ -383,6 +396,7 @@ std::optional<FileError> swapIn(const QByteArray &target, QByteArrayView bytes, 
     const bool fileExchanged =
         ::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0;
     if (fileExchanged) {
+        note(RecordFileIO::SaveStep::Call::Exchange, target);
         // The old file now has the temporary name. The change time cannot
         // tell any more (the exchange set it); the rest can.
         if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(read)) {
@@ -392,7 +406,10 @@ std::optional<FileError> swapIn(const QByteArray &target, QByteArrayView bytes, 
                     temp.forget();
                     return systemError(errno);
                 }
+                note(RecordFileIO::SaveStep::Call::Rename, target);
                 temp.forget();
+            } else {
+                note(RecordFileIO::SaveStep::Call::Exchange, target);
             }
             syncFolder(folderOf(target));
             *notTheOneRead = true;
@@ -409,6 +426,7 @@ std::optional<FileError> swapIn(const QByteArray &target, QByteArrayView bytes, 
         }
         if (::rename(tempPath.constData(), target.constData()) != 0)
             return systemError(errno);
+        note(RecordFileIO::SaveStep::Call::Rename, target);
     }
     // After the exchange the old file has the temporary name, and goes with it.
     temp.forget();
@@ -882,47 +900,9 @@ bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode)
     return true;
 }
 
-} // namespace RecordFileIO
-
-FileError FileError::fromSystem(const QString &fileName, int code)
+void recordSaveSteps(QList<SaveStep> *steps)
 {
-    FileError error;
-    error.fileName = fileName;
-    error.systemCode = code;
-    switch (code) {
-    case EACCES:
-    case EPERM:
-        error.kind = Kind::NoPermission;
-        break;
-    case EROFS:
-        error.kind = Kind::ReadOnlyFileSystem;
-        break;
-    case ENOSPC:
-        error.kind = Kind::NoSpace;
-        break;
-    case EDQUOT:
-        error.kind = Kind::Quota;
-        break;
-    case EISDIR:
-        error.kind = Kind::IsFolder;
-        break;
-    case EIO:
-        error.kind = Kind::InputOutput;
-        break;
-    case ENAMETOOLONG:
-    case EFBIG:
-        error.kind = Kind::TooLong;
-        break;
-    case ELOOP:
-        error.kind = Kind::LinkLoop;
-        break;
-    case ENOMEM:
-        error.kind = Kind::OutOfMemory;
-        break;
-    default:
-        error.kind = Kind::Other;
-        error.detail = QString::fromLocal8Bit(std::strerror(code));
-        break;
-    }
-    return error;
+    saveSteps.store(steps);
 }
+
+} // namespace RecordFileIO

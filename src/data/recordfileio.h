@@ -84,6 +84,25 @@ void setUnnamedTemporariesAllowed(bool allowed);
 // The device and inode of a folder, to tell whether it is still the same.
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode);
 
+// A call that makes a save durable, and the path it was made on: the new
+// file's contents reach the disk before its name does, and its name before
+// the save counts as done.
+struct SaveStep
+{
+    enum class Call {
+        SyncFile,   // fsync of the new file's contents, under its final path
+        Rename,     // the new file takes the final name
+        Exchange,   // the new file and the old one swap names
+        SyncFolder, // fsync of the folder that holds the name
+    };
+    Call call;
+    QByteArray path;
+};
+
+// For tests of the order: from now on every such call is appended to
+// *steps, as it succeeds; nullptr ends that.
+void recordSaveSteps(QList<SaveStep> *steps);
+
 } // namespace RecordFileIO
 
 #endif // RECORDFILEIO_H

@@ -1,7 +1,6 @@
 #include "recordformat.h"
 
 #include "codepage949.h"
-#include "hangulparticle.h"
 #include "utf8text.h"
 
 #include <QtAlgorithms>
@@ -164,7 +163,7 @@ void parseLines(const QByteArray &bytes, Table &table)
 {
     using LineEncoding = typename Table::LineEncoding;
     if (bytes.isEmpty()) {
-        table.fileRead(true, false, false, false);
+        table.fileRead(true, RecordCodec(), false, false);
         return;
     }
     const bool byteOrderMark = Utf8Text::startsWithByteOrderMark(bytes);
@@ -238,43 +237,34 @@ void parseLines(const QByteArray &bytes, Table &table)
     const char *const data = bytes.constData();
     // One splitting for each case, so that a file of one encoding pays
     // nothing for the other case.
-    const auto onLine = [&](auto byLineTag) {
-        using ByLine = decltype(byLineTag);
-        return [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
-            if (commas > 0) {
-                const qsizetype lineStart = base + (lineBegin - data);
-                if constexpr (ByLine::value)
-                    table.appendFileLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd));
-                else
-                    table.appendFileLine(lineStart, lineEnd - lineBegin);
-            }
-            sevenFields &= commas == Table::ColumnCount - 1;
+    bool allCrLf = true;
+    table.appendFileLines([&](auto &&addLine) {
+        const auto onLine = [&](auto byLineTag) {
+            using ByLine = decltype(byLineTag);
+            return [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
+                if (commas > 0) {
+                    const qsizetype lineStart = base + (lineBegin - data);
+                    if constexpr (ByLine::value)
+                        addLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd));
+                    else
+                        addLine(lineStart, lineEnd - lineBegin, LineEncoding::Table);
+                }
+                sevenFields &= commas == Table::ColumnCount - 1;
+            };
         };
-    };
-    const bool allCrLf = byLine ? splitLines(begin, end, onLine(std::true_type()))
-                                : splitLines(begin, end, onLine(std::false_type()));
+        allCrLf = byLine ? splitLines(begin, end, onLine(std::true_type()))
+                         : splitLines(begin, end, onLine(std::false_type()));
+    });
     // New rows go in the encoding of most lines; on a tie, in the one a
     // byte-order mark names, or else the program's own.
     const bool utf8 = byLine ? utf8Lines > codePageLines || (utf8Lines == codePageLines && byteOrderMark)
                              : form == Utf8Text::Form::Wide || (form == Utf8Text::Form::Narrow && byteOrderMark);
-    table.fileRead(allCrLf && sevenFields, utf8, byteOrderMark, utf8Lines > 0 && codePageLines > 0);
-}
-
-QString describeUnencodable(const QString &text, qsizetype at, qsizetype row, int column)
-{
-    const char16_t c = text.at(at).unicode();
-    const bool pair = QChar::isHighSurrogate(c) && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
-    const char32_t code = pair ? QChar::surrogateToUcs4(c, text.at(at + 1).unicode()) : char32_t(c);
-    // The particle follows the code, which is what a reader says last.
-    const QString hex = QString::number(code, 16).toUpper().rightJustified(4, u'0');
-    return QStringLiteral("%1번째 줄 %2번째 칸의 문자 \"%3\"(U+%4)%5 코드 페이지 949로 저장할 수 없습니다.")
-        .arg(row)
-        .arg(column)
-        .arg(text.mid(at, pair ? 2 : 1), hex, HangulParticle::after(hex, HangulParticle::Particle::EunNeun));
+    table.fileRead(allCrLf && sevenFields, RecordCodec(utf8 ? RecordCodec::Kind::Utf8 : RecordCodec::Kind::CodePage949),
+                   byteOrderMark, utf8Lines > 0 && codePageLines > 0);
 }
 
 template <typename Table>
-bool serializeLines(const Table &table, QByteArray &out, QString *problem)
+bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodable *problem)
 {
     using Record = typename Table::RecordType;
     constexpr int columns = Table::ColumnCount;
@@ -285,8 +275,8 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
     // allocated once: a line read from the file at most as it was, with six
     // commas and CR LF; three bytes per unit of a row's own texts, the most
     // either encoding takes (a row may go in either).
-    const bool utf8 = table.isUtf8();
-    const qsizetype perUnit = 3;
+    const RecordCodec codec = table.codec();
+    const qsizetype perUnit = RecordCodec::maxBytesPerUnit;
     qsizetype room = table.hasByteOrderMark() ? 3 : 0;
     for (qsizetype n = 1; n <= table.count(); ++n) {
         if (table.isFileLine(n)) {
@@ -339,20 +329,19 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
                 const QString &text = record.column(column);
                 standIns = std::any_of(text.begin(), text.end(), CodePage949::isStandIn);
             }
-            const bool first = standIns ? table.isUtf8Row(n) : utf8;
+            const RecordCodec first = standIns ? table.rowCodec(n) : codec;
             const bool orOther = !standIns && table.mixesEncodings();
             char *const rowBegin = dst;
             qsizetype bad = -1;
             int badColumn = 0;
-            for (const bool rowUtf8 : {first, !first}) {
+            for (const RecordCodec rowCodec : {first, table.otherCodec()}) {
                 dst = rowBegin;
                 for (int column = 1; column <= columns; ++column) {
                     if (column > 1)
                         *dst++ = ',';
                     const QString &text = record.column(column);
                     qsizetype written = 0;
-                    bad = rowUtf8 ? Utf8Text::encodeInto(text, dst, &written)
-                                  : CodePage949::encodeInto(text, dst, &written);
+                    bad = rowCodec.encodeInto(text, dst, &written);
                     if (bad >= 0) {
                         badColumn = column;
                         break;
@@ -363,8 +352,15 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
                     break;
             }
             if (bad >= 0) {
-                if (problem)
-                    *problem = describeUnencodable(record.column(badColumn), bad, n, badColumn);
+                if (problem) {
+                    const QString &text = record.column(badColumn);
+                    const char16_t c = text.at(bad).unicode();
+                    const bool pair =
+                        QChar::isHighSurrogate(c) && bad + 1 < text.size() && text.at(bad + 1).isLowSurrogate();
+                    *problem = RecordFormat::Unencodable{
+                        n, badColumn, pair ? QChar::surrogateToUcs4(c, text.at(bad + 1).unicode()) : char32_t(c),
+                        first};
+                }
                 out.clear();
                 return false;
             }
@@ -374,6 +370,20 @@ bool serializeLines(const Table &table, QByteArray &out, QString *problem)
     }
     out.resize(dst - begin);
     return true;
+}
+
+template <typename Table>
+bool serializeForLog(const Table &table, QByteArray &out, QString *where)
+{
+    RecordFormat::Unencodable problem;
+    if (serializeLines(table, out, &problem))
+        return true;
+    if (where)
+        *where = QStringLiteral("%1:%2:U+%3")
+                     .arg(problem.row)
+                     .arg(problem.column)
+                     .arg(QString::number(quint32(problem.character), 16).toUpper().rightJustified(4, u'0'));
+    return false;
 }
 
 } // namespace
@@ -390,14 +400,24 @@ void parse(const QByteArray &bytes, IdolTable &table)
     parseLines(bytes, table);
 }
 
-bool serialize(const StatTable &table, QByteArray &out, QString *problem)
+bool serialize(const StatTable &table, QByteArray &out, Unencodable *problem)
 {
     return serializeLines(table, out, problem);
 }
 
-bool serialize(const IdolTable &table, QByteArray &out, QString *problem)
+bool serialize(const IdolTable &table, QByteArray &out, Unencodable *problem)
 {
     return serializeLines(table, out, problem);
+}
+
+bool serialize(const StatTable &table, QByteArray &out, QString *where)
+{
+    return serializeForLog(table, out, where);
+}
+
+bool serialize(const IdolTable &table, QByteArray &out, QString *where)
+{
+    return serializeForLog(table, out, where);
 }
 
 } // namespace RecordFormat

@@ -49,7 +49,8 @@ template <typename Table>
 void noteMixedEncoding(const Table &table, const char *fileName, LoadResult &loaded)
 {
     if (table.mixesEncodings())
-        loaded.mixedEncodings.append(MixedEncoding{QString::fromLatin1(fileName), table.isUtf8()});
+        loaded.mixedEncodings.append(
+            MixedEncoding{QString::fromLatin1(fileName), table.codec().kind() == RecordCodec::Kind::Utf8});
 }
 
 template <typename Table>
@@ -57,9 +58,14 @@ std::optional<FileError> encode(const Table &table, QByteArray *bytes)
 {
     FileError error;
     try {
-        if (RecordFormat::serialize(table, *bytes, &error.detail))
+        RecordFormat::Unencodable where;
+        if (RecordFormat::serialize(table, *bytes, &where))
             return std::nullopt;
         error.kind = FileError::Kind::Unencodable;
+        error.row = where.row;
+        error.column = where.column;
+        error.character = where.character;
+        error.codec = where.codec;
     } catch (const std::bad_alloc &) {
         *bytes = QByteArray();
         error.kind = FileError::Kind::OutOfMemory;

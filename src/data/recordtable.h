@@ -1,10 +1,10 @@
 #ifndef RECORDTABLE_H
 #define RECORDTABLE_H
 
-#include "codepage949.h"
+#include "fieldtext.h"
 #include "idolrecord.h"
+#include "recordcodec.h"
 #include "statrecord.h"
-#include "utf8text.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,73 +16,13 @@
 #include <deque>
 #include <vector>
 
-// The text of a field's bytes in its file's encoding.
-inline QString decodeField(QByteArrayView bytes, bool utf8)
+// One count for every table of the program, whatever the change and the
+// kind of table: no two changes ever give the same revision.
+inline quint64 nextTableRevision()
 {
-    return utf8 ? Utf8Text::decode(bytes) : CodePage949::decode(bytes);
+    static std::atomic<quint64> lastRevision{0};
+    return ++lastRevision;
 }
-
-// A text to compare fields with, in every form: a field read from a file is
-// compared as the bytes its file's encoding gives, a field that holds its
-// own text as text. Under the lossless mappings equal texts are equal bytes
-// and the other way round, so both comparisons say the same.
-class FieldKey
-{
-public:
-    explicit FieldKey(const QString &text)
-        : m_text(text)
-    {
-        // A text that does not come back from its bytes as the same text
-        // equals no field read from a file, whatever its bytes.
-        m_codePageComparable =
-            CodePage949::encodeAppend(text, m_codePage) < 0 && CodePage949::decode(m_codePage) == text;
-        m_utf8 = text.toUtf8();
-        m_utf8Comparable = Utf8Text::decode(m_utf8) == text;
-    }
-
-    const QString &text() const { return m_text; }
-    // The bytes a file in that encoding would hold; whether they stand for
-    // the very text.
-    QByteArrayView bytes(bool utf8) const { return utf8 ? m_utf8 : m_codePage; }
-    bool fileComparable(bool utf8) const { return utf8 ? m_utf8Comparable : m_codePageComparable; }
-
-private:
-    QString m_text;
-    QByteArray m_codePage;
-    QByteArray m_utf8;
-    bool m_codePageComparable = false;
-    bool m_utf8Comparable = false;
-};
-
-// A field in a file's bytes, kept without decoding it: the text is made
-// only when it is asked for. It keeps a share of the bytes.
-class FileText
-{
-public:
-    FileText() = default;
-    FileText(const QByteArray &buffer, QByteArrayView bytes, bool utf8)
-        : m_buffer(buffer), m_begin(bytes.data() - buffer.constData()), m_size(bytes.size()), m_utf8(utf8)
-    {
-    }
-
-    bool isNull() const { return m_buffer.isNull(); }
-    QByteArrayView bytes() const { return QByteArrayView(m_buffer.constData() + m_begin, m_size); }
-    QString text() const { return decode(bytes()); }
-    // The text of a part of the bytes, in the file's encoding.
-    QString decode(QByteArrayView part) const { return decodeField(part, m_utf8); }
-    // Whether both are the very same bytes of the very same file.
-    bool sameAs(const FileText &other) const
-    {
-        return !isNull() && m_buffer.constData() == other.m_buffer.constData() && m_begin == other.m_begin
-            && m_size == other.m_size;
-    }
-
-private:
-    QByteArray m_buffer;
-    qsizetype m_begin = 0;
-    qsizetype m_size = 0;
-    bool m_utf8 = false;
-};
 
 // An ordered table of records, numbered from 1 without gaps, at any length.
 //
@@ -104,14 +44,14 @@ public:
     // The encoding a line read from a file is in.
     enum class LineEncoding : quint8 { Table, Utf8, CodePage949 };
 
-    qsizetype count() const { return qsizetype(m_lines.size()); }
+    qsizetype count() const { return qsizetype(m_rows.lines().size()); }
 
     // 1 <= n <= count(). The row's seven fields, decoded.
     const Record row(qsizetype n) const
     {
         const Line &line = lineAt(n);
         if (line.size < 0)
-            return m_own[size_t(line.begin)];
+            return m_rows.own()[size_t(line.begin)];
         Record record;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (int column = 1; column <= ColumnCount; ++column)
@@ -119,17 +59,20 @@ public:
         return record;
     }
 
-    // The row's fields as they are in its file, not decoded; none where the
-    // row holds its own texts.
-    bool fileTexts(qsizetype n, std::array<FileText, Record::ColumnCount> *texts) const
+    // The row's fields, each decoded only when its text is asked for.
+    std::array<FieldText, Record::ColumnCount> fieldTexts(qsizetype n) const
     {
+        std::array<FieldText, Record::ColumnCount> texts;
         const Line &line = lineAt(n);
-        if (line.size < 0)
-            return false;
+        if (line.size < 0) {
+            for (int column = 1; column <= ColumnCount; ++column)
+                texts[size_t(column - 1)] = FieldText(m_rows.own()[size_t(line.begin)].column(column));
+            return texts;
+        }
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
         for (size_t c = 0; c < fields.size(); ++c)
-            (*texts)[c] = FileText(m_bytes, fields[c], isUtf8(line));
-        return true;
+            texts[c] = FieldText(m_rows.bytes(), fields[c], codecOf(line));
+        return texts;
     }
 
     // 1 <= n <= count(), 1 <= column <= 7.
@@ -137,7 +80,7 @@ public:
     {
         const Line &line = lineAt(n);
         if (line.size < 0)
-            return m_own[size_t(line.begin)].column(column);
+            return m_rows.own()[size_t(line.begin)].column(column);
         return decode(line, fileField(line, column));
     }
 
@@ -147,7 +90,7 @@ public:
     {
         const Line &line = lineAt(n);
         if (line.size < 0) {
-            const QString &text = m_own[size_t(line.begin)].column(column);
+            const QString &text = m_rows.own()[size_t(line.begin)].column(column);
             *cut = text.size() > units;
             return *cut ? text.first(units) : text;
         }
@@ -163,19 +106,30 @@ public:
         return text;
     }
 
-    // The field as a key to compare other fields with, encoded once.
-    FieldKey key(qsizetype n, int column) const
+    // Whether row n's field holds exactly text.
+    bool fieldIs(qsizetype n, int column, const QString &text) const { return fieldEquals(n, column, Key(text)); }
+
+    // The numbers of the rows whose field holds exactly text, in order.
+    QList<qsizetype> rowsWith(int column, const QString &text) const
     {
-        return FieldKey(field(n, column));
+        const Key key(text);
+        QList<qsizetype> rows;
+        for (qsizetype n = 1; n <= count(); ++n) {
+            if (fieldEquals(n, column, key))
+                rows.append(n);
+        }
+        return rows;
     }
 
-    bool fieldEquals(qsizetype n, int column, const FieldKey &key) const
+    // The first of them; 0 for none.
+    qsizetype firstRowWith(int column, const QString &text) const
     {
-        const Line &line = lineAt(n);
-        if (line.size < 0)
-            return m_own[size_t(line.begin)].column(column) == key.text();
-        const bool utf8 = isUtf8(line);
-        return key.fileComparable(utf8) && fileField(line, column) == key.bytes(utf8);
+        const Key key(text);
+        for (qsizetype n = 1; n <= count(); ++n) {
+            if (fieldEquals(n, column, key))
+                return n;
+        }
+        return 0;
     }
 
     // The five stats, vocal to language, decoded.
@@ -185,7 +139,7 @@ public:
         const Line &line = lineAt(n);
         if (line.size < 0) {
             for (int s = 0; s < 5; ++s)
-                texts[size_t(s)] = m_own[size_t(line.begin)].stat(s);
+                texts[size_t(s)] = m_rows.own()[size_t(line.begin)].stat(s);
             return texts;
         }
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
@@ -199,21 +153,11 @@ public:
     {
         const Line &line = lineAt(n);
         if (line.size < 0)
-            return m_own[size_t(line.begin)] == record;
+            return m_rows.own()[size_t(line.begin)] == record;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
-        const bool utf8 = isUtf8(line);
+        const RecordCodec codec = codecOf(line);
         for (int column = 1; column <= ColumnCount; ++column) {
-            const QByteArrayView bytes = fields[size_t(column - 1)];
-            const QString &text = record.column(column);
-            if (utf8) {
-                if (Utf8Text::decode(bytes) != text)
-                    return false;
-                continue;
-            }
-            // A unit is one or two bytes.
-            if (text.size() > bytes.size() || 2 * text.size() < bytes.size())
-                return false;
-            if (!CodePage949::decodesTo(bytes, text))
+            if (!codec.decodesTo(fields[size_t(column - 1)], record.column(column)))
                 return false;
         }
         return true;
@@ -223,15 +167,17 @@ public:
     // changed. The reference holds until the table next changes.
     Record &edit(qsizetype n)
     {
-        Line &line = lineAt(n);
-        touch();
-        if (line.size >= 0) {
-            m_own.push_back(row(n));
-            // The encoding stays with the row: the stand-ins of its bytes
-            // come back only in the encoding they were read in.
-            line = Line{qsizetype(m_own.size() - 1), -1, line.encoding};
-        }
-        return m_own[size_t(line.begin)];
+        Q_ASSERT(n >= 1 && n <= count());
+        return m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) -> Record & {
+            Line &line = lines[size_t(n - 1)];
+            if (line.size >= 0) {
+                own.push_back(row(n));
+                // The encoding stays with the row: the stand-ins of its bytes
+                // come back only in the encoding they were read in.
+                line = Line{qsizetype(own.size() - 1), -1, line.encoding};
+            }
+            return own[size_t(line.begin)];
+        });
     }
 
     void setRow(qsizetype n, const Record &record) { edit(n) = record; }
@@ -240,25 +186,26 @@ public:
     // former count + 1. The reference holds until the table next changes.
     Record &append()
     {
-        touch();
-        m_own.emplace_back();
-        m_lines.push_back(Line{qsizetype(m_own.size() - 1), -1, 0});
-        return m_own.back();
+        return m_rows.change([](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) -> Record & {
+            own.emplace_back();
+            lines.push_back(Line{qsizetype(own.size() - 1), -1, 0});
+            return own.back();
+        });
     }
 
-    void reserve(qsizetype size) { m_lines.reserve(size_t(size)); }
+    void reserve(qsizetype size) { m_rows.reserve(size); }
 
     // Changes whenever the table may have changed; a copy of a table has the
     // revision of its original, so a table given back its old rows is
     // unchanged.
-    quint64 revision() const { return m_revision; }
+    quint64 revision() const { return m_rows.revision(); }
 
     friend bool operator==(const RecordTable &a, const RecordTable &b)
     {
         if (a.count() != b.count())
             return false;
         for (qsizetype n = 1; n <= a.count(); ++n) {
-            if (a.isFileLine(n) && b.isFileLine(n) && a.isUtf8(a.lineAt(n)) == b.isUtf8(b.lineAt(n))) {
+            if (a.isFileLine(n) && b.isFileLine(n) && a.codecOf(a.lineAt(n)) == b.codecOf(b.lineAt(n))) {
                 if (a.fileFields(a.lineAt(n)) != b.fileFields(b.lineAt(n)))
                     return false;
             } else if (a.row(n) != b.row(n)) {
@@ -275,55 +222,79 @@ public:
     // are; returns where they begin among the table's bytes.
     qsizetype takeFileBytes(const QByteArray &bytes)
     {
-        touch();
-        if (m_bytes.isEmpty()) {
-            m_bytes = bytes;
-            m_canonical = m_lines.empty();
-            m_firstFile = m_lines.empty();
-            return 0;
-        }
-        const qsizetype base = m_bytes.size();
-        m_bytes.append(bytes);
-        m_canonical = false;
-        m_firstFile = false;
-        return base;
+        const bool empty = count() == 0;
+        return m_rows.change([&](QByteArray &held, std::vector<Line> &, std::deque<Record> &) {
+            if (held.isEmpty()) {
+                held = bytes;
+                m_canonical = empty;
+                m_firstFile = empty;
+                return qsizetype(0);
+            }
+            const qsizetype base = held.size();
+            held.append(bytes);
+            m_canonical = false;
+            m_firstFile = false;
+            return base;
+        });
+    }
+    // Rows for lines of the table's bytes: fill(addLine) calls
+    // addLine(begin, size, encoding) for each line at [begin, begin + size),
+    // without its line end. The lines are one change, counted once, so that
+    // the reader adds each with a store.
+    template <typename Fill>
+    void appendFileLines(Fill &&fill)
+    {
+        m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
+            fill([&lines](qsizetype begin, qsizetype size, LineEncoding encoding) {
+                lines.push_back(Line{begin, size, quint64(encoding)});
+            });
+        });
     }
     // A row for the line at [begin, begin + size) of the table's bytes,
     // without its line end.
     void appendFileLine(qsizetype begin, qsizetype size, LineEncoding encoding = LineEncoding::Table)
     {
-        m_lines.push_back(Line{begin, size, quint64(encoding)});
+        appendFileLines([&](auto &&addLine) { addLine(begin, size, encoding); });
     }
     // The lines are all in; canonical tells whether the bytes are exactly
     // what writing the rows gives. The first file taken sets the table's
-    // encoding: UTF-8, with or without a byte-order mark before the first
-    // line, or else code page 949; mixed, that its lines are in both.
-    void fileRead(bool canonical, bool utf8, bool byteOrderMark, bool mixed)
+    // encoding, and whether a byte-order mark goes before the first line;
+    // mixed, that its lines are in more than one encoding.
+    void fileRead(bool canonical, RecordCodec codec, bool byteOrderMark, bool mixed)
     {
         m_canonical = m_canonical && canonical;
-        m_readRevision = m_revision;
+        m_readRevision = m_rows.revision();
         if (m_firstFile) {
-            m_utf8 = utf8;
+            m_codec = codec;
             m_byteOrderMark = byteOrderMark;
         }
         m_mixed = m_mixed || mixed;
     }
 
-    // The encoding rows of their own are written in, and lines read in
-    // neither encoding for sure are read in.
-    bool isUtf8() const { return m_utf8; }
+    // The encoding rows of their own are written in, and lines read in no
+    // encoding for sure are read in; the one an edit box asks what it takes.
+    RecordCodec codec() const { return m_codec; }
+    // For the file's readers in tests: whether that encoding is UTF-8.
+    bool isUtf8() const { return m_codec.kind() == RecordCodec::Kind::Utf8; }
     bool hasByteOrderMark() const { return m_byteOrderMark; }
-    // Whether some lines read are UTF-8 and others code page 949.
+    // Whether the lines read are in more than one encoding.
     bool mixesEncodings() const { return m_mixed; }
+    // In a file of two encodings, the one its lines are in beside the
+    // table's: where that cannot store a row, this one may.
+    RecordCodec otherCodec() const
+    {
+        return RecordCodec(m_codec.kind() == RecordCodec::Kind::Utf8 ? RecordCodec::Kind::CodePage949
+                                                                     : RecordCodec::Kind::Utf8);
+    }
 
     bool isFileLine(qsizetype n) const { return lineAt(n).size >= 0; }
     // The encoding of the line row n is, or was read from before it was set;
     // the table's for a row appended.
-    bool isUtf8Row(qsizetype n) const { return isUtf8(lineAt(n)); }
+    RecordCodec rowCodec(qsizetype n) const { return codecOf(lineAt(n)); }
     QByteArrayView fileLine(qsizetype n) const
     {
         const Line &line = lineAt(n);
-        return QByteArrayView(m_bytes.constData() + line.begin, line.size);
+        return QByteArrayView(m_rows.bytes().constData() + line.begin, line.size);
     }
 
     // The file's bytes themselves when the table is exactly what they hold
@@ -331,13 +302,23 @@ public:
     // then means writing them.
     bool unchangedFile(QByteArray *bytes) const
     {
-        if (!m_canonical || m_revision != m_readRevision)
+        if (!m_canonical || m_rows.revision() != m_readRevision)
             return false;
-        *bytes = m_bytes.isNull() ? QByteArray("") : m_bytes;
+        *bytes = m_rows.bytes().isNull() ? QByteArray("") : m_rows.bytes();
         return true;
     }
 
 protected:
+    // 1 <= n <= count(); the rows after n move up by one.
+    void removeRow(qsizetype n)
+    {
+        Q_ASSERT(n >= 1 && n <= count());
+        m_rows.change([n](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
+            lines.erase(lines.begin() + (n - 1));
+        });
+    }
+
+private:
     // size >= 0: bytes [begin, begin + size) of m_bytes, a line of the file
     // in that encoding (a LineEncoding); size < 0: the record m_own[begin],
     // set from a line in that encoding.
@@ -351,21 +332,58 @@ protected:
     };
     static_assert(sizeof(Line) == 2 * sizeof(qsizetype));
 
-    bool isUtf8(const Line &line) const
+    RecordCodec codecOf(const Line &line) const
     {
-        return line.encoding == quint64(LineEncoding::Table) ? m_utf8
-                                                             : line.encoding == quint64(LineEncoding::Utf8);
+        switch (LineEncoding(line.encoding)) {
+        case LineEncoding::Utf8:
+            return RecordCodec(RecordCodec::Kind::Utf8);
+        case LineEncoding::CodePage949:
+            return RecordCodec(RecordCodec::Kind::CodePage949);
+        case LineEncoding::Table:
+            break;
+        }
+        return m_codec;
+    }
+
+    // A text to compare fields with, in every encoding: a field read from a
+    // file is compared as the bytes its line's encoding gives, a field that
+    // holds its own text as text. Under the lossless mappings equal texts
+    // are equal bytes and the other way round, so both say the same.
+    class Key
+    {
+    public:
+        explicit Key(const QString &text)
+            : m_text(text)
+        {
+            // A text that does not come back from its bytes as the same
+            // text equals no field read from a file, whatever its bytes.
+            for (const RecordCodec::Kind kind : {RecordCodec::Kind::CodePage949, RecordCodec::Kind::Utf8})
+                m_comparable[size_t(kind)] = RecordCodec(kind).encodeExactly(text, &m_bytes[size_t(kind)]);
+        }
+
+        const QString &text() const { return m_text; }
+        QByteArrayView bytes(RecordCodec codec) const { return m_bytes[size_t(codec.kind())]; }
+        bool fileComparable(RecordCodec codec) const { return m_comparable[size_t(codec.kind())]; }
+
+    private:
+        QString m_text;
+        std::array<QByteArray, 2> m_bytes;
+        std::array<bool, 2> m_comparable{};
+    };
+
+    bool fieldEquals(qsizetype n, int column, const Key &key) const
+    {
+        const Line &line = lineAt(n);
+        if (line.size < 0)
+            return m_rows.own()[size_t(line.begin)].column(column) == key.text();
+        const RecordCodec codec = codecOf(line);
+        return key.fileComparable(codec) && fileField(line, column) == key.bytes(codec);
     }
 
     const Line &lineAt(qsizetype n) const
     {
         Q_ASSERT(n >= 1 && n <= count());
-        return m_lines[size_t(n - 1)];
-    }
-    Line &lineAt(qsizetype n)
-    {
-        Q_ASSERT(n >= 1 && n <= count());
-        return m_lines[size_t(n - 1)];
+        return m_rows.lines()[size_t(n - 1)];
     }
 
     // The field's bytes within a line: pieces after the seventh are no
@@ -376,14 +394,15 @@ protected:
         // each field of a row in turn, and each would be a search through
         // the fields before it.
         if (line.size > longLine) {
-            if (m_splitBegin != line.begin || m_splitSize != line.size) {
+            if (m_splitRevision != m_rows.revision() || m_splitBegin != line.begin || m_splitSize != line.size) {
                 m_split = fileFields(line);
+                m_splitRevision = m_rows.revision();
                 m_splitBegin = line.begin;
                 m_splitSize = line.size;
             }
             return m_split[size_t(column - 1)];
         }
-        const char *p = m_bytes.constData() + line.begin;
+        const char *p = m_rows.bytes().constData() + line.begin;
         const char *const end = p + line.size;
         for (int c = 1; c < column; ++c) {
             p = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
@@ -395,13 +414,13 @@ protected:
         return QByteArrayView(p, fieldEnd ? fieldEnd : end);
     }
 
-    QString decode(const Line &line, QByteArrayView bytes) const { return decodeField(bytes, isUtf8(line)); }
+    QString decode(const Line &line, QByteArrayView bytes) const { return codecOf(line).decode(bytes); }
 
     // All fields of a line in one pass.
     std::array<QByteArrayView, ColumnCount> fileFields(const Line &line) const
     {
         std::array<QByteArrayView, ColumnCount> fields;
-        const char *p = m_bytes.constData() + line.begin;
+        const char *p = m_rows.bytes().constData() + line.begin;
         const char *const end = p + line.size;
         for (size_t c = 0; c < fields.size() && p; ++c) {
             const char *fieldEnd = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
@@ -411,33 +430,53 @@ protected:
         return fields;
     }
 
-    void touch()
+    // The rows and the revision that counts their changes. The rows can be
+    // changed only through change(), which moves the revision first, so no
+    // change can go uncounted and leave a save taking the table as read.
+    class Rows
     {
-        m_splitBegin = -1;
-        static std::atomic<quint64> lastRevision{0};
-        m_revision = ++lastRevision;
-    }
+    public:
+        const QByteArray &bytes() const { return m_bytes; }
+        const std::vector<Line> &lines() const { return m_lines; }
+        const std::deque<Record> &own() const { return m_own; }
+        quint64 revision() const { return m_revision; }
+
+        // Calls change(bytes, lines, own) and returns what it returns.
+        template <typename Change>
+        decltype(auto) change(Change &&change)
+        {
+            m_revision = nextTableRevision();
+            return change(m_bytes, m_lines, m_own);
+        }
+
+        // Room for more rows is no change.
+        void reserve(qsizetype size) { m_lines.reserve(size_t(size)); }
+
+    private:
+        QByteArray m_bytes;
+        // A row is one of these, so that reading a file adds each line with
+        // a store, not a call.
+        std::vector<Line> m_lines;
+        // Records that rows hold as their own texts; a row set again takes a
+        // new one, and the old stays until the table goes.
+        std::deque<Record> m_own;
+        quint64 m_revision = 0;
+    };
 
     static constexpr qsizetype longLine = 4096;
 
-    QByteArray m_bytes;
-    // A row is one of these, so that reading a file adds each line with a
-    // store, not a call.
-    std::vector<Line> m_lines;
-    // The fields of the long line last asked for; a line's bytes never move
-    // while the table holds them.
+    Rows m_rows;
+    // The fields of the long line last asked for, at that revision: the
+    // bytes may move when the table changes.
+    mutable quint64 m_splitRevision = 0;
     mutable qsizetype m_splitBegin = -1;
     mutable qsizetype m_splitSize = -1;
     mutable std::array<QByteArrayView, Record::ColumnCount> m_split{};
-    // Records that rows hold as their own texts; a row set again takes a
-    // new one, and the old stays until the table goes.
-    std::deque<Record> m_own;
     bool m_canonical = false;
     bool m_firstFile = false;
-    bool m_utf8 = false;
+    RecordCodec m_codec;
     bool m_byteOrderMark = false;
     bool m_mixed = false;
-    quint64 m_revision = 0;
     quint64 m_readRevision = 0;
 };
 
@@ -451,9 +490,7 @@ public:
     // 1 <= n <= count(); the rows after n move up by one.
     void remove(qsizetype n)
     {
-        Q_ASSERT(n >= 1 && n <= count());
-        touch();
-        m_lines.erase(m_lines.begin() + (n - 1));
+        removeRow(n);
     }
 };
 

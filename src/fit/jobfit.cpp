@@ -72,14 +72,9 @@ double roundHalfEven(double value)
 
 } // namespace
 
+// The table compares the category with the file's bytes where the rows are
+// as read, so that only the titles shown are decoded.
 QStringList listJobTitles(const StatTable &table, const QString &category)
-{
-    return listJobTitles(table, FieldKey(category));
-}
-
-// Categories are compared as the file's bytes where the rows are as read,
-// so that only the titles shown are decoded.
-QStringList listJobTitles(const StatTable &table, const FieldKey &category)
 {
     QStringList titles;
     for (const qsizetype n : listJobRows(table, category))
@@ -87,28 +82,14 @@ QStringList listJobTitles(const StatTable &table, const FieldKey &category)
     return titles;
 }
 
-QList<qsizetype> listJobRows(const StatTable &table, const FieldKey &category)
+QList<qsizetype> listJobRows(const StatTable &table, const QString &category)
 {
-    QList<qsizetype> rows;
-    for (qsizetype n = 1; n <= table.count(); ++n) {
-        if (table.fieldEquals(n, 1, category))
-            rows.append(n);
-    }
-    return rows;
+    return table.rowsWith(1, category);
 }
 
 qsizetype findIndex(const StatTable &table, const QString &stIndex)
 {
-    return findIndex(table, FieldKey(stIndex));
-}
-
-qsizetype findIndex(const StatTable &table, const FieldKey &stIndex)
-{
-    for (qsizetype n = 1; n <= table.count(); ++n) {
-        if (table.fieldEquals(n, 2, stIndex))
-            return n;
-    }
-    return 0;
+    return table.firstRowWith(2, stIndex);
 }
 
 namespace {

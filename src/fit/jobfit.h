@@ -39,13 +39,11 @@ struct StatResult
 
 // The title of every job open to category, in table order, repeats kept.
 QStringList listJobTitles(const StatTable &table, const QString &category);
-QStringList listJobTitles(const StatTable &table, const FieldKey &category);
 // The same as the numbers of those rows.
-QList<qsizetype> listJobRows(const StatTable &table, const FieldKey &category);
+QList<qsizetype> listJobRows(const StatTable &table, const QString &category);
 
 // The number of the first row titled stIndex, whatever its category; 0 for none.
 qsizetype findIndex(const StatTable &table, const QString &stIndex);
-qsizetype findIndex(const StatTable &table, const FieldKey &stIndex);
 
 // The five results in stat order: vocal, acting, speech, dance, language. A
 // stat that is not a number in either record shows "?" in red on its own.

@@ -46,11 +46,14 @@ FieldBox::FieldBox(QWidget *parent)
     });
 }
 
-void FieldBox::setField(const FileText &field)
+void FieldBox::setCodec(RecordCodec codec)
 {
-    // A unit takes one to three bytes: more than three times the limit in
-    // bytes is surely too long to edit, whatever it holds.
-    if (field.bytes().size() <= 3 * qsizetype(RecordFieldValidator::maxTypedLength)) {
+    m_validator->setCodec(codec);
+}
+
+void FieldBox::setField(const FieldText &field)
+{
+    if (!field.surelyLongerThan(RecordFieldValidator::maxTypedLength)) {
         setField(field.text());
         return;
     }
@@ -61,13 +64,13 @@ void FieldBox::setField(const FileText &field)
     m_validator->setFileField(QString());
     setReadOnly(true);
     const qsizetype shown = IdolTableModel::shownLength + 1;
-    setShownText(IdolTableModel::shownText(field.decode(field.bytes().first(3 * (shown + 1)))));
+    setShownText(IdolTableModel::shownText(field.textStart(shown + 1)));
     setCursorPosition(0);
 }
 
 void FieldBox::setField(const QString &field)
 {
-    m_heldFile = FileText();
+    m_heldFile = FieldText();
     if (field.size() > RecordFieldValidator::maxTypedLength) {
         m_validator->setFileField(QString());
         m_held = field;
@@ -103,7 +106,7 @@ void FieldBox::setShownText(const QString &text)
 void FieldBox::dropHeldField()
 {
     m_held.clear();
-    m_heldFile = FileText();
+    m_heldFile = FieldText();
     m_holding = false;
     setReadOnly(false);
 }
@@ -117,7 +120,7 @@ void FieldBox::keyPressEvent(QKeyEvent *event)
     // The held field goes as a whole. setText also clears the undo history,
     // so an undo cannot bring back the cut text that was only shown.
     const QString held = m_held;
-    const FileText heldFile = m_heldFile;
+    const FieldText heldFile = m_heldFile;
     dropHeldField();
     setShownText(QString());
     if (removesText(event)) {

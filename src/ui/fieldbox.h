@@ -1,7 +1,8 @@
 #ifndef FIELDBOX_H
 #define FIELDBOX_H
 
-#include "recordtable.h"
+#include "fieldtext.h"
+#include "recordcodec.h"
 
 #include <QLineEdit>
 
@@ -25,11 +26,13 @@ public:
 
     // Puts a field read from the roster into the box, without a refusal.
     void setField(const QString &field);
-    // The same for a field still in its file's bytes: one too long to edit
-    // is held there undecoded until its text is asked for.
-    void setField(const FileText &field);
-    // The file field the box holds, unchanged since it was put in; null if none.
-    const FileText &heldFileText() const { return m_heldFile; }
+    // The same for a field as the table holds it: one too long to edit is
+    // held undecoded until its text is asked for.
+    void setField(const FieldText &field);
+    // The long field the box holds, unchanged since it was put in; null if none.
+    const FieldText &heldFieldText() const { return m_heldFile; }
+    // What the box takes: the characters the roster's encoding can store.
+    void setCodec(RecordCodec codec);
     // The field the box holds: the long one held whole, or the text as typed.
     QString field() const;
     bool holdsLongField() const { return m_holding; }
@@ -47,7 +50,7 @@ private:
 
     RecordFieldValidator *m_validator = nullptr;
     QString m_held;
-    FileText m_heldFile;
+    FieldText m_heldFile;
     bool m_holding = false;
     bool m_setting = false;
 };

@@ -2,6 +2,8 @@
 
 #include "hangulparticle.h"
 
+#include <cerrno>
+
 namespace FileMessages {
 
 namespace {
@@ -19,6 +21,32 @@ QString listed(const QList<FileError> &errors)
 QString folderLine(const QString &folder)
 {
     return QStringLiteral("\n\n폴더: %1").arg(folder);
+}
+
+QString encodingName(RecordCodec codec)
+{
+    switch (codec.kind()) {
+    case RecordCodec::Kind::Utf8:
+        return QStringLiteral("UTF-8");
+    case RecordCodec::Kind::CodePage949:
+        break;
+    }
+    return QStringLiteral("코드 페이지 949");
+}
+
+QString unencodable(const FileError &error)
+{
+    // A lone surrogate stays the unit it was.
+    const char32_t units[] = {error.character};
+    const QString character = error.character <= 0xFFFF ? QString(QChar(char16_t(error.character)))
+                                                        : QString::fromUcs4(units, 1);
+    // The particle follows the code, which is what a reader says last.
+    const QString hex = QString::number(quint32(error.character), 16).toUpper().rightJustified(4, u'0');
+    return QStringLiteral("%1번째 줄 %2번째 칸의 문자 \"%3\"(U+%4)%5 %6로 저장할 수 없습니다.")
+        .arg(error.row)
+        .arg(error.column)
+        .arg(character, hex, HangulParticle::after(hex, HangulParticle::Particle::EunNeun),
+             encodingName(error.codec));
 }
 
 } // namespace
@@ -56,7 +84,7 @@ QString describe(const FileError &error)
     case Kind::FolderGone:
         return QStringLiteral("프로그램 폴더가 지워졌거나 다른 곳으로 옮겨졌습니다.");
     case Kind::Unencodable:
-        return error.detail;
+        return unencodable(error);
     case Kind::Other:
         break;
     }
@@ -120,7 +148,8 @@ QString loadWarning(const LoadResult &loaded, const QString &folder)
         for (const MixedEncoding &mixed : loaded.mixedEncodings)
             part += QStringLiteral("\n%1: 새 줄은 %2로 저장합니다.")
                         .arg(mixed.fileName,
-                             mixed.newRowsUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("코드 페이지 949"));
+                             encodingName(RecordCodec(mixed.newRowsUtf8 ? RecordCodec::Kind::Utf8
+                                                                        : RecordCodec::Kind::CodePage949)));
         parts << part;
     }
     if (parts.isEmpty())
@@ -150,6 +179,34 @@ QString conflictCopyNotice(const LoadResult &loaded, const QString &copy)
         ? QStringLiteral("idol.ini를 읽지 못했으므로 그 파일은 그대로 두었습니다.")
         : QStringLiteral("창을 연 뒤에 다른 프로그램이 idol.ini를 바꾸었으므로 그 파일은 그대로 두었습니다.");
     return why + QStringLiteral(" 이번에 바꾼 아이돌 목록은 다음 파일에 저장했습니다.\n\n") + copy;
+}
+
+QString lockHeldByAnother(const QString &folder)
+{
+    return QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
+                          "두 창이 같은 파일을 저장하면 한쪽의 변경 내용이 사라지므로, "
+                          "이미 열린 창을 사용해 주세요.\n\n%1")
+        .arg(folder);
+}
+
+QString lockFailure(const QString &folder, const FolderLock::Result &result)
+{
+    if (!result.runtimeFile) {
+        const QString reason = result.systemError == EACCES
+            ? QStringLiteral("이 폴더를 읽을 권한이 없습니다. 폴더 주인에게 읽기 권한을 받은 뒤 다시 시작해 주세요.")
+            : QStringLiteral("폴더를 열 수 없습니다.");
+        return QStringLiteral("StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다.\n"
+                              "잠그지 않고 열면 다른 사용자의 창이 같은 파일을 덮어쓸 수 있습니다.\n\n"
+                              "폴더: %1\n%2")
+            .arg(folder, reason);
+    }
+    const QString reason = result.systemError == EACCES
+        ? QStringLiteral("권한이 없거나 읽기 전용인 폴더라서 잠금 파일을 만들 수 없습니다.")
+        : QStringLiteral("잠금 파일을 만들 수 없습니다.");
+    return QStringLiteral("StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다.\n"
+                          "잠그지 않고 열면 다른 창이 같은 파일을 덮어쓸 수 있습니다.\n\n"
+                          "%1\n\n잠금 파일: %2\n%3")
+        .arg(folder, result.path, reason);
 }
 
 } // namespace FileMessages

@@ -1,6 +1,7 @@
 #ifndef FILEMESSAGES_H
 #define FILEMESSAGES_H
 
+#include "folderlock.h"
 #include "recordset.h"
 
 #include <QString>
@@ -19,6 +20,11 @@ QString saveFailure(const SaveResult &saved, const QString &folder);
 
 // Where the roster went when idol.ini was not the file read.
 QString conflictCopyNotice(const LoadResult &loaded, const QString &copy);
+
+// A second start on a folder another window holds.
+QString lockHeldByAnother(const QString &folder);
+// A start that could take no lock, and so opens no window.
+QString lockFailure(const QString &folder, const FolderLock::Result &result);
 
 } // namespace FileMessages
 

@@ -220,6 +220,10 @@ Form1::Form1(RecordSet &records, QWidget *parent)
     // files, then the roster's columns, then browse mode. The list gets its
     // model once the rows are read, so it lays them out once.
     m_records.LoadSetFile();
+    // The edit boxes take what the roster's encoding stores.
+    txtName->setCodec(m_idols.codec());
+    for (FieldBox *box : txtStat)
+        box->setCodec(m_idols.codec());
     lstIdol->setModel(m_idolModel);
     SetDefault();
     setBrowseMode();
@@ -453,9 +457,8 @@ void Form1::showSelectedIdol()
         return;
     lblName->showText(IdolTableModel::shownField(m_idols, n, 1));
     // One reset for the whole list, and no job chosen afterwards. The list
-    // shows a very long title cut; the choice looks up the whole one. The
-    // idol's category is compared as its bytes, taken once.
-    m_jobModel->setRows(listJobRows(m_stats, m_idols.key(n, 2)));
+    // shows a very long title cut; the choice looks up the whole one.
+    m_jobModel->setRows(listJobRows(m_stats, m_idols.field(n, 2)));
     cmbIndex->setCurrentIndex(-1);
     // No job is chosen for this idol yet; the results the labels keep are
     // still read there.
@@ -467,7 +470,7 @@ void Form1::compareWithJob(int entry)
     const qsizetype n = selectedRow();
     if (n == 0 || entry < 0 || entry >= m_jobModel->rowCount())
         return;
-    const qsizetype job = findIndex(m_stats, m_stats.key(m_jobModel->jobRow(entry), 2));
+    const qsizetype job = findIndex(m_stats, m_stats.field(m_jobModel->jobRow(entry), 2));
     // A title that no row carries leaves the labels as they are.
     if (job == 0)
         return;
@@ -514,21 +517,12 @@ void Form1::modifyIdol()
     const qsizetype n = selectedRow();
     if (n == 0)
         return;
-    // A row as read from the file goes into the boxes as its bytes: a field
-    // too long to edit is then never decoded unless it is saved changed.
-    std::array<FileText, IdolRecord::ColumnCount> texts;
-    const bool fromFile = m_idols.fileTexts(n, &texts);
-    const IdolRecord idol = fromFile ? IdolRecord() : m_idols.row(n);
-    const auto load = [&](FieldBox *box, int column) {
-        if (fromFile)
-            box->setField(texts[size_t(column - 1)]);
-        else
-            box->setField(idol.column(column));
-    };
-    load(txtName, 1);
+    // A field too long to edit is never decoded unless it is saved changed.
+    const std::array<FieldText, IdolRecord::ColumnCount> texts = m_idols.fieldTexts(n);
+    txtName->setField(texts[0]);
     for (int k = 0; k < int(txtStat.size()); ++k)
-        load(txtStat[k], IdolRecord::FirstStatColumn + k);
-    const QString category = fromFile ? texts[1].text() : idol.category;
+        txtStat[k]->setField(texts[size_t(IdolRecord::FirstStatColumn + k - 1)]);
+    const QString category = texts[1].text();
     // An exact match chooses that entry. Any other category, the empty one
     // included, is kept as loaded, so that a Save without a change writes
     // the row back as it was; the previous choice would silently replace it.
@@ -553,18 +547,14 @@ void Form1::modifyIdol()
 
 bool Form1::panelHolds(qsizetype n) const
 {
-    std::array<FileText, IdolRecord::ColumnCount> texts;
-    const bool fromFile = m_idols.fileTexts(n, &texts);
-    const auto equals = [&](const QString &text, int column) {
-        return m_idols.fieldEquals(n, column, FieldKey(text));
-    };
+    const std::array<FieldText, IdolRecord::ColumnCount> texts = m_idols.fieldTexts(n);
     const auto holds = [&](const FieldBox *box, int column) {
-        // A field held undecoded is the row's own when it is its very bytes.
-        if (fromFile && box->heldFileText().sameAs(texts[size_t(column - 1)]))
+        // A field held undecoded is the row's own when it is its very field.
+        if (box->heldFieldText().sameAs(texts[size_t(column - 1)]))
             return true;
-        return equals(box->field(), column);
+        return m_idols.fieldIs(n, column, box->field());
     };
-    if (!holds(txtName, 1) || !equals(chosenCategory(), 2))
+    if (!holds(txtName, 1) || !m_idols.fieldIs(n, 2, chosenCategory()))
         return false;
     for (int k = 0; k < int(txtStat.size()); ++k) {
         if (!holds(txtStat[k], IdolRecord::FirstStatColumn + k))

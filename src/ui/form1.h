@@ -110,8 +110,9 @@ private:
     int m_clientWidth = 497;
 
     IdolTableModel *m_idolModel = nullptr;
+    // The job list's rows, their titles whole; the list shows them cut when
+    // very long.
     JobListModel *m_jobModel = nullptr;
-    // The job list's titles whole; the list shows them cut when very long.
     // The category Modify loaded when it is none of cmbSet's entries: cmbSet
     // shows it while no entry is chosen, and Save writes it back.
     QString m_heldCategory;

@@ -1,7 +1,5 @@
 #include "recordfieldvalidator.h"
 
-#include "codepage949.h"
-
 #include <QLocale>
 
 #include <algorithm>
@@ -32,7 +30,7 @@ QString standInsOf(const QString &text)
 {
     QString standIns;
     for (const QChar c : text) {
-        if (CodePage949::isStandIn(c))
+        if (RecordCodec::isStandIn(c))
             standIns += c;
     }
     std::sort(standIns.begin(), standIns.end());
@@ -48,20 +46,20 @@ void RecordFieldValidator::setFileField(const QString &field)
 
 bool RecordFieldValidator::standInsFromFile(const QString &text) const
 {
-    if (std::none_of(text.begin(), text.end(), CodePage949::isStandIn))
+    if (std::none_of(text.begin(), text.end(), RecordCodec::isStandIn))
         return true;
     // Each no more often than the field read held it.
     const QString standIns = standInsOf(text);
     return std::includes(m_fileStandIns.begin(), m_fileStandIns.end(), standIns.begin(), standIns.end());
 }
 
-bool RecordFieldValidator::isStorable(const QString &text)
+bool RecordFieldValidator::isStorable(const QString &text) const
 {
     for (const QChar c : text) {
         if (c == u',' || c == u'\r' || c == u'\n')
             return false;
     }
-    return CodePage949::roundTrips(text);
+    return m_codec.canStore(text);
 }
 
 QString RecordFieldValidator::hint(Refusal refusal)

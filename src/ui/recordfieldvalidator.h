@@ -1,10 +1,13 @@
 #ifndef RECORDFIELDVALIDATOR_H
 #define RECORDFIELDVALIDATOR_H
 
+#include "recordcodec.h"
+
 #include <QValidator>
 
 // Accepts only what a record file stores and reads back unchanged: no ","
-// (the field separator), no line break, and only characters of code page 949;
+// (the field separator), no line break, and only characters the roster's
+// encoding stores (any in UTF-8, those of the code page in code page 949);
 // and no more than maxTypedLength characters, which a text box still edits
 // at once. A longer field read from the file is never put to it.
 //
@@ -33,13 +36,17 @@ public:
     // taken from now on.
     void setFileField(const QString &field);
 
-    static bool isStorable(const QString &text);
+    // The encoding of the roster the box edits; code page 949 until set.
+    void setCodec(RecordCodec codec) { m_codec = codec; }
+
+    bool isStorable(const QString &text) const;
     static QString hint(Refusal refusal = Refusal::Character);
 
 private:
     bool standInsFromFile(const QString &text) const;
 
     mutable Refusal m_lastRefusal = Refusal::Character;
+    RecordCodec m_codec;
     // The stand-ins of the field read, in order; mostly none.
     QString m_fileStandIns;
 };

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(FolderLock::Status)
 
@@ -39,6 +40,8 @@ private slots:
     void runtimeLockFile_data();
     void runtimeLockFile();
     void runtimeFolderThatCannotTakeAFile();
+    void folderWithoutLocksFallsBackToTheRuntimeFile_data();
+    void folderWithoutLocksFallsBackToTheRuntimeFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -272,6 +275,68 @@ void TestFolderLock::runtimeFolderThatCannotTakeAFile()
     const FolderLock::Result result = lock.tryRuntimeLock();
     QCOMPARE(result.status, FolderLock::Status::Failed);
     QCOMPARE(result.path, path);
+}
+
+
+namespace {
+
+// A folder on a file system that keeps no locks of the kind, as some
+// network file systems are.
+class LocklessFolder : public FolderLock
+{
+public:
+    explicit LocklessFolder(const QString &folder, int error)
+        : FolderLock(folder), m_error(error)
+    {
+    }
+
+protected:
+    int lockFolder(int) override { return m_error; }
+
+private:
+    int m_error;
+};
+
+} // namespace
+
+void TestFolderLock::folderWithoutLocksFallsBackToTheRuntimeFile_data()
+{
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("no locks (ENOLCK)") << ENOLCK;
+    QTest::newRow("not supported (EOPNOTSUPP)") << EOPNOTSUPP;
+    QTest::newRow("invalid (EINVAL)") << EINVAL;
+}
+
+void TestFolderLock::folderWithoutLocksFallsBackToTheRuntimeFile()
+{
+    QFETCH(int, error);
+
+    std::optional<LocklessFolder> first(std::in_place, m_folder, error);
+    const FolderLock::Result locked = first->tryLock();
+    QCOMPARE(locked.status, FolderLock::Status::Locked);
+    QVERIFY(locked.runtimeFile);
+    QCOMPARE(locked.path, first->runtimeLockPath());
+
+    // "Locked" must mean held: another start, in this program or in
+    // another process, meets the lock.
+    LocklessFolder second(m_folder, error);
+    QCOMPARE(second.tryLock().status, FolderLock::Status::HeldByAnother);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        LocklessFolder other(m_folder, error);
+        ::_exit(other.tryLock().status == FolderLock::Status::HeldByAnother ? 0 : 1);
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    // And the lock ends with its holder.
+    first.reset();
+    LocklessFolder third(m_folder, error);
+    QCOMPARE(third.tryLock().status, FolderLock::Status::Locked);
 }
 
 QTEST_GUILESS_MAIN(TestFolderLock)

@@ -6,6 +6,7 @@
 
 #include "codepage949.h"
 #include "jobfit.h"
+#include "recordfileio.h"
 #include "recordset.h"
 #include "testfiles.h"
 #include "utf8text.h"
@@ -93,6 +94,8 @@ private slots:
     void mixedEncodings();
     void mixedJobsStillFound();
     void mixedRowOnlyTheMinorityHolds();
+    void saveIsDurableInOrder_data();
+    void saveIsDurableInOrder();
 };
 
 void TestRecordFiles::roundTrip_data()
@@ -337,10 +340,14 @@ void TestRecordFiles::unencodableCharacter()
     const QString refused = inIdols ? idolName : statName;
     QCOMPARE(fileNames(saved.errors), QStringList{refused});
     QCOMPARE(saved.errors.constFirst().kind, FileError::Kind::Unencodable);
-    const QString reason = saved.errors.constFirst().detail;
-    QVERIFY2(reason.contains(QStringLiteral("%1번째 줄").arg(row)), qPrintable(reason));
-    QVERIFY2(reason.contains(character), qPrintable(reason));
-    QVERIFY2(reason.contains(code), qPrintable(reason));
+    // The place and the character, as facts the window words.
+    const FileError &error = saved.errors.constFirst();
+    QCOMPARE(error.row, row);
+    QCOMPARE(error.column, column);
+    QCOMPARE(QString::fromUcs4(&error.character, 1), character);
+    QCOMPARE(QStringLiteral("U+%1").arg(QString::number(quint32(error.character), 16).toUpper().rightJustified(4, u'0')),
+             code);
+    QCOMPARE(error.codec.kind(), RecordCodec::Kind::CodePage949);
 
     // The refused file keeps its old bytes; the other one is still saved.
     QCOMPARE(readFile(dir.filePath(statName)), inIdols ? statSaved : statLines);
@@ -474,7 +481,7 @@ void TestRecordFiles::rosterAndJobsInOtherEncodings()
         QVERIFY(set.LoadSetFile().errors.isEmpty());
         QCOMPARE(set.idols().isUtf8(), rosterUtf8);
         QCOMPARE(set.stats().isUtf8(), !rosterUtf8);
-        QCOMPARE(listJobTitles(set.stats(), set.idols().key(1, 2)), QStringList{QStringLiteral("드라마 주연")});
+        QCOMPARE(listJobTitles(set.stats(), set.idols().field(1, 2)), QStringList{QStringLiteral("드라마 주연")});
         QCOMPARE(findIndex(set.stats(), QStringLiteral("드라마 주연")), 2);
     }
 }
@@ -607,9 +614,9 @@ void TestRecordFiles::mixedJobsStillFound()
     QCOMPARE(set.LoadSetFile().mixedEncodings.size(), 2);
     const QStringList acting{QStringLiteral("드라마 주연"), QStringLiteral("영화 조연")};
     const QStringList singing{QStringLiteral("음악방송"), QStringLiteral("콘서트")};
-    QCOMPARE(listJobTitles(set.stats(), set.idols().key(1, 2)), acting);
-    QCOMPARE(listJobTitles(set.stats(), set.idols().key(2, 2)), singing);
-    QCOMPARE(listJobTitles(set.stats(), set.idols().key(3, 2)), acting);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().field(1, 2)), acting);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().field(2, 2)), singing);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().field(3, 2)), acting);
     QCOMPARE(findIndex(set.stats(), QStringLiteral("드라마 주연")), 2);
     QCOMPARE(findIndex(set.stats(), QStringLiteral("영화 조연")), 3);
 }
@@ -636,3 +643,59 @@ void TestRecordFiles::mixedRowOnlyTheMinorityHolds()
 
 QTEST_GUILESS_MAIN(TestRecordFiles)
 #include "tst_recordfiles.moc"
+
+// A crash at any moment leaves the old file or the new one whole: the new
+// file's contents reach the disk before it takes the name, and the name
+// before the save counts as done.
+void TestRecordFiles::saveIsDurableInOrder_data()
+{
+    QTest::addColumn<bool>("rosterThere");
+
+    QTest::newRow("roster replaced") << true;
+    QTest::newRow("roster made") << false;
+}
+
+void TestRecordFiles::saveIsDurableInOrder()
+{
+    QFETCH(bool, rosterThere);
+
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(statName), recordBytes({QStringLiteral("가수,음악방송,50,10,20,30,10")})));
+    if (rosterThere)
+        QVERIFY(writeFile(dir.filePath(idolName), recordBytes({QStringLiteral("하늘,가수,60,20,30,40,10")})));
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    addIdol(set.idols(), QStringLiteral("새별"));
+
+    QList<RecordFileIO::SaveStep> steps;
+    RecordFileIO::recordSaveSteps(&steps);
+    const SaveResult saved = set.SaveSetFile();
+    RecordFileIO::recordSaveSteps(nullptr);
+    QVERIFY(saved.ok());
+
+    using Call = RecordFileIO::SaveStep::Call;
+    const QByteArray folder = QFile::encodeName(QDir(dir.path()).absolutePath());
+    const QByteArray idolPath = folder + '/' + idolFileName;
+    QStringList said;
+    for (const RecordFileIO::SaveStep &step : std::as_const(steps)) {
+        const QString path = QFile::decodeName(step.path);
+        switch (step.call) {
+        case Call::SyncFile:
+            said << QStringLiteral("fsync ") + path;
+            break;
+        case Call::Rename:
+        case Call::Exchange:
+            // A file system without the exchange renames; either gives the name.
+            said << QStringLiteral("name ") + path;
+            break;
+        case Call::SyncFolder:
+            said << QStringLiteral("fsync folder ") + path;
+            break;
+        }
+    }
+    const QString idol = QFile::decodeName(idolPath);
+    QCOMPARE(said, (QStringList{QStringLiteral("fsync ") + idol, QStringLiteral("name ") + idol,
+                                QStringLiteral("fsync folder ") + QFile::decodeName(folder)}));
+    if (rosterThere)
+        QCOMPARE(steps.at(1).call, Call::Exchange);
+}

@@ -79,9 +79,13 @@ enum class Change {
     FolderDeleted,
 };
 
+// What the session does to a roster read in the written form.
+enum class Edit { Delete, Overwrite, Append };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(FileError::Kind)
 Q_DECLARE_METATYPE(InterruptedSave::Outcome)
 
@@ -107,6 +111,8 @@ private slots:
     void saveAfterSaveKnowsItsOwnFile();
     void unchangedFilesAreNotRewritten_data();
     void unchangedFilesAreNotRewritten();
+    void writtenRosterChangesReachTheFile_data();
+    void writtenRosterChangesReachTheFile();
 };
 
 void TestRecordSet::changedBetweenLoadAndClose_data()
@@ -717,3 +723,96 @@ void TestRecordSet::unchangedFilesAreNotRewritten()
 
 QTEST_GUILESS_MAIN(TestRecordSet)
 #include "tst_recordset.moc"
+
+// A roster already in the written form (seven fields, CR LF) is the one a
+// save may write by taking its bytes as they are: every change must still
+// reach the file.
+void TestRecordSet::writtenRosterChangesReachTheFile_data()
+{
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("text"); // what an overwrite or an append puts in the name
+    QTest::addColumn<QStringList>("after");
+
+    const QString first = QStringLiteral("하늘,가수,60,20,30,40,10");
+    const QString second = QStringLiteral("바다,연기,20,80,40,10,30");
+    const QString third = QStringLiteral("구름,MC,5,5,5,5,5");
+    for (const bool utf8 : {false, true}) {
+        const QString tag = utf8 ? QStringLiteral("utf-8: ") : QStringLiteral("code page 949: ");
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(tag + QLatin1String(name))) << utf8;
+        };
+        row("delete the first") << Edit::Delete << QString() << QStringList{second, third};
+        row("overwrite the middle") << Edit::Overwrite << QStringLiteral("새별")
+                                    << QStringList{first, QStringLiteral("새별,MC,1,2,3,4,5"), third};
+        row("append") << Edit::Append << QStringLiteral("새별")
+                      << QStringList{first, second, third, QStringLiteral("새별,MC,1,2,3,4,5")};
+    }
+    // Beyond the Basic Multilingual Plane: an emoji and a rare hanja, four
+    // bytes each, which only UTF-8 stores.
+    const QString far = QStringLiteral("별\U0001F31F\U00020000");
+    QTest::newRow("utf-8: overwrite beyond the BMP")
+        << true << Edit::Overwrite << far << QStringList{first, far + QStringLiteral(",MC,1,2,3,4,5"), third};
+    QTest::newRow("utf-8: append beyond the BMP")
+        << true << Edit::Append << far << QStringList{first, second, third, far + QStringLiteral(",MC,1,2,3,4,5")};
+}
+
+void TestRecordSet::writtenRosterChangesReachTheFile()
+{
+    QFETCH(bool, utf8);
+    QFETCH(Edit, edit);
+    QFETCH(QString, text);
+    QFETCH(QStringList, after);
+
+    const auto bytesOf = [utf8](const QStringList &lines) {
+        if (!utf8)
+            return recordBytes(lines);
+        QByteArray bytes;
+        for (const QString &line : lines)
+            bytes += line.toUtf8() + "\r\n";
+        return bytes;
+    };
+    const QStringList before{QStringLiteral("하늘,가수,60,20,30,40,10"), QStringLiteral("바다,연기,20,80,40,10,30"),
+                             QStringLiteral("구름,MC,5,5,5,5,5")};
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), bytesOf(before)));
+    {
+        RecordSet set(dir.path());
+        QVERIFY(set.LoadSetFile().errors.isEmpty());
+        IdolTable &idols = set.idols();
+        QCOMPARE(idols.count(), 3);
+        const auto fill = [&](IdolRecord &idol) {
+            idol.name = text;
+            idol.category = QStringLiteral("MC");
+            for (int s = 0; s < 5; ++s)
+                idol.stat(s) = QString::number(s + 1);
+        };
+        switch (edit) {
+        case Edit::Delete:
+            idols.remove(1);
+            break;
+        case Edit::Overwrite:
+            fill(idols.edit(2));
+            break;
+        case Edit::Append:
+            fill(idols.append());
+            break;
+        }
+        QVERIFY(set.rosterChanged());
+        QVERIFY(set.SaveSetFile().ok());
+    }
+    QCOMPARE(readFile(dir.filePath(idolName)), bytesOf(after));
+    QCOMPARE(readFile(dir.filePath(statName)), statLines);
+
+    // And read back as the rows the session left.
+    RecordSet again(dir.path());
+    QVERIFY(again.LoadSetFile().errors.isEmpty());
+    QCOMPARE(again.idols().count(), after.size());
+    for (qsizetype n = 1; n <= again.idols().count(); ++n) {
+        QStringList fields;
+        for (int column = 1; column <= IdolRecord::ColumnCount; ++column)
+            fields << again.idols().field(n, column);
+        QCOMPARE(fields.join(u','), after.at(n - 1));
+    }
+}

@@ -61,6 +61,7 @@ private slots:
     void statColumns_data();
     void statColumns();
     void statIsColumnPlusThree();
+    void everyChangeMovesTheRevision();
 };
 
 void TestRecordTable::append_data()
@@ -198,6 +199,48 @@ void TestRecordTable::statIsColumnPlusThree()
     QCOMPARE(&idol.stat(4), &idol.language);
     QCOMPARE(&stat.stat(0), &stat.vocal);
     QCOMPARE(&stat.stat(4), &stat.language);
+}
+
+// A save takes a table whose revision is the one read for unchanged: each
+// kind of change, in any order, must give a revision never seen before, in
+// this table or in another.
+void TestRecordTable::everyChangeMovesTheRevision()
+{
+    IdolTable idols;
+    StatTable stats;
+    QList<quint64> seen{idols.revision()};
+    const auto moved = [&seen](quint64 revision) {
+        const bool fresh = !seen.contains(revision);
+        seen.append(revision);
+        return fresh;
+    };
+    const QByteArray line("a,b,1,2,3,4,5");
+    const qsizetype base = idols.takeFileBytes(line);
+    QVERIFY(moved(idols.revision()));
+    idols.appendFileLine(base, line.size());
+    QVERIFY(moved(idols.revision()));
+    idols.fileRead(true, RecordCodec(), false, false);
+    QCOMPARE(idols.revision(), seen.last());
+    idols.append().name = QStringLiteral("c");
+    QVERIFY(moved(idols.revision()));
+    idols.edit(1).name = QStringLiteral("d");
+    QVERIFY(moved(idols.revision()));
+    idols.setRow(2, IdolRecord());
+    QVERIFY(moved(idols.revision()));
+    idols.remove(1);
+    QVERIFY(moved(idols.revision()));
+    idols.reserve(100);
+    QCOMPARE(idols.revision(), seen.last());
+    stats.append();
+    QVERIFY(moved(stats.revision()));
+    idols.append();
+    QVERIFY(moved(idols.revision()));
+    // A copy given back is the table it was.
+    const IdolTable copy = idols;
+    idols.remove(1);
+    QVERIFY(moved(idols.revision()));
+    idols = copy;
+    QCOMPARE(idols.revision(), copy.revision());
 }
 
 QTEST_GUILESS_MAIN(TestRecordTable)

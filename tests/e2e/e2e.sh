@@ -889,6 +889,57 @@ keyboard_only)
     expect_saved "$work/idol.expected"
     ;;
 
+written_roster)
+    # A roster already in the written form (seven fields, CR LF), which a
+    # close may write back by taking its bytes as read: a delete, an
+    # overwrite and an append each reach the file, in code page 949 and in
+    # UTF-8 alike, as the next reader of the file sees it.
+    for encoding in CP949 UTF-8; do
+        for edit in delete overwrite append; do
+            iconv -f CP949 -t "$encoding" "$fixtures/idol.saved" >"$work/app/idol.ini"
+            cp "$fixtures/stat.saved" "$work/app/stat.ini"
+            start_app
+            window=$(window_of "$app_pid")
+            "$xwin" focus "$window"
+            sleep 0.3
+            case $edit in
+            delete)
+                keys space Menu                   # 한별, its menu
+                sleep 0.5
+                "$xwin" type d                    # 아이돌 삭제(&D)
+                "$xwin" wait '아이돌 삭제' "$app_pid" 10000 >/dev/null || fail "the Delete question did not open"
+                sleep 0.2
+                keys Return                       # 예, the default
+                sleep 0.3
+                rows='서아,연기,55,22,,,\r\nJiho,MC, 38 ,44,79,35,71\r\n'
+                ;;
+            overwrite)
+                keys space Return                 # 한별, Modify
+                await_size "$window" 497x307 "edit mode after Return on the roster"
+                keys Tab Tab Tab                  # to txtStat(0), its text selected
+                "$xwin" type 99
+                keys Alt+s
+                await_size "$window" 497x197 "browse mode after Alt+S"
+                rows='한별,가수,99,35,41,66,18\r\n서아,연기,55,22,,,\r\nJiho,MC, 38 ,44,79,35,71\r\n'
+                ;;
+            append)
+                add_idol_in "$window" 'New 별'
+                rows='한별,가수,72,35,41,66,18\r\n서아,연기,55,22,,,\r\nJiho,MC, 38 ,44,79,35,71\r\nNew 별,MC,11,22,33,44,55\r\n'
+                ;;
+            esac
+            "$xwin" close "$window"
+            wait_exit "$app_pid"
+            [ "$status" -eq 0 ] || fail "exit code $status after close ($encoding, $edit)"
+            # shellcheck disable=SC2059
+            printf "$rows" | iconv -f UTF-8 -t "$encoding" >"$work/idol.expected"
+            if ! cmp -s "$work/app/idol.ini" "$work/idol.expected"; then
+                iconv -f "$encoding" -t UTF-8 "$work/app/idol.ini" | cat -A >&2 || true
+                fail "idol.ini does not hold the roster after the $edit ($encoding)"
+            fi
+        done
+    done
+    ;;
+
 screen_reader)
     # A reader of the accessibility bus, as a screen reader is, reads the
     # window's tree and hears its events while the keyboard picks an idol

@@ -371,8 +371,7 @@ void TestSaveFaults::appendedDuringTheClose()
         QVERIFY(set.LoadSetFile().errors.isEmpty());
         set.idols().append().name = QStringLiteral("새 아이돌 %1").arg(run);
         QByteArray session;
-        QString problem;
-        QVERIFY(RecordFormat::serialize(set.idols(), session, &problem));
+        QVERIFY(RecordFormat::serialize(set.idols(), session, nullptr));
 
         *appended = 0;
         // The appender starts anywhere from before the save to after it.

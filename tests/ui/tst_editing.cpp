@@ -249,6 +249,7 @@ private slots:
     void boxesRefuseWhatTheFileCannotHold();
     void savedValuesReadBackAfterReopening_data();
     void savedValuesReadBackAfterReopening();
+    void utf8RosterKeepsCharactersBeyondTheBmp();
 
     void categoryShownAsLoaded();
     void unchangedModifyKeepsTheFileBytes_data();
@@ -284,6 +285,8 @@ private slots:
 
 private:
     bool makeFolder(const QStringList &idols);
+    // The same with the roster in UTF-8, as a Linux editor saves it.
+    bool makeUtf8Folder(const QStringList &idols);
     QString folder() const { return m_dir->path(); }
     std::unique_ptr<QTemporaryDir> m_dir;
     // Closes a menu or question box that no step of the test answers, so a
@@ -330,6 +333,24 @@ bool TestEditing::makeFolder(const QStringList &idols)
 {
     return writeFile(m_dir->filePath(QStringLiteral("stat.ini")), recordBytes(jobLines))
         && writeFile(m_dir->filePath(QStringLiteral("idol.ini")), recordBytes(idols));
+}
+
+namespace {
+
+QByteArray utf8Lines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+bool TestEditing::makeUtf8Folder(const QStringList &idols)
+{
+    return writeFile(m_dir->filePath(QStringLiteral("stat.ini")), recordBytes(jobLines))
+        && writeFile(m_dir->filePath(QStringLiteral("idol.ini")), utf8Lines(idols));
 }
 
 void TestEditing::scenario_data()
@@ -849,43 +870,62 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold_data()
     QTest::addColumn<QString>("expected"); // after starting from "ab"
     QTest::addColumn<bool>("rejected");
     QTest::addColumn<bool>("hintInView"); // the next key press takes it away
+    QTest::addColumn<bool>("utf8Roster"); // else code page 949
 
     const QString start = QStringLiteral("ab");
     QTest::newRow("a typed comma is refused, its hint gone at the next key")
-        << QStringLiteral("type") << QStringLiteral("c,d") << QStringLiteral("abcd") << true << false;
+        << QStringLiteral("type") << QStringLiteral("c,d") << QStringLiteral("abcd") << true << false << false;
     QTest::newRow("a typed comma is refused") << QStringLiteral("type") << QStringLiteral("c,") << QStringLiteral("abc")
-                                              << true << true;
+                                              << true << true << false;
     QTest::newRow("a pasted comma refuses the whole paste")
-        << QStringLiteral("paste") << QStringLiteral("c,d") << start << true << true;
-    QTest::newRow("a pasted line feed is refused") << QStringLiteral("paste") << QStringLiteral("c\nd") << start << true << true;
+        << QStringLiteral("paste") << QStringLiteral("c,d") << start << true << true << false;
+    QTest::newRow("a pasted line feed is refused") << QStringLiteral("paste") << QStringLiteral("c\nd") << start << true << true << false;
     QTest::newRow("a pasted carriage return is refused")
-        << QStringLiteral("paste") << QStringLiteral("c\rd") << start << true << true;
+        << QStringLiteral("paste") << QStringLiteral("c\rd") << start << true << true << false;
     QTest::newRow("a pasted line end is refused") << QStringLiteral("paste") << QStringLiteral("cd\r\n") << start
-                                                  << true << true;
-    QTest::newRow("a typed e with acute is refused") << QStringLiteral("type") << QStringLiteral("é") << start << true << true;
+                                                  << true << true << false;
+    QTest::newRow("a typed e with acute is refused") << QStringLiteral("type") << QStringLiteral("é") << start << true << true << false;
     QTest::newRow("a pasted e with acute is refused")
-        << QStringLiteral("paste") << QStringLiteral("café") << start << true << true;
+        << QStringLiteral("paste") << QStringLiteral("café") << start << true << true << false;
     QTest::newRow("a typed emoji is refused") << QStringLiteral("type") << QStringLiteral("\U0001F600") << start
-                                              << true << true;
+                                              << true << true << false;
     QTest::newRow("a pasted emoji is refused") << QStringLiteral("paste") << QStringLiteral("가\U0001F600") << start
-                                               << true << true;
+                                               << true << true << false;
     QTest::newRow("an emoji from the input method is refused")
-        << QStringLiteral("compose") << QStringLiteral("\U0001F600") << start << true << true;
+        << QStringLiteral("compose") << QStringLiteral("\U0001F600") << start << true << true << false;
     // What stands for an undecodable byte is no character to type.
     QTest::newRow("a typed stand-in for a byte is refused")
-        << QStringLiteral("type") << QString(QChar(0xF7B0)) << start << true << true;
+        << QStringLiteral("type") << QString(QChar(0xF7B0)) << start << true << true << false;
     QTest::newRow("a pasted stand-in for a byte is refused")
-        << QStringLiteral("paste") << QStringLiteral("A") + QChar(0xF7FF) << start << true << true;
+        << QStringLiteral("paste") << QStringLiteral("A") + QChar(0xF7FF) << start << true << true << false;
     QTest::newRow("a typed star is accepted") << QStringLiteral("type") << QStringLiteral("★") << QStringLiteral("ab★")
-                                              << false << false;
+                                              << false << false << false;
     QTest::newRow("typed Korean is accepted") << QStringLiteral("type") << QStringLiteral("가나다")
-                                              << QStringLiteral("ab가나다") << false << false;
+                                              << QStringLiteral("ab가나다") << false << false << false;
     QTest::newRow("Korean from the input method is accepted")
-        << QStringLiteral("compose") << QStringLiteral("한글") << QStringLiteral("ab한글") << false << false;
+        << QStringLiteral("compose") << QStringLiteral("한글") << QStringLiteral("ab한글") << false << false << false;
     QTest::newRow("typed ASCII with spaces and quotes is accepted")
-        << QStringLiteral("type") << QStringLiteral(" Q-9.5 \"x\"") << QStringLiteral("ab Q-9.5 \"x\"") << false << false;
+        << QStringLiteral("type") << QStringLiteral(" Q-9.5 \"x\"") << QStringLiteral("ab Q-9.5 \"x\"") << false << false << false;
     QTest::newRow("pasted Korean, Hanja and ASCII are accepted")
-        << QStringLiteral("paste") << QStringLiteral("漢字 A가") << QStringLiteral("ab漢字 A가") << false << false;
+        << QStringLiteral("paste") << QStringLiteral("漢字 A가") << QStringLiteral("ab漢字 A가") << false << false << false;
+
+    // A UTF-8 roster stores any character: only what the record format
+    // cannot hold is refused.
+    QTest::newRow("utf-8: a typed emoji is accepted")
+        << QStringLiteral("type") << QStringLiteral("\U0001F600") << QStringLiteral("ab\U0001F600") << false << false
+        << true;
+    QTest::newRow("utf-8: a pasted rare hanja and an e with acute are accepted")
+        << QStringLiteral("paste") << QStringLiteral("\U00020000café") << QStringLiteral("ab\U00020000café") << false
+        << false << true;
+    QTest::newRow("utf-8: an emoji from the input method is accepted")
+        << QStringLiteral("compose") << QStringLiteral("\U0001F31F") << QStringLiteral("ab\U0001F31F") << false
+        << false << true;
+    QTest::newRow("utf-8: a pasted comma is refused")
+        << QStringLiteral("paste") << QStringLiteral("\U0001F600,d") << start << true << true << true;
+    QTest::newRow("utf-8: a pasted line feed is refused")
+        << QStringLiteral("paste") << QStringLiteral("c\nd") << start << true << true << true;
+    QTest::newRow("utf-8: a typed stand-in for a byte is refused")
+        << QStringLiteral("type") << QString(QChar(0xF7B0)) << start << true << true << true;
 }
 
 void TestEditing::boxesRefuseWhatTheFileCannotHold()
@@ -895,11 +935,12 @@ void TestEditing::boxesRefuseWhatTheFileCannotHold()
     QFETCH(QString, expected);
     QFETCH(bool, rejected);
     QFETCH(bool, hintInView);
+    QFETCH(bool, utf8Roster);
     const QString characterHint =
         QStringLiteral("쉼표(,), 줄바꿈과 이 파일에 저장할 수 없는 문자는 입력되지 않습니다.");
     QCOMPARE(RecordFieldValidator::hint(RecordFieldValidator::Refusal::Character), characterHint);
 
-    QVERIFY(makeFolder(roster));
+    QVERIFY(utf8Roster ? makeUtf8Folder(roster) : makeFolder(roster));
     Window w(folder());
     QVERIFY(w.shown);
     QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
@@ -982,6 +1023,30 @@ void TestEditing::savedValuesReadBackAfterReopening()
     const IdolRecord &idol = again.form->idolTable().row(expected.size());
     for (int c = 1; c <= IdolRecord::ColumnCount; ++c)
         QCOMPARE(idol.column(c), values.at(c - 1));
+}
+
+// Four-byte characters of UTF-8 (an emoji, a rare hanja), typed into a
+// UTF-8 roster, reach the file as their bytes and come back as typed.
+void TestEditing::utf8RosterKeepsCharactersBeyondTheBmp()
+{
+    QVERIFY(makeUtf8Folder(roster));
+    const QString name = QStringLiteral("별\U0001F31F\U00020000");
+    {
+        Window w(folder());
+        QVERIFY(w.shown);
+        QVERIFY(run(w, QStringLiteral("modify 3")).isEmpty());
+        Window::retype(w.txtName, name);
+        QCOMPARE(w.txtName->text(), name);
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+        QVERIFY(w.form->close());
+    }
+    QStringList expected = roster;
+    expected[2] = name + expected.at(2).mid(expected.at(2).indexOf(u','));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("idol.ini"))), utf8Lines(expected));
+
+    Window again(folder());
+    QVERIFY(again.shown);
+    QCOMPARE(again.form->idolTable().field(3, 1), name);
 }
 
 // Modify shows a category that is none of the entries as cmbSet's text,

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+#include <cerrno>
+
 namespace {
 
 bool hasHangul(const QString &text)
@@ -109,6 +111,9 @@ private slots:
     void deleteQuestion();
     void loadWarning();
     void mixedEncodingWarning();
+    void unencodableCharacterSaid_data();
+    void unencodableCharacterSaid();
+    void lockProblemsSaid();
 
     // With it.
     void textBoxMenuWithTranslation();
@@ -211,6 +216,70 @@ void TestKoreanTexts::loadWarning()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(watch.buttonTexts, (QList<QStringList>{{QStringLiteral("확인")}}));
     QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+// The data say where the character is; the window says it in Korean, the
+// particle agreeing with the code as it is read aloud.
+void TestKoreanTexts::unencodableCharacterSaid_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("emoji in code page 949")
+        << 2 << 1 << 0x1F600u << false
+        << QStringLiteral("2번째 줄 1번째 칸의 문자 \"\U0001F600\"(U+1F600)은 코드 페이지 949로 저장할 수 없습니다.");
+    QTest::newRow("é in code page 949")
+        << 1 << 5 << 0xE9u << false
+        << QStringLiteral("1번째 줄 5번째 칸의 문자 \"é\"(U+00E9)는 코드 페이지 949로 저장할 수 없습니다.");
+    QTest::newRow("a lone surrogate in UTF-8")
+        << 3 << 2 << 0xD800u << true
+        << QStringLiteral("3번째 줄 2번째 칸의 문자 \"") + QChar(0xD800)
+            + QStringLiteral("\"(U+D800)은 UTF-8로 저장할 수 없습니다.");
+}
+
+void TestKoreanTexts::unencodableCharacterSaid()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(uint, character);
+    QFETCH(bool, utf8);
+    QFETCH(QString, said);
+
+    FileError error;
+    error.fileName = QStringLiteral("idol.ini");
+    error.kind = FileError::Kind::Unencodable;
+    error.row = row;
+    error.column = column;
+    error.character = char32_t(character);
+    error.codec = RecordCodec(utf8 ? RecordCodec::Kind::Utf8 : RecordCodec::Kind::CodePage949);
+    QCOMPARE(FileMessages::describe(error), said);
+}
+
+// The lock's problems are worded with the other file messages.
+void TestKoreanTexts::lockProblemsSaid()
+{
+    const QString folder = QStringLiteral("/home/하늘/starloom");
+    QCOMPARE(FileMessages::lockHeldByAnother(folder).section(u'\n', 0, 0),
+             QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다."));
+    FolderLock::Result denied;
+    denied.path = folder;
+    denied.systemError = EACCES;
+    const QString refused = FileMessages::lockFailure(folder, denied);
+    QVERIFY2(refused.startsWith(QStringLiteral("StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다.\n")),
+             qPrintable(refused));
+    QVERIFY2(refused.endsWith(QStringLiteral("폴더: %1\n이 폴더를 읽을 권한이 없습니다. 폴더 주인에게 읽기 권한을 받은 뒤 "
+                                             "다시 시작해 주세요.")
+                                  .arg(folder)),
+             qPrintable(refused));
+    FolderLock::Result runtime;
+    runtime.path = QStringLiteral("/run/user/1000/starloom-0.lock");
+    runtime.runtimeFile = true;
+    QVERIFY2(FileMessages::lockFailure(folder, runtime)
+                 .endsWith(QStringLiteral("잠금 파일: /run/user/1000/starloom-0.lock\n잠금 파일을 만들 수 없습니다.")),
+             qPrintable(FileMessages::lockFailure(folder, runtime)));
 }
 
 // A file read in both encodings: the start names it and says which encoding

@@ -1,0 +1,47 @@
+#include "fileerror.h"
+
+#include <cerrno>
+#include <cstring>
+
+FileError FileError::fromSystem(const QString &fileName, int code)
+{
+    FileError error;
+    error.fileName = fileName;
+    error.systemCode = code;
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        error.kind = Kind::NoPermission;
+        break;
+    case EROFS:
+        error.kind = Kind::ReadOnlyFileSystem;
+        break;
+    case ENOSPC:
+        error.kind = Kind::NoSpace;
+        break;
+    case EDQUOT:
+        error.kind = Kind::Quota;
+        break;
+    case EISDIR:
+        error.kind = Kind::IsFolder;
+        break;
+    case EIO:
+        error.kind = Kind::InputOutput;
+        break;
+    case ENAMETOOLONG:
+    case EFBIG:
+        error.kind = Kind::TooLong;
+        break;
+    case ELOOP:
+        error.kind = Kind::LinkLoop;
+        break;
+    case ENOMEM:
+        error.kind = Kind::OutOfMemory;
+        break;
+    default:
+        error.kind = Kind::Other;
+        error.detail = QString::fromLocal8Bit(std::strerror(code));
+        break;
+    }
+    return error;
+}
