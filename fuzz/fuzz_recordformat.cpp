@@ -5,9 +5,12 @@
 // format keeps, and saving again, after edits and a removal, writes what the
 // format writes for them.
 //
-// Run by hand for longer than the test script does (inputs over 4 KiB find
-// nothing more and cost more):
-//   build-fuzz/fuzz/fuzz_recordformat -max_len=4096 -dict=fuzz/records.dict corpus-copy/ fuzz/corpus/
+// Run by hand for longer than the test script does, on one worker a core:
+//   build-fuzz/fuzz/fuzz_recordformat -max_len=512 -dict=fuzz/records.dict -workers=6 -jobs=6 \
+//       corpus-copy/ fuzz/corpus/
+// Half a kilobyte holds a score of lines of every kind; a longer input costs
+// in proportion and reaches no other code, up to the 4 KiB where a line is
+// split once for all its fields.
 
 #include "cp949fromconverter.h"
 #include "recordformat.h"
@@ -17,6 +20,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -360,7 +364,7 @@ bool ownRowBytes(const Record &record, bool lineUtf8, const Encodings &e, QByteA
 
 template <typename Table>
 void checkRow(const Table &table, qsizetype n, const Line &line, const std::vector<Line> &lines, QByteArrayView input,
-              Oracle &o)
+              bool fully, Oracle &o)
 {
     using Record = typename Table::RecordType;
     const qsizetype count = qsizetype(lines.size());
@@ -370,6 +374,8 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
         if (table.field(n, c) != view(o.text))
             fail("a field is not the text of its bytes in its line's encoding", input, line.fields[size_t(c - 1)]);
     }
+    if (!fully)
+        return;
 
     // The start of a field, as a list cell shows a long one.
     const int column = 1 + pick % columnCount;
@@ -424,8 +430,14 @@ void checkTable(QByteArrayView input, Oracle &o)
         fail(e.mixed ? "a file of both encodings not found so" : "a file of one encoding taken for both", input, {});
     if (loaded.count() != count)
         fail("not a row for every line with a comma", input, {});
-    for (qsizetype n = 1; n <= count; ++n)
-        checkRow(loaded, n, o.lines[size_t(n - 1)], o.lines, input, o);
+    // Every field of every row; the other questions of about eight rows,
+    // spread over the file from both ends, as their answers come from the
+    // same code for every row and each costs a text of its own.
+    const qsizetype stride = std::max<qsizetype>(1, count / 8);
+    for (qsizetype n = 1; n <= count; ++n) {
+        const bool fully = n == 1 || n == count || n % stride == 0;
+        checkRow(loaded, n, o.lines[size_t(n - 1)], o.lines, input, fully, o);
+    }
 
     QByteArray saved;
     QString problem;
@@ -494,8 +506,13 @@ void checkTable(QByteArrayView input, Oracle &o)
             fail("the save after a removal is not the other lines", o.expected, removedSaved);
     }
 
+    // The program edits the roster alone; the job table is only read and
+    // written back, as checked above.
+    if constexpr (!std::is_same_v<Table, IdolTable>)
+        return;
+
     // Rows that hold their own texts beside rows that are still the file's
-    // lines: every one to three rows is set to the fields the oracle read,
+    // lines: about every eighth row is set to the fields the oracle read,
     // the first of them is edited twice, and a row is appended.
     Table mixed = loaded;
     QByteArray &expected = o.expected;
@@ -510,7 +527,7 @@ void checkTable(QByteArrayView input, Oracle &o)
             appendKeptLine(line, expected);
             continue;
         }
-        next += 1 + qsizetype(quint8(input[(n - 1) % input.size()])) % 3;
+        next += stride + qsizetype(quint8(input[(n - 1) % input.size()])) % 3;
         Record record = recordOf<Record>(line, o.text);
         mixed.setRow(n, record);
         // An edited row takes its own texts in its line's encoding: its
@@ -565,6 +582,15 @@ void checkTable(QByteArrayView input, Oracle &o)
 }
 
 } // namespace
+
+// Most of an input's cost under ASan was recording where each short-lived
+// text was allocated and keeping freed memory aside: a report still shows
+// where the fault is, and ASAN_OPTIONS=malloc_context_size=30 on the
+// command line brings the allocation's stack back when reproducing one.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=0:quarantine_size_mb=16";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
