@@ -1,24 +1,32 @@
-// For any bytes: loading a record file and saving it gives exactly the lines
-// the format keeps, and loading and saving that again changes nothing.
+// For any bytes: loading a record file gives the fields its lines hold, read
+// by a decoder of our own for each encoding; every question the table
+// answers (a field, its start, its stats, its row, whether two categories
+// are one) agrees with that reading; saving gives exactly the lines the
+// format keeps, and saving again, after edits and a removal, writes what the
+// format writes for them.
 //
-// Run by hand for longer than the test script does:
-//   build-fuzz/fuzz/fuzz_recordformat -dict=fuzz/records.dict corpus-copy/ fuzz/corpus/
+// Run by hand for longer than the test script does, on one worker a core:
+//   build-fuzz/fuzz/fuzz_recordformat -max_len=512 -dict=fuzz/records.dict -workers=6 -jobs=6 \
+//       corpus-copy/ fuzz/corpus/
+// Half a kilobyte holds a score of lines of every kind; a longer input costs
+// in proportion and reaches no other code, up to the 4 KiB where a line is
+// split once for all its fields.
 
-#include "codepage949.h"
+#include "cp949fromconverter.h"
 #include "recordformat.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringList>
+#include <QStringView>
 
 #include <algorithm>
-
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 // The tables check every row number they are given (Q_ASSERT): under the
 // fuzzer those checks are the point, so a build without them is no fuzz build.
@@ -28,192 +36,421 @@
 
 namespace {
 
-[[noreturn]] void fail(const char *what, const QByteArray &input, const QByteArray &got)
+constexpr int columnCount = 7;
+
+[[noreturn]] void fail(const char *what, QByteArrayView input, QByteArrayView got)
 {
-    std::fprintf(stderr, "%s\ninput:    %s\nobtained: %s\n", what, input.toHex(' ').constData(),
-                 got.toHex(' ').constData());
+    std::fprintf(stderr, "%s\ninput:    %s\nobtained: %s\n", what, input.toByteArray().toHex(' ').constData(),
+                 got.toByteArray().toHex(' ').constData());
     std::abort();
 }
 
-// What a save must write for these file bytes, worked out on the bytes alone:
-// each line with a "," as its first seven fields (empty ones added) and CR LF.
-QByteArray keptLines(QByteArrayView bytes)
+// Code page 949 as the converter the program's built-in table is generated
+// from has it, looked up afresh here: a fault in the program's table or in
+// its decoder shows as a difference.
+struct CodePage
 {
-    QByteArray out;
+    static constexpr int leadFirst = 0x81;
+    static constexpr int leadLast = 0xFE;
+    static constexpr int trailFirst = 0x41;
+    static constexpr int trailLast = 0xFE;
+    static constexpr int trailCount = trailLast - trailFirst + 1;
+    static constexpr char16_t standInBase = 0xF780;
+
+    std::vector<char16_t> pairs;
+    std::vector<quint16> back = std::vector<quint16>(0x10000, 0);
+
+    CodePage()
+        : pairs(cp949PairsFromConverter())
+    {
+        if (pairs.empty()) {
+            std::fprintf(stderr, "this Qt has no windows-949 converter: no reference to check with\n");
+            std::abort();
+        }
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            if (pairs[i])
+                back[pairs[i]] = quint16((leadFirst + int(i) / trailCount) << 8 | (trailFirst + int(i) % trailCount));
+        }
+    }
+
+    // A byte from 0x80 that starts no character stands for itself, as a
+    // private-use character.
+    void decode(QByteArrayView bytes, std::u16string &out) const
+    {
+        out.clear();
+        const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
+        const auto *const end = p + bytes.size();
+        while (p != end) {
+            const quint8 b = *p;
+            if (b < 0x80) {
+                out += char16_t(b);
+                ++p;
+                continue;
+            }
+            if (b >= leadFirst && b <= leadLast && p + 1 != end && p[1] >= trailFirst && p[1] <= trailLast) {
+                if (const char16_t c = pairs[size_t((b - leadFirst) * trailCount + p[1] - trailFirst)]) {
+                    out += c;
+                    p += 2;
+                    continue;
+                }
+            }
+            out += char16_t(standInBase + b - 0x80);
+            ++p;
+        }
+    }
+
+    bool encodeAppend(QStringView text, QByteArray &out) const
+    {
+        for (const QChar qc : text) {
+            const char16_t c = qc.unicode();
+            if (c < 0x80)
+                out += char(c);
+            else if (c >= standInBase && c < standInBase + 0x80)
+                out += char(c - standInBase + 0x80);
+            else if (const quint16 pair = back[c])
+                out += char(pair >> 8), out += char(pair & 0xFF);
+            else
+                return false;
+        }
+        return true;
+    }
+};
+
+const CodePage &codePage()
+{
+    static const CodePage table;
+    return table;
+}
+
+bool isStandIn(char16_t c)
+{
+    return c >= CodePage::standInBase && c < CodePage::standInBase + 0x80;
+}
+
+// UTF-8 as RFC 3629 has it: no overlong form, no surrogate, nothing beyond
+// U+10FFFF. A U+FFFD is valid where the bytes hold EF BF BD.
+enum class Utf8Form { Ascii, Narrow, Wide, Invalid };
+
+Utf8Form utf8Form(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    Utf8Form form = Utf8Form::Ascii;
+    auto continues = [&](qsizetype k) { return end - p > k && (p[k] & 0xC0) == 0x80; };
+    while (p != end) {
+        const quint8 b = *p;
+        if (b < 0x80) {
+            ++p;
+        } else if (b >= 0xC2 && b <= 0xDF && continues(1)) {
+            p += 2;
+            if (form == Utf8Form::Ascii)
+                form = Utf8Form::Narrow;
+        } else if (b >= 0xE0 && b <= 0xEF && continues(1) && continues(2) && !(b == 0xE0 && p[1] < 0xA0)
+                   && !(b == 0xED && p[1] >= 0xA0)) {
+            p += 3;
+            form = Utf8Form::Wide;
+        } else if (b >= 0xF0 && b <= 0xF4 && continues(1) && continues(2) && continues(3)
+                   && !(b == 0xF0 && p[1] < 0x90) && !(b == 0xF4 && p[1] >= 0x90)) {
+            p += 4;
+            form = Utf8Form::Wide;
+        } else {
+            return Utf8Form::Invalid;
+        }
+    }
+    return form;
+}
+
+// Only for bytes utf8Form found valid.
+void decodeUtf8(QByteArrayView bytes, std::u16string &out)
+{
+    out.clear();
+    const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p != end) {
+        const quint8 b = *p;
+        char32_t c;
+        if (b < 0x80) {
+            c = b;
+            p += 1;
+        } else if (b < 0xE0) {
+            c = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+            p += 2;
+        } else if (b < 0xF0) {
+            c = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            p += 3;
+        } else {
+            c = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            p += 4;
+        }
+        if (c < 0x10000) {
+            out += char16_t(c);
+        } else {
+            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+}
+
+void decodeAs(bool utf8, QByteArrayView bytes, std::u16string &out)
+{
+    if (utf8)
+        decodeUtf8(bytes, out);
+    else
+        codePage().decode(bytes, out);
+}
+
+bool encodeAppendAs(bool utf8, QStringView text, QByteArray &out)
+{
+    if (utf8) {
+        out += text.toUtf8(); // decoded text holds no lone surrogate
+        return true;
+    }
+    return codePage().encodeAppend(text, out);
+}
+
+// A kept line (one with a ","), cut into its fields by the oracle itself:
+// pieces after the seventh are dropped, missing ones are empty.
+struct Line
+{
+    QByteArrayView bytes;
+    std::array<QByteArrayView, columnCount> fields;
+    bool utf8 = false;
+};
+
+void splitLines(QByteArrayView bytes, std::vector<Line> &lines)
+{
+    lines.clear();
     qsizetype pos = 0;
     while (pos < bytes.size()) {
         qsizetype end = pos;
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
-        const QByteArrayView line = bytes.sliced(pos, end - pos);
-        if (line.contains(',')) {
-            QList<QByteArray> fields = line.toByteArray().split(',');
-            fields.resize(7);
-            out += fields.join(',');
-            out += "\r\n";
+        const QByteArrayView text = bytes.sliced(pos, end - pos);
+        if (text.contains(',')) {
+            Line line;
+            line.bytes = text;
+            qsizetype from = 0;
+            for (int c = 0; c < columnCount && from <= text.size(); ++c) {
+                qsizetype to = text.indexOf(',', from);
+                if (to < 0)
+                    to = text.size();
+                line.fields[size_t(c)] = text.sliced(from, to - from);
+                from = to + 1;
+            }
+            lines.push_back(line);
         }
         // CR LF, a lone CR or a lone LF.
         pos = end + 1;
         if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n')
             ++pos;
     }
-    return out;
 }
 
-// The lines of the bytes that the format keeps (those with a ","), as
-// views, in file order.
-QList<QByteArrayView> keptLineViews(QByteArrayView bytes)
+void appendKeptLine(const Line &line, QByteArray &out)
 {
-    QList<QByteArrayView> lines;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        qsizetype end = pos;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const QByteArrayView line = bytes.sliced(pos, end - pos);
-        if (line.contains(','))
-            lines.append(line);
-        pos = end + 1;
-        if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n')
-            ++pos;
+    for (int c = 0; c < columnCount; ++c) {
+        if (c > 0)
+            out += ',';
+        out += line.fields[size_t(c)];
     }
-    return lines;
-}
-
-qsizetype countOf(QByteArrayView bytes, QByteArrayView what)
-{
-    qsizetype count = 0;
-    for (qsizetype at = bytes.indexOf(what); at >= 0; at = bytes.indexOf(what, at + what.size()))
-        ++count;
-    return count;
-}
-
-// What UTF-8 makes of bytes, worked out with Qt's own decoder rather than
-// the program's: valid when the decoder saw no error and every U+FFFD it
-// gave is one the bytes hold themselves (EF BF BD), not one it put in for a
-// broken sequence.
-enum class Utf8Form { Ascii, Narrow, Wide, Invalid };
-
-Utf8Form utf8Form(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError() || text.count(QChar(QChar::ReplacementCharacter)) != countOf(bytes, "\xEF\xBF\xBD"))
-        return Utf8Form::Invalid;
-    // A character from U+0800 up is a sequence of three or four bytes.
-    bool narrow = false;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x800)
-            return Utf8Form::Wide;
-        narrow = narrow || c.unicode() >= 0x80;
-    }
-    return narrow ? Utf8Form::Narrow : Utf8Form::Ascii;
-}
-
-QString decodeAs(bool utf8, QByteArrayView bytes)
-{
-    if (!utf8)
-        return CodePage949::decode(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    out += "\r\n";
 }
 
 // The encodings the format must find for the file: valid UTF-8 throughout
 // is UTF-8 with a character of three or four bytes (or a byte-order mark and
 // any character beyond ASCII) and code page 949 otherwise; any other file
 // has each kept line in the encoding its bytes show, the undecided ones in
-// the encoding of most lines.
+// the encoding of most lines. Sets each line's own.
 struct Encodings
 {
     bool mark = false;
     bool utf8 = false;
     bool mixed = false;
-    QList<bool> lineUtf8;
 };
 
-Encodings expectedEncodings(QByteArrayView input)
+Encodings findEncodings(QByteArrayView body, bool mark, std::vector<Line> &lines)
 {
     Encodings e;
-    e.mark = input.startsWith("\xEF\xBB\xBF");
-    const QByteArrayView body = e.mark ? input.sliced(3) : input;
-    const QList<QByteArrayView> lines = keptLineViews(body);
+    e.mark = mark;
     const Utf8Form whole = utf8Form(body);
     if (whole != Utf8Form::Invalid) {
-        e.utf8 = whole == Utf8Form::Wide || (whole == Utf8Form::Narrow && e.mark);
-        e.lineUtf8 = QList<bool>(lines.size(), e.utf8);
+        e.utf8 = whole == Utf8Form::Wide || (whole == Utf8Form::Narrow && mark);
+        for (Line &line : lines)
+            line.utf8 = e.utf8;
         return e;
     }
-    QList<int> own; // 1 UTF-8, 0 code page 949, -1 the table's
     qsizetype utf8Lines = 0;
     qsizetype codePageLines = 0;
-    for (const QByteArrayView line : lines) {
-        const Utf8Form form = utf8Form(line);
-        const int which = form == Utf8Form::Wide || (form == Utf8Form::Narrow && e.mark) ? 1
-            : form == Utf8Form::Invalid                                                  ? 0
-                                                                                         : -1;
+    static std::vector<signed char> own; // 1 UTF-8, 0 code page 949, -1 the table's
+    own.clear();
+    for (const Line &line : lines) {
+        const Utf8Form form = utf8Form(line.bytes);
+        const int which = form == Utf8Form::Wide || (form == Utf8Form::Narrow && mark) ? 1
+            : form == Utf8Form::Invalid                                                ? 0
+                                                                                       : -1;
         utf8Lines += which == 1;
         codePageLines += which == 0;
-        own.append(which);
+        own.push_back(static_cast<signed char>(which));
     }
-    e.utf8 = utf8Lines > codePageLines || (utf8Lines == codePageLines && e.mark);
+    e.utf8 = utf8Lines > codePageLines || (utf8Lines == codePageLines && mark);
     e.mixed = utf8Lines > 0 && codePageLines > 0;
-    for (const int which : own)
-        e.lineUtf8.append(which < 0 ? e.utf8 : which == 1);
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].utf8 = own[i] < 0 ? e.utf8 : own[i] == 1;
     return e;
 }
 
-QByteArray encodeAs(bool utf8, const QString &text, bool *ok)
+// Buffers kept from one input to the next, so that the oracle allocates
+// next to nothing of its own.
+struct Oracle
 {
+    std::vector<Line> lines;
+    std::vector<Line> savedLines;
+    std::u16string text;
+    std::u16string other;
+    QByteArray expected;
     QByteArray bytes;
-    *ok = true;
-    if (utf8)
-        bytes = text.toUtf8(); // decoded text holds no lone surrogate
-    else
-        *ok = CodePage949::encodeAppend(text, bytes) < 0;
-    return bytes;
+    QByteArray lineBytes;
+};
+
+QStringView view(const std::u16string &s)
+{
+    return QStringView(s.data(), qsizetype(s.size()));
 }
 
-bool holdsStandIns(const QString &text)
+template <typename Record>
+Record recordOf(const Line &line, std::u16string &buffer)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return CodePage949::isStandIn(c); });
+    Record record;
+    for (int c = 1; c <= columnCount; ++c) {
+        decodeAs(line.utf8, line.fields[size_t(c - 1)], buffer);
+        record.column(c) = view(buffer).toString();
+    }
+    return record;
+}
+
+// The bytes a row of its own is written as: in the table's encoding (or, in
+// a file of both, the other where that one cannot hold it), but a row that
+// holds stand-ins in the encoding its line was read in, where they are its
+// very bytes; false where neither may hold it.
+template <typename Record>
+bool ownRowBytes(const Record &record, bool lineUtf8, const Encodings &e, QByteArray &out, bool *usedUtf8 = nullptr)
+{
+    bool standIns = false;
+    for (int c = 1; c <= columnCount; ++c) {
+        for (const QChar ch : record.column(c))
+            standIns = standIns || isStandIn(ch.unicode());
+    }
+    const auto encodeIn = [&](bool utf8) {
+        QByteArray bytes;
+        for (int c = 1; c <= columnCount; ++c) {
+            if (c > 1)
+                bytes += ',';
+            if (!encodeAppendAs(utf8, record.column(c), bytes))
+                return false;
+        }
+        out = bytes;
+        return true;
+    };
+    const bool first = standIns ? lineUtf8 : e.utf8;
+    if (encodeIn(first)) {
+        if (usedUtf8)
+            *usedUtf8 = first;
+        return true;
+    }
+    if (usedUtf8)
+        *usedUtf8 = !first;
+    return !standIns && e.mixed && encodeIn(!first);
 }
 
 template <typename Table>
-void checkRoundTrip(QByteArrayView input)
+void checkRow(const Table &table, qsizetype n, const Line &line, const std::vector<Line> &lines, QByteArrayView input,
+              bool fully, Oracle &o)
+{
+    using Record = typename Table::RecordType;
+    const qsizetype count = qsizetype(lines.size());
+    const quint8 pick = quint8(input[n % input.size()]);
+    for (int c = 1; c <= columnCount; ++c) {
+        decodeAs(line.utf8, line.fields[size_t(c - 1)], o.text);
+        if (table.field(n, c) != view(o.text))
+            fail("a field is not the text of its bytes in its line's encoding", input, line.fields[size_t(c - 1)]);
+    }
+    if (!fully)
+        return;
+
+    // The start of a field, as a list cell shows a long one.
+    const int column = 1 + pick % columnCount;
+    const qsizetype units = pick % 9;
+    decodeAs(line.utf8, line.fields[size_t(column - 1)], o.text);
+    bool cut = false;
+    const QString start = table.fieldStart(n, column, units, &cut);
+    const QStringView whole = view(o.text);
+    if (cut != (whole.size() > units) || start != whole.first(qMin(units, whole.size())))
+        fail("the start of a field is not its first units", input, line.fields[size_t(column - 1)]);
+
+    const std::array<QString, 5> stats = table.stats(n);
+    for (int s = 0; s < 5; ++s) {
+        decodeAs(line.utf8, line.fields[size_t(Record::FirstStatColumn + s - 1)], o.text);
+        if (stats[size_t(s)] != view(o.text))
+            fail("a stat is not the text of its field", input, line.bytes);
+    }
+
+    Record record = recordOf<Record>(line, o.text);
+    if (!(table.row(n) == record) || !table.rowEquals(n, record))
+        fail("a row is not its fields", input, line.bytes);
+    record.column(column) += QLatin1Char('x');
+    if (table.rowEquals(n, record))
+        fail("a row equals fields it does not hold", input, line.bytes);
+
+    // Whether this row's category is another's, as the fit asks.
+    const qsizetype m = 1 + qsizetype(pick) * 7 % count;
+    decodeAs(line.utf8, line.fields[1], o.text);
+    decodeAs(lines[size_t(m - 1)].utf8, lines[size_t(m - 1)].fields[1], o.other);
+    if (table.fieldEquals(n, 2, table.key(m, 2)) != (o.text == o.other))
+        fail("two categories compared wrong", input, line.bytes);
+}
+
+template <typename Table>
+void checkTable(QByteArrayView input, Oracle &o)
 {
     using Record = typename Table::RecordType;
     Table loaded;
     RecordFormat::parse(input.toByteArray(), loaded);
+
+    const bool mark = input.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView body = mark ? input.sliced(3) : input;
+    splitLines(body, o.lines);
+    const Encodings e = findEncodings(body, mark, o.lines);
+    const qsizetype count = qsizetype(o.lines.size());
+
+    if (loaded.isUtf8() != e.utf8)
+        fail(e.utf8 ? "a UTF-8 file not read as UTF-8" : "a code page 949 file read as UTF-8", input, {});
+    if (loaded.hasByteOrderMark() != e.mark)
+        fail("the byte-order mark not found", input, {});
+    if (loaded.mixesEncodings() != e.mixed)
+        fail(e.mixed ? "a file of both encodings not found so" : "a file of one encoding taken for both", input, {});
+    if (loaded.count() != count)
+        fail("not a row for every line with a comma", input, {});
+    // Every field of every row; the other questions of about eight rows,
+    // spread over the file from both ends, as their answers come from the
+    // same code for every row and each costs a text of its own.
+    const qsizetype stride = std::max<qsizetype>(1, count / 8);
+    for (qsizetype n = 1; n <= count; ++n) {
+        const bool fully = n == 1 || n == count || n % stride == 0;
+        checkRow(loaded, n, o.lines[size_t(n - 1)], o.lines, input, fully, o);
+    }
+
     QByteArray saved;
     QString problem;
     if (!RecordFormat::serialize(loaded, saved, &problem))
-        fail(qPrintable(QStringLiteral("text read from a file could not be written: ") + problem),
-             input.toByteArray(), {});
-
-    const Encodings e = expectedEncodings(input);
-    if (loaded.isUtf8() != e.utf8)
-        fail(e.utf8 ? "a UTF-8 file not read as UTF-8" : "a code page 949 file read as UTF-8", input.toByteArray(), {});
-    if (loaded.hasByteOrderMark() != e.mark)
-        fail("the byte-order mark not found", input.toByteArray(), {});
-    if (loaded.mixesEncodings() != e.mixed)
-        fail(e.mixed ? "a file of both encodings not found so" : "a file of one encoding taken for both",
-             input.toByteArray(), {});
-    const QList<QByteArrayView> lines = keptLineViews(e.mark ? input.sliced(3) : input);
-    if (loaded.count() != lines.size())
-        fail("not a row for every line with a comma", input.toByteArray(), {});
-    // Each field is the text of its bytes in its line's encoding.
-    for (qsizetype n = 1; n <= loaded.count(); ++n) {
-        const QList<QByteArray> fields = lines[n - 1].toByteArray().split(',');
-        for (int column = 1; column <= Table::ColumnCount; ++column) {
-            const QByteArray bytes = column <= fields.size() ? fields[column - 1] : QByteArray();
-            if (loaded.field(n, column) != decodeAs(e.lineUtf8[n - 1], bytes))
-                fail("a field not decoded in its line's encoding", input.toByteArray(), bytes);
-        }
-    }
-
-    const QByteArray kept = e.mark ? QByteArray("\xEF\xBB\xBF") + keptLines(input.sliced(3)) : keptLines(input);
+        fail(qPrintable(QStringLiteral("text read from a file could not be written: ") + problem), input, {});
+    QByteArray &kept = o.expected;
+    kept.clear();
+    if (mark)
+        kept += "\xEF\xBB\xBF";
+    for (const Line &line : o.lines)
+        appendKeptLine(line, kept);
     if (saved != kept)
-        fail("the save is not the lines the format keeps", input.toByteArray(), saved);
+        fail("the save is not the lines the format keeps", input, saved);
 
     Table reloaded;
     RecordFormat::parse(saved, reloaded);
@@ -221,82 +458,145 @@ void checkRoundTrip(QByteArrayView input)
     // other encodings (the bytes that were not UTF-8 are gone), or that now
     // begins with a byte-order mark (the empty lines before it are gone):
     // its bytes are still the same, as the second save shows.
-    if (reloaded.isUtf8() == loaded.isUtf8() && reloaded.hasByteOrderMark() == loaded.hasByteOrderMark()
-        && reloaded.mixesEncodings() == loaded.mixesEncodings() && expectedEncodings(saved).lineUtf8 == e.lineUtf8
-        && !(reloaded == loaded))
-        fail("loading the save gives other rows", input.toByteArray(), saved);
+    {
+        const bool savedMark = saved.startsWith("\xEF\xBB\xBF");
+        const QByteArrayView savedBody = QByteArrayView(saved).sliced(savedMark ? 3 : 0);
+        splitLines(savedBody, o.savedLines);
+        const Encodings again = findEncodings(savedBody, savedMark, o.savedLines);
+        bool sameEncodings = again.utf8 == e.utf8 && again.mark == e.mark && again.mixed == e.mixed
+            && o.savedLines.size() == o.lines.size();
+        for (size_t i = 0; sameEncodings && i < o.lines.size(); ++i)
+            sameEncodings = o.savedLines[i].utf8 == o.lines[i].utf8;
+        if (sameEncodings && !(reloaded == loaded))
+            fail("loading the save gives other rows", input, saved);
+    }
     QByteArray savedAgain;
     if (!RecordFormat::serialize(reloaded, savedAgain, &problem) || savedAgain != saved)
         fail("the second save differs from the first", saved, savedAgain);
+    if (count == 0)
+        return;
+
+    // A removal, where the table has one: the rows after it move up, and
+    // the save drops its line alone.
+    if constexpr (std::is_same_v<Table, IdolTable>) {
+        const qsizetype gone = 1 + qsizetype(quint8(input[0])) % count;
+        Table removed = loaded;
+        removed.remove(gone);
+        if (removed.count() != count - 1)
+            fail("a removal does not take one row", input, {});
+        for (qsizetype n : {gone - 1, gone, count - 1}) {
+            if (n < 1 || n > count - 1)
+                continue;
+            const Line &line = o.lines[size_t(n < gone ? n - 1 : n)];
+            for (int c = 1; c <= columnCount; ++c) {
+                decodeAs(line.utf8, line.fields[size_t(c - 1)], o.text);
+                if (removed.field(n, c) != view(o.text))
+                    fail("a row after a removal is not the line that follows", input, line.bytes);
+            }
+        }
+        o.expected.clear();
+        if (mark)
+            o.expected += "\xEF\xBB\xBF";
+        for (qsizetype n = 1; n <= count; ++n) {
+            if (n != gone)
+                appendKeptLine(o.lines[size_t(n - 1)], o.expected);
+        }
+        QByteArray removedSaved;
+        if (!RecordFormat::serialize(removed, removedSaved, &problem) || removedSaved != o.expected)
+            fail("the save after a removal is not the other lines", o.expected, removedSaved);
+    }
+
+    // The program edits the roster alone; the job table is only read and
+    // written back, as checked above.
+    if constexpr (!std::is_same_v<Table, IdolTable>)
+        return;
 
     // Rows that hold their own texts beside rows that are still the file's
-    // lines. A row set to its own decoded fields goes in the table's
-    // encoding (or, in a file of both, the other where that one cannot hold
-    // it), but one that holds stand-ins in the encoding it was read in: in
-    // the encoding it was read in, it is its very bytes. An appended row
-    // follows the table.
-    const qsizetype count = loaded.count();
-    if (count > 0) {
-        Table mixed = loaded;
-        QByteArray expected = e.mark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-        const QList<QByteArray> keptList = keptLines(e.mark ? input.sliced(3) : input).split('\n');
-        qsizetype next = 1;
-        for (qsizetype n = 1; n <= count; ++n) {
-            QByteArray line = keptList[n - 1];
-            line.chop(1); // its CR
-            if (n == next) {
-                next += 1 + qsizetype(quint8(input[(n - 1) % input.size()])) % 3;
-                const Record record = loaded.row(n);
-                mixed.setRow(n, record);
-                QStringList texts;
-                for (int column = 1; column <= Table::ColumnCount; ++column)
-                    texts << record.column(column);
-                const QString text = texts.join(u',');
-                const bool standIns = holdsStandIns(text);
-                const bool first = standIns ? e.lineUtf8[n - 1] : e.utf8;
-                bool ok = false;
-                QByteArray bytes = encodeAs(first, text, &ok);
-                if (!ok && !standIns && e.mixed)
-                    bytes = encodeAs(!first, text, &ok);
-                if (!ok)
-                    fail("a row read from the file cannot be written set", input.toByteArray(), {});
-                if (first == e.lineUtf8[n - 1] && bytes != line)
-                    fail("a row set to its own fields is not its bytes", line, bytes);
-                line = bytes;
-            }
-            expected += line + "\r\n";
+    // lines: about every eighth row is set to the fields the oracle read,
+    // the first of them is edited twice, and a row is appended.
+    Table mixed = loaded;
+    QByteArray &expected = o.expected;
+    expected.clear();
+    if (mark)
+        expected += "\xEF\xBB\xBF";
+    qsizetype next = 1;
+    bool editedTwice = false;
+    for (qsizetype n = 1; n <= count; ++n) {
+        const Line &line = o.lines[size_t(n - 1)];
+        if (n != next) {
+            appendKeptLine(line, expected);
+            continue;
         }
-        Record added;
-        added.column(1) = loaded.field(count, 2);
-        added.column(7) = loaded.field(1, 1);
-        mixed.append() = added;
-        const QString addedText = added.column(1) + QStringLiteral(",,,,,,") + added.column(7);
-        // Stand-ins of a code page 949 line, or characters code page 949
-        // lacks, make the row unwritable in the other encoding.
-        const bool standIns = holdsStandIns(addedText);
-        bool ok = false;
-        QByteArray addedLine = encodeAs(e.utf8, addedText, &ok);
-        if (!ok && !standIns && e.mixed)
-            addedLine = encodeAs(!e.utf8, addedText, &ok);
-        QByteArray mixedSaved;
-        const bool written = RecordFormat::serialize(mixed, mixedSaved, &problem);
-        if (written != ok)
-            fail(ok ? "a row of its own could not be written" : "a row the file cannot hold was written",
-                 input.toByteArray(), mixedSaved);
-        if (ok && mixedSaved != expected + addedLine + "\r\n")
-            fail("rows of their own are not written as the format writes them", expected + addedLine + "\r\n",
-                 mixedSaved);
-        if (!(mixed.count() == count + 1) || mixed.row(1) != loaded.row(1))
-            fail("a row of its own reads back other fields", saved, mixedSaved);
+        next += stride + qsizetype(quint8(input[(n - 1) % input.size()])) % 3;
+        Record record = recordOf<Record>(line, o.text);
+        mixed.setRow(n, record);
+        // An edited row takes its own texts in its line's encoding: its
+        // bytes, where that encoding is the table's.
+        bool inUtf8 = false;
+        if (!ownRowBytes(record, line.utf8, e, o.bytes, &inUtf8))
+            fail("a row read from the file cannot be written set", input, line.bytes);
+        if (inUtf8 == line.utf8) {
+            o.lineBytes.clear();
+            appendKeptLine(line, o.lineBytes);
+            o.lineBytes.chop(2);
+            if (o.bytes != o.lineBytes)
+                fail("a row set to its own fields is not its bytes", o.lineBytes, o.bytes);
+        }
+        if (!editedTwice) {
+            editedTwice = true;
+            decodeAs(o.lines.back().utf8, o.lines.back().fields[1], o.text);
+            mixed.edit(n).column(1) = view(o.text).toString();
+            mixed.edit(n).column(7) = QStringLiteral("가수");
+            record.column(1) = view(o.text).toString();
+            record.column(7) = QStringLiteral("가수");
+            if (!mixed.rowEquals(n, record) || mixed.field(n, 1) != record.column(1))
+                fail("a row edited twice does not hold its last texts", input, line.bytes);
+            if (!ownRowBytes(record, line.utf8, e, o.bytes)) {
+                // Neither encoding holds it: the save must refuse.
+                QByteArray refused;
+                if (RecordFormat::serialize(mixed, refused, &problem))
+                    fail("a row the file cannot hold was written", input, refused);
+                return;
+            }
+        }
+        expected += o.bytes + "\r\n";
     }
+    Record added;
+    decodeAs(o.lines.back().utf8, o.lines.back().fields[1], o.text);
+    added.column(1) = view(o.text).toString();
+    decodeAs(o.lines.front().utf8, o.lines.front().fields[0], o.text);
+    added.column(7) = view(o.text).toString();
+    mixed.append() = added;
+    const bool ok = ownRowBytes(added, e.utf8, e, o.bytes);
+    QByteArray mixedSaved;
+    const bool written = RecordFormat::serialize(mixed, mixedSaved, &problem);
+    if (written != ok)
+        fail(ok ? "a row of its own could not be written" : "a row the file cannot hold was written", input,
+             mixedSaved);
+    if (ok && mixedSaved != expected + o.bytes + "\r\n")
+        fail("rows of their own are not written as the format writes them", expected + o.bytes + "\r\n",
+             mixedSaved);
+    if (mixed.count() != count + 1 || !mixed.rowEquals(count + 1, added))
+        fail("an appended row reads back other fields", input, mixedSaved);
+
 }
 
 } // namespace
 
+// Most of an input's cost under ASan was recording where each short-lived
+// text was allocated and keeping freed memory aside: a report still shows
+// where the fault is, and ASAN_OPTIONS=malloc_context_size=30 on the
+// command line brings the allocation's stack back when reproducing one.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=0:quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    static Oracle oracle;
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
-    checkRoundTrip<StatTable>(input);
-    checkRoundTrip<IdolTable>(input);
+    checkTable<StatTable>(input, oracle);
+    checkTable<IdolTable>(input, oracle);
     return 0;
 }

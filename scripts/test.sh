@@ -42,7 +42,7 @@ stage "fuzzing the record-file reader and writer"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_FUZZ=ON
 cmake --build build-fuzz -j "$jobs" --target fuzz_recordformat
 rm -rf build-fuzz/corpus-run && cp -r fuzz/corpus build-fuzz/corpus-run
-build-fuzz/fuzz/fuzz_recordformat -max_total_time=60 -timeout=10 -dict=fuzz/records.dict \
+build-fuzz/fuzz/fuzz_recordformat -max_total_time=60 -timeout=10 -max_len=512 -dict=fuzz/records.dict \
     -artifact_prefix=build-fuzz/ -print_final_stats=1 build-fuzz/corpus-run
 
 stage "all passed"

@@ -14,6 +14,7 @@
 #include "form1.h"
 #include "idollistview.h"
 #include "rostergen.h"
+#include "session.h"
 #include "uistep.h"
 
 #include <QAbstractItemView>
@@ -53,7 +54,8 @@ bool benchRoster(qsizetype rows)
         return false;
 
     RecordSet records(folder.path());
-    Form1 window(records);
+    Session session(records);
+    Form1 window(session);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;

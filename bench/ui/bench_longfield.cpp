@@ -15,6 +15,7 @@
 #include "idollistview.h"
 #include "uistep.h"
 #include "recordset.h"
+#include "session.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,7 +66,8 @@ bool benchField(qsizetype chars)
         return false;
 
     RecordSet records(folder.path());
-    Form1 window(records);
+    Session session(records);
+    Form1 window(session);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;

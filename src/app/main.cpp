@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "koreantexts.h"
 #include "recordset.h"
+#include "session.h"
 #include "sessionendsaver.h"
 #include "signalcloser.h"
 #include "startguard.h"
@@ -61,29 +62,16 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // The session's data outlive the window, which only shows and edits them.
+    // The session's data outlive the window, which only shows and edits
+    // them; the session decides when they are read and written, whatever
+    // ends it.
     RecordSet records(folderPath);
-    Form1 window(records);
+    Session session(records);
+    Form1 window(session);
     SignalCloser closer(&window);
-    QObject::connect(&closer, &SignalCloser::closeRequested, &window, &Form1::closeBySignal);
+    QObject::connect(&closer, &SignalCloser::closeRequested, &session, &Session::endBySignal);
     WindowRaiser raiser(&window, lock.folderKey());
-    // The same save as the window's close, when no close can run.
-    SessionEndSaver endSaver(&window, [&records] {
-        const SaveResult saved = records.SaveSetFile();
-        if (!saved.conflictCopy.isEmpty()) {
-            const QByteArray notice =
-                FileMessages::conflictCopyNotice(records.loadResult(), saved.conflictCopy).toUtf8() + '\n';
-            std::fwrite(notice.constData(), 1, size_t(notice.size()), stderr);
-        }
-        if (!saved.ok()) {
-            const QByteArray failure = FileMessages::saveFailure(saved, records.folder()).toUtf8() + '\n';
-            std::fwrite(failure.constData(), 1, size_t(failure.size()), stderr);
-        }
-        return saved.ok();
-    });
+    SessionEndSaver endSaver(session);
     window.show();
-    const int status = app.exec();
-    // A script or a session manager that ended the program learns that
-    // changes were lost.
-    return window.closeLostChanges() ? 1 : status;
+    return session.exitStatus(app.exec());
 }

@@ -1,22 +1,17 @@
 #include "sessionendsaver.h"
 
+#include "session.h"
+
 #include <QByteArray>
-#include <QEvent>
 #include <QString>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// Made before the exit handler is registered, so it is taken down after the
-// handler has run.
-std::function<bool()> &pendingSave()
-{
-    static std::function<bool()> save;
-    return save;
-}
+// The exit handler's only way to the session: it takes no argument.
+Session *endingSession = nullptr;
 
 void say(const QString &text)
 {
@@ -27,42 +22,33 @@ void say(const QString &text)
 
 void saveAtExit()
 {
-    std::function<bool()> save = std::move(pendingSave());
-    pendingSave() = nullptr;
-    if (!save)
+    Session *session = endingSession;
+    endingSession = nullptr;
+    if (!session)
         return;
-    if (save())
+    switch (session->endWithoutWindow()) {
+    case Session::EndWithoutWindow::NothingToSave:
+        break;
+    case Session::EndWithoutWindow::Saved:
         say(QStringLiteral("StarLoom: 화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일은 저장했습니다.\n"));
-    else
+        break;
+    case Session::EndWithoutWindow::NotSaved:
         say(QStringLiteral("StarLoom: 화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일을 저장하지 못했고, "
                            "이전 파일은 그대로 남아 있습니다.\n"));
+        break;
+    }
 }
 
 } // namespace
 
-SessionEndSaver::SessionEndSaver(QWidget *window, std::function<bool()> save)
-    : QObject(window)
+SessionEndSaver::SessionEndSaver(Session &session)
 {
-    pendingSave() = std::move(save);
+    endingSession = &session;
     static const bool registered = std::atexit(saveAtExit) == 0;
     Q_UNUSED(registered);
-    window->installEventFilter(this);
 }
 
 SessionEndSaver::~SessionEndSaver()
 {
-    pendingSave() = nullptr;
-}
-
-bool SessionEndSaver::eventFilter(QObject *watched, QEvent *event)
-{
-    // The window's close saves the files itself, and is never refused; its
-    // save is over once the window is hidden. Until then the display can
-    // still be lost, with the box of a failed save open: the save is tried
-    // once more and its outcome said.
-    if (event->type() == QEvent::Close)
-        m_closeBegun = true;
-    else if (event->type() == QEvent::Hide && m_closeBegun && !event->spontaneous())
-        pendingSave() = nullptr;
-    return QObject::eventFilter(watched, event);
+    endingSession = nullptr;
 }

@@ -1,34 +1,25 @@
 #ifndef SESSIONENDSAVER_H
 #define SESSIONENDSAVER_H
 
-#include <QObject>
+#include <QtGlobal>
 
-#include <functional>
+class Session;
 
-class QWidget;
-
-// Saves the session's files when the process ends while the window is still
-// open and no close can run: Qt's X11 platform plugin calls exit(1) from its
-// event processing when the connection to the display breaks (the X server
-// or the desktop session ended). The save runs from an exit handler, before
-// the static objects are taken down, and touches no widget. Once the
-// window's own close has begun, the window saves and this does nothing, so
-// the files are written once.
-class SessionEndSaver : public QObject
+// Ends the session when the process ends while the window is still open and
+// no close can run: Qt's X11 platform plugin calls exit(1) from its event
+// processing when the connection to the display breaks (the X server or the
+// desktop session ended). An exit handler, which runs before the static
+// objects are taken down, asks the session to save and says the outcome on
+// standard error; once the window's close has finished its save, the
+// session has nothing left to save, so the files are written once.
+class SessionEndSaver
 {
-    Q_OBJECT
     Q_DISABLE_COPY(SessionEndSaver)
 
 public:
-    // save returns whether the files were written.
-    SessionEndSaver(QWidget *window, std::function<bool()> save);
-    ~SessionEndSaver() override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool m_closeBegun = false;
+    // From here until this is taken down, the process's end ends session.
+    explicit SessionEndSaver(Session &session);
+    ~SessionEndSaver();
 };
 
 #endif // SESSIONENDSAVER_H

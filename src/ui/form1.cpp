@@ -3,12 +3,12 @@
 #include "borderedlabel.h"
 #include "fieldbox.h"
 #include "fieldhint.h"
-#include "filemessages.h"
 #include "idollistview.h"
 #include "idoltablemodel.h"
 #include "joblistmodel.h"
 #include "jobfit.h"
 #include "koreantexts.h"
+#include "session.h"
 #include "windowaccessibility.h"
 #include "windowicon.h"
 
@@ -198,10 +198,10 @@ QComboBox *pickList(QWidget *parent, const QString &name)
 
 } // namespace
 
-Form1::Form1(RecordSet &records, QWidget *parent)
+Form1::Form1(Session &session, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_records(records), m_stats(records.stats()), m_idols(records.idols())
+      m_session(session), m_records(session.records()), m_stats(m_records.stats()), m_idols(m_records.idols())
 {
     setWindowTitle(formTitle);
     // main() gives the application its icon, which the window takes; a
@@ -219,7 +219,7 @@ Form1::Form1(RecordSet &records, QWidget *parent)
     // The window's Load, all before the window is first shown: the record
     // files, then the roster's columns, then browse mode. The list gets its
     // model once the rows are read, so it lays them out once.
-    m_records.LoadSetFile();
+    m_session.open(this);
     // The edit boxes take what the roster's encoding stores.
     txtName->setCodec(m_idols.codec());
     for (FieldBox *box : txtStat)
@@ -656,89 +656,11 @@ void Form1::deleteIdol()
 void Form1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    if (!FileMessages::loadWarning(m_records.loadResult(), m_records.folder()).isEmpty())
-        QTimer::singleShot(0, this, &Form1::reportLoadProblems);
-}
-
-void Form1::reportLoadProblems()
-{
-    QMessageBox box(QMessageBox::Warning, formTitle, FileMessages::loadWarning(m_records.loadResult(), m_records.folder()),
-                    QMessageBox::Ok, this);
-    setKoreanButtonTexts(box);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-namespace {
-
-void printToStandardError(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    std::fflush(stderr);
-}
-
-} // namespace
-
-void Form1::saveFilesBeforeClosing()
-{
-    for (;;) {
-        const SaveResult saved = m_records.SaveSetFile();
-        if (!saved.conflictCopy.isEmpty()) {
-            const QString notice = FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy);
-            if (m_closingBySignal) {
-                printToStandardError(notice);
-            } else {
-                QMessageBox box(QMessageBox::Information, formTitle, notice, QMessageBox::Ok, this);
-                setKoreanButtonTexts(box);
-                box.setTextFormat(Qt::PlainText);
-                box.exec();
-            }
-        }
-        if (saved.ok())
-            return;
-        const QString text = FileMessages::saveFailure(saved, m_records.folder());
-        // A close by signal has no one to ask; the system may end the
-        // program at any moment.
-        if (m_closingBySignal) {
-            printToStandardError(text);
-            m_closeLostChanges = true;
-            return;
-        }
-        QMessageBox box(QMessageBox::Warning, formTitle, text, QMessageBox::NoButton, this);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton *retry = box.addButton(QStringLiteral("다시 시도(&R)"), QMessageBox::AcceptRole);
-        QPushButton *discard = box.addButton(QStringLiteral("저장하지 않고 닫기(&C)"), QMessageBox::DestructiveRole);
-        box.setDefaultButton(retry);
-        box.setEscapeButton(discard);
-        box.exec();
-        // A signal took the box away, and no one chose to lose the changes:
-        // the save is tried once more, and a failure then is said on
-        // standard error above.
-        if (m_closingBySignal)
-            continue;
-        if (box.clickedButton() != retry)
-            return;
-    }
-}
-
-void Form1::closeBySignal()
-{
-    m_closingBySignal = true;
-    // Queued, so that a box open now is dismissed and its own event loop
-    // has ended before the close runs.
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    m_session.windowShown();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // The window's Unload: the tables go to their files once, and the close
-    // is never refused.
-    if (!m_filesSaved) {
-        m_filesSaved = true;
-        saveFilesBeforeClosing();
-    }
+    m_session.windowClosing();
     event->accept();
 }

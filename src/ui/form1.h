@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class Session;
 
 // The program's one window: the roster above, the job fit check in the
 // middle and the edit panel below, which is in view only in edit mode.
@@ -30,24 +31,14 @@ class Form1 : public QWidget
     Q_DISABLE_COPY(Form1)
 
 public:
-    // Loads the record set before the window is first shown and saves it
-    // when the window closes.
-    explicit Form1(RecordSet &records, QWidget *parent = nullptr);
+    // Shows and edits the session's records, which the session reads before
+    // the window is first shown and writes when the window closes.
+    explicit Form1(Session &session, QWidget *parent = nullptr);
     ~Form1() override;
 
     const IdolTable &idolTable() const { return m_idols; }
     const StatTable &statTable() const { return m_stats; }
     const LoadResult &loadResult() const { return m_records.loadResult(); }
-
-    // Closes the window without a question: what the user would be told
-    // goes to standard error instead. Called when the signal comes, before
-    // any open box is dismissed, so that the box's end is known as the
-    // signal's and not as the user's answer.
-    void closeBySignal();
-
-    // Whether the close ended with changes that could not be saved and that
-    // no user chose to give up: the program's exit status says so.
-    bool closeLostChanges() const { return m_closeLostChanges; }
 
     static QString title();
 
@@ -97,16 +88,10 @@ private:
     void announceResults(const QString &job);
     void deleteIdol();
 
-    void reportLoadProblems();
-    void saveFilesBeforeClosing();
-
+    Session &m_session;
     RecordSet &m_records;
     const StatTable &m_stats;
     const IdolTable &m_idols;
-    bool m_shownOnce = false;
-    bool m_filesSaved = false;
-    bool m_closingBySignal = false;
-    bool m_closeLostChanges = false;
     int m_clientWidth = 497;
 
     IdolTableModel *m_idolModel = nullptr;

@@ -6,6 +6,7 @@
 #include "form1.h"
 #include "koreantexts.h"
 #include "recordset.h"
+#include "session.h"
 #include "testfiles.h"
 
 #include <QAbstractButton>
@@ -183,7 +184,8 @@ void TestKoreanTexts::deleteQuestion()
 {
     QVERIFY(writeRecords());
     RecordSet records(m_dir->path());
-    Form1 form(records);
+    Session session(records);
+    Form1 form(session);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *lstIdol = form.findChild<QTableView *>(QStringLiteral("lstIdol"));
@@ -211,7 +213,8 @@ void TestKoreanTexts::loadWarning()
 
     BoxWatch watch;
     RecordSet records(m_dir->path());
-    Form1 form(records);
+    Session session(records);
+    Form1 form(session);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(watch.buttonTexts, (QList<QStringList>{{QStringLiteral("확인")}}));
@@ -319,7 +322,8 @@ void TestKoreanTexts::textBoxMenuWithTranslation()
 
     m_dir = std::make_unique<QTemporaryDir>();
     RecordSet records(m_dir->path());
-    Form1 form(records);
+    Session session(records);
+    Form1 form(session);
     auto *txtName = form.findChild<QLineEdit *>(QStringLiteral("txtName"));
     QVERIFY(txtName);
     txtName->setText(QStringLiteral("한별"));

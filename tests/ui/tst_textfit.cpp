@@ -7,6 +7,7 @@
 #include "form1.h"
 #include "recordfieldvalidator.h"
 #include "recordset.h"
+#include "session.h"
 #include "testfiles.h"
 
 #include <QAbstractItemView>
@@ -166,6 +167,7 @@ private:
     QFont m_desktopFont;
     QTemporaryDir m_dir;
     std::unique_ptr<RecordSet> m_records;
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<Form1> m_form;
 };
 
@@ -180,6 +182,7 @@ void TestTextFit::initTestCase()
 void TestTextFit::cleanup()
 {
     m_form.reset();
+    m_session.reset();
     m_records.reset();
     QApplication::setFont(m_desktopFont);
 }
@@ -217,7 +220,8 @@ void TestTextFit::openWindow(const QString &family, int points)
     desktop.setPointSize(points);
     QApplication::setFont(desktop);
     m_records = std::make_unique<RecordSet>(m_dir.path());
-    m_form = std::make_unique<Form1>(*m_records);
+    m_session = std::make_unique<Session>(*m_records);
+    m_form = std::make_unique<Form1>(*m_session);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }

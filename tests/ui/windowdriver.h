@@ -7,6 +7,7 @@
 
 #include "form1.h"
 #include "recordset.h"
+#include "session.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -73,7 +74,8 @@ class WindowDriver
 {
 public:
     explicit WindowDriver(const QString &folder)
-        : records(std::make_unique<RecordSet>(folder)), form(std::make_unique<Form1>(*records))
+        : records(std::make_unique<RecordSet>(folder)), session(std::make_unique<Session>(*records)),
+          form(std::make_unique<Form1>(*session))
     {
         lstIdol = child<QTableView>("lstIdol");
         cmdAdd = child<QPushButton>("cmdAdd");
@@ -285,6 +287,7 @@ public:
     }
 
     std::unique_ptr<RecordSet> records;
+    std::unique_ptr<Session> session;
     std::unique_ptr<Form1> form;
     std::unique_ptr<QAbstractItemModelTester> tester;
     bool shown = false;

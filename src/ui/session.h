@@ -1,0 +1,76 @@
+#ifndef SESSION_H
+#define SESSION_H
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+class RecordSet;
+
+// Decides when the session's record files are read and written and what
+// the session's end comes to, whatever ends it: the window's close, a signal
+// or a lost display. The window only shows and edits the records and tells
+// the session what happens to it; the boxes about the files are the
+// session's.
+class Session : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(Session)
+
+public:
+    explicit Session(RecordSet &records, QObject *parent = nullptr);
+    ~Session() override;
+
+    RecordSet &records() { return m_records; }
+
+    // Reads the record files once, however often it is called; the window
+    // calls it before it lays out the rows.
+    void open(QWidget *window);
+
+    // The window is in view for the first time: what the load found wrong
+    // is said in a box, once the window has been drawn.
+    void windowShown();
+
+    // The window is closing: the files are written once, whatever closes it
+    // again meanwhile. A failed save is offered again until it succeeds or
+    // the user gives the changes up; during a close by signal nothing is
+    // asked and what the user would be told goes to standard error.
+    void windowClosing();
+
+    // A signal asks the session to end: the window closes as its close
+    // button would, asking nothing. Called before any open box is dismissed,
+    // so that the box's end is known as the signal's and not as an answer.
+    void endBySignal();
+
+    enum class EndWithoutWindow {
+        NothingToSave, // never opened, or the window's close is over
+        Saved,
+        NotSaved,
+    };
+    // The process is ending with no close to run (the display is gone):
+    // the window's save, if its close has not finished it, with what the
+    // user would be told on standard error. Touches no widget.
+    EndWithoutWindow endWithoutWindow();
+
+    // Whether the session ended with changes that could not be saved and
+    // that no user chose to give up.
+    bool lostChanges() const { return m_lostChanges; }
+
+    // The program's exit status, given the event loop's: a script or a
+    // session manager that ended the program learns that changes were lost.
+    int exitStatus(int loopStatus) const { return m_lostChanges ? 1 : loopStatus; }
+
+private:
+    void saveBeforeClosing();
+
+    RecordSet &m_records;
+    QPointer<QWidget> m_window;
+    bool m_opened = false;
+    bool m_shownOnce = false;
+    bool m_closeBegun = false;
+    bool m_closeOver = false;
+    bool m_endingBySignal = false;
+    bool m_lostChanges = false;
+};
+
+#endif // SESSION_H

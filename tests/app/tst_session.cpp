@@ -1,0 +1,415 @@
+// The session's owner: when the record files are read and written, and what
+// the end of the session comes to, for the window's close, a signal and a
+// process that ends with the window open.
+
+#include "recordset.h"
+#include "session.h"
+#include "sessionendsaver.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QStringList jobLines = {
+    QStringLiteral("가수,무대,10,10,10,10,10"),
+    QStringLiteral("연기,주연,5,70,5,5,5"),
+};
+const QStringList idolLines = {
+    QStringLiteral("하나,가수,40,55,70,54.4,60"),
+    QStringLiteral("두리,연기,61,59,60,70,0"),
+};
+
+// Files as another program leaves them: lines ended by LF alone, so that a
+// save writes them anew in the program's form (CR LF).
+const QByteArray statGiven = recordBytes(jobLines, "\n");
+const QByteArray idolGiven = recordBytes(idolLines, "\n");
+const QByteArray statWritten = recordBytes(jobLines);
+const QByteArray idolWritten = recordBytes(idolLines);
+
+// How a box of the close is answered.
+enum class Answer { CloseUnsaved, RetryAfterFix, SignalWhileOpen, SignalAfterFix };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensOnce();
+    void closeSavesOnce();
+    void closeOfABrokenSave_data();
+    void closeOfABrokenSave();
+    void closeBySignalAsksNothing();
+    void loadWarningOnceAtFirstShow();
+    void endWithoutWindow_data();
+    void endWithoutWindow();
+    void processEndSaves_data();
+    void processEndSaves();
+
+private:
+    QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+    bool writeGiven() const
+    {
+        return writeFile(path("stat.ini"), statGiven) && writeFile(path("idol.ini"), idolGiven);
+    }
+    void refuseEveryByte();
+    void allowBytes();
+    // Calls answer with each box that opens, until the test ends.
+    void watchBoxes(std::function<void(QMessageBox *)> answer);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    rlimit m_fileSizeLimit = {};
+    void (*m_oldXfsz)(int) = SIG_DFL;
+    bool m_limitLowered = false;
+    QTimer m_boxWatch;
+    std::function<void(QMessageBox *)> m_answer;
+    QList<QMessageBox *> m_seen;
+};
+
+void TestSession::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_answer = nullptr;
+    m_seen.clear();
+    m_boxWatch.setInterval(10);
+    m_boxWatch.disconnect();
+    connect(&m_boxWatch, &QTimer::timeout, this, [this] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || m_seen.contains(box) || !m_answer)
+            return;
+        m_seen.append(box);
+        m_answer(box);
+    });
+}
+
+void TestSession::cleanup()
+{
+    m_boxWatch.stop();
+    allowBytes();
+    m_dir.reset();
+}
+
+// A file size limit of zero refuses every byte, as a full disk does, even
+// for root; the signal it raises would end the test.
+void TestSession::refuseEveryByte()
+{
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &m_fileSizeLimit) == 0);
+    m_oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = m_fileSizeLimit;
+    none.rlim_cur = 0;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &none) == 0);
+    m_limitLowered = true;
+}
+
+void TestSession::allowBytes()
+{
+    if (!m_limitLowered)
+        return;
+    ::setrlimit(RLIMIT_FSIZE, &m_fileSizeLimit);
+    std::signal(SIGXFSZ, m_oldXfsz);
+    m_limitLowered = false;
+}
+
+void TestSession::watchBoxes(std::function<void(QMessageBox *)> answer)
+{
+    m_answer = std::move(answer);
+    m_boxWatch.start();
+}
+
+void TestSession::opensOnce()
+{
+    QVERIFY(writeGiven());
+    RecordSet records(m_dir->path());
+    Session session(records);
+    session.open(nullptr);
+    QCOMPARE(records.idols().count(), qsizetype(idolLines.size()));
+    // A second open, as from a second window, keeps the rows read.
+    QVERIFY(writeFile(path("idol.ini"), recordBytes({idolLines.first()})));
+    session.open(nullptr);
+    QCOMPARE(records.idols().count(), qsizetype(idolLines.size()));
+}
+
+void TestSession::closeSavesOnce()
+{
+    QVERIFY(writeGiven());
+    RecordSet records(m_dir->path());
+    Session session(records);
+    QWidget window;
+    session.open(&window);
+    session.windowClosing();
+    QCOMPARE(readFile(path("idol.ini")), idolWritten);
+    QCOMPARE(readFile(path("stat.ini")), statWritten);
+    QVERIFY(!session.lostChanges());
+    QCOMPARE(session.exitStatus(0), 0);
+
+    // Another program's file after the close: neither a second close nor the
+    // process's end writes over it.
+    QVERIFY(writeGiven());
+    session.windowClosing();
+    QCOMPARE(session.endWithoutWindow(), Session::EndWithoutWindow::NothingToSave);
+    QCOMPARE(readFile(path("idol.ini")), idolGiven);
+    QCOMPARE(readFile(path("stat.ini")), statGiven);
+}
+
+void TestSession::closeOfABrokenSave_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("lost");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("closed unsaved by choice: old files kept, nothing counted lost")
+        << Answer::CloseUnsaved << false << false << 1;
+    QTest::newRow("retried once there is room: saved") << Answer::RetryAfterFix << true << false << 1;
+    QTest::newRow("signal takes the box away: tried once more, lost")
+        << Answer::SignalWhileOpen << false << true << 1;
+    QTest::newRow("signal after the fix: tried once more, saved") << Answer::SignalAfterFix << true << false << 1;
+}
+
+void TestSession::closeOfABrokenSave()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, lost);
+    QFETCH(int, boxes);
+
+    QVERIFY(writeGiven());
+    RecordSet records(m_dir->path());
+    Session session(records);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("StarLoom"));
+    session.open(&window);
+    window.show();
+
+    QStringList buttons;
+    watchBoxes([&](QMessageBox *box) {
+        QCOMPARE(box->windowTitle(), window.windowTitle());
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        switch (answer) {
+        case Answer::CloseUnsaved:
+            box->escapeButton()->click();
+            break;
+        case Answer::RetryAfterFix:
+            allowBytes();
+            box->defaultButton()->click();
+            break;
+        case Answer::SignalAfterFix:
+            allowBytes();
+            Q_FALLTHROUGH();
+        case Answer::SignalWhileOpen:
+            // As SignalCloser does: the session hears first, then the box is
+            // dismissed.
+            session.endBySignal();
+            box->close();
+            break;
+        }
+    });
+    refuseEveryByte();
+    QVERIFY(!QTest::currentTestFailed());
+    session.windowClosing();
+    allowBytes();
+
+    QCOMPARE(m_seen.size(), boxes);
+    QCOMPARE(buttons, (QStringList{QStringLiteral("다시 시도(&R)"), QStringLiteral("저장하지 않고 닫기(&C)")}));
+    QCOMPARE(readFile(path("idol.ini")), saved ? idolWritten : idolGiven);
+    QCOMPARE(readFile(path("stat.ini")), saved ? statWritten : statGiven);
+    QCOMPARE(session.lostChanges(), lost);
+    QCOMPARE(session.exitStatus(0), lost ? 1 : 0);
+    // The close is over: the process's end has nothing left to do.
+    QCOMPARE(session.endWithoutWindow(), Session::EndWithoutWindow::NothingToSave);
+    QCOMPARE(readFile(path("idol.ini")), saved ? idolWritten : idolGiven);
+}
+
+void TestSession::closeBySignalAsksNothing()
+{
+    QVERIFY(writeGiven());
+    RecordSet records(m_dir->path());
+    Session session(records);
+    QWidget window;
+    session.open(&window);
+    window.show();
+    watchBoxes([](QMessageBox *box) { box->close(); });
+
+    // The window's close is queued, so that a box open now ends first.
+    struct Closing : QObject
+    {
+        Session *session;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Close)
+                session->windowClosing();
+            return false;
+        }
+    } closing;
+    closing.session = &session;
+    window.installEventFilter(&closing);
+    refuseEveryByte();
+    session.endBySignal();
+    QVERIFY(window.isVisible());
+    QTRY_VERIFY(!window.isVisible());
+    allowBytes();
+
+    QVERIFY(m_seen.isEmpty());
+    QVERIFY(session.lostChanges());
+    QCOMPARE(session.exitStatus(0), 1);
+    QCOMPARE(readFile(path("idol.ini")), idolGiven);
+}
+
+void TestSession::loadWarningOnceAtFirstShow()
+{
+    // No job file: the start says so.
+    QVERIFY(writeFile(path("idol.ini"), idolWritten));
+    RecordSet records(m_dir->path());
+    Session session(records);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("StarLoom"));
+    session.open(&window);
+    QString text;
+    watchBoxes([&](QMessageBox *box) {
+        text = box->text();
+        QCOMPARE(box->windowTitle(), window.windowTitle());
+        box->accept();
+    });
+    window.show();
+    session.windowShown();
+    // After the window is drawn, not inside its show.
+    QVERIFY(m_seen.isEmpty());
+    QTRY_COMPARE(m_seen.size(), 1);
+    QVERIFY2(text.contains(QStringLiteral("stat.ini")), qPrintable(text));
+    window.hide();
+    window.show();
+    session.windowShown();
+    QTest::qWait(100);
+    QCOMPARE(m_seen.size(), 1);
+}
+
+void TestSession::endWithoutWindow_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("room");
+    QTest::addColumn<Session::EndWithoutWindow>("outcome");
+    QTest::newRow("never opened: no file touched") << false << true << Session::EndWithoutWindow::NothingToSave;
+    QTest::newRow("open window: saved") << true << true << Session::EndWithoutWindow::Saved;
+    QTest::newRow("open window, no room: old files kept, changes lost")
+        << true << false << Session::EndWithoutWindow::NotSaved;
+}
+
+void TestSession::endWithoutWindow()
+{
+    QFETCH(bool, opened);
+    QFETCH(bool, room);
+    QFETCH(Session::EndWithoutWindow, outcome);
+
+    QVERIFY(writeGiven());
+    RecordSet records(m_dir->path());
+    Session session(records);
+    if (opened)
+        session.open(nullptr);
+    if (!room)
+        refuseEveryByte();
+    QCOMPARE(session.endWithoutWindow(), outcome);
+    allowBytes();
+    const bool saved = outcome == Session::EndWithoutWindow::Saved;
+    QCOMPARE(readFile(path("idol.ini")), saved ? idolWritten : idolGiven);
+    QCOMPARE(session.lostChanges(), outcome == Session::EndWithoutWindow::NotSaved);
+    // Once only.
+    QCOMPARE(session.endWithoutWindow(), Session::EndWithoutWindow::NothingToSave);
+}
+
+void TestSession::processEndSaves_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("said");
+    const QString lostDisplay = QStringLiteral("화면과의 연결이 끊겨");
+    QTest::newRow("exit with the window open: saved and said") << QStringLiteral("exit") << true
+                                                             << lostDisplay + QStringLiteral(" 창을 닫지 못하고 끝납니다. 파일은 저장했습니다.");
+    QTest::newRow("exit with no room: the old files said to be kept")
+        << QStringLiteral("exit without room") << false << QStringLiteral("이전 파일은 그대로 남아 있습니다.");
+    QTest::newRow("exit after the close: the close's save alone") << QStringLiteral("exit after close") << true
+                                                                 << QString();
+    QTest::newRow("saver taken down: the end does nothing") << QStringLiteral("exit after saver") << false
+                                                           << QString();
+}
+
+// In a child process, which ends through exit() as Qt's X11 plugin ends it
+// when the display is gone.
+void TestSession::processEndSaves()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, saved);
+    QFETCH(QString, said);
+
+    QVERIFY(writeGiven());
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::close(pipeEnds[0]);
+        // Alive when the exit handlers run, as main()'s objects are when
+        // the display goes during the event loop.
+        auto *records = new RecordSet(m_dir->path());
+        auto *session = new Session(*records);
+        session->open(nullptr);
+        if (ending == QLatin1String("exit without room"))
+            refuseEveryByte();
+        if (ending == QLatin1String("exit after saver")) {
+            SessionEndSaver saver(*session);
+        } else {
+            new SessionEndSaver(*session);
+            if (ending == QLatin1String("exit after close")) {
+                session->windowClosing();
+                // Another program's file: the end must not write over it.
+                writeGiven();
+            }
+        }
+        std::exit(1);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+
+    const QString text = QString::fromUtf8(output);
+    if (said.isEmpty())
+        QVERIFY2(!text.contains(QStringLiteral("화면과의 연결이 끊겨")), qPrintable(text));
+    else
+        QVERIFY2(text.contains(said), qPrintable(text));
+    const bool closed = ending == QLatin1String("exit after close");
+    QCOMPARE(readFile(path("idol.ini")), saved && !closed ? idolWritten : idolGiven);
+    QCOMPARE(readFile(path("stat.ini")), saved && !closed ? statWritten : statGiven);
+}
+
+QTEST_MAIN(TestSession)
+#include "tst_session.moc"
