@@ -405,7 +405,7 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
     const qsizetype m = 1 + qsizetype(pick) * 7 % count;
     decodeAs(line.utf8, line.fields[1], o.text);
     decodeAs(lines[size_t(m - 1)].utf8, lines[size_t(m - 1)].fields[1], o.other);
-    if (table.fieldEquals(n, 2, table.key(m, 2)) != (o.text == o.other))
+    if (table.fieldIs(n, 2, table.field(m, 2)) != (o.text == o.other))
         fail("two categories compared wrong", input, line.bytes);
 }
 
