@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QString>
 #include <QWidget>
 
@@ -47,6 +49,16 @@ SessionEndSaver::SessionEndSaver(QWidget *window, std::function<bool()> save)
     static const bool registered = std::atexit(saveAtExit) == 0;
     Q_UNUSED(registered);
     window->installEventFilter(this);
+#ifdef Q_OS_WIN
+    // Logoff and shutdown: WM_QUERYENDSESSION reaches the application as a
+    // commit-data request, and the process may be ended at any moment after
+    // it is answered. The files are saved now; the save stays due, since a
+    // program that refuses the end keeps the session, and this one with it.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) {
+        if (pendingSave())
+            pendingSave()();
+    });
+#endif
 }
 
 SessionEndSaver::~SessionEndSaver()

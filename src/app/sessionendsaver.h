@@ -13,7 +13,9 @@ class QWidget;
 // or the desktop session ended). The save runs from an exit handler, before
 // the static objects are taken down, and touches no widget. Once the
 // window's own close has begun, the window saves and this does nothing, so
-// the files are written once.
+// the files are written once. On Windows the files are saved as well when
+// the desktop session ends (logoff, shutdown), before the system may end
+// the process.
 class SessionEndSaver : public QObject
 {
     Q_OBJECT

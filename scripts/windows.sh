@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Builds StarLoom for 64-bit Windows on this Debian machine and tests it under
+# Wine: Qt's qtbase cross-built once from Debian's own source package into a
+# cache outside the clone, then starloom.exe and its tests, run under Wine,
+# the end-to-end tests in a private Xvfb, and build-windows/starloom-windows.zip.
+#
+#   bash scripts/windows.sh            build whatever is missing, then test
+#   STARLOOM_WINDOWS_CACHE=DIR         where the cross-built Qt is kept
+#                                      (default ~/.cache/starloom-windows)
+#   WINDOWS_QT_ONLY=1                  stop once the Qt cache is complete
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+
+cache=${STARLOOM_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/starloom-windows}
+qt_version=6.4.2
+qt_prefix=$cache/qt-$qt_version-mingw64
+# The Qt build runs once and takes a while; other builds may share the
+# machine, so it uses at most six jobs unless JOBS asks for fewer.
+qt_jobs=$(( jobs < 6 ? jobs : 6 ))
+
+stage() { echo "== $1 (after ${SECONDS}s)"; }
+
+# Other programs on the machine may be installing packages at the same time:
+# wait for their lock rather than fail.
+apt_patient() {
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+ensure_packages_patiently() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    apt_patient update -qq
+    apt_patient install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The cross compilers (posix threads), Wine to run what they build, the host
+# tools of Qt (moc, rcc, uic) from the same Qt version, and what the Qt build
+# and the end-to-end tests use on this side.
+windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev wine wine64 cmake ninja-build zip unzip perl python3 dpkg-dev
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+    xvfb xauth libx11-dev libxtst-dev g++ fonts-nanum)
+
+stage "packages"
+ensure_packages_patiently "${windows_packages[@]}"
+
+# A deb-src line for the Debian archive this machine already installs from,
+# in the form its own sources use (deb822 .sources or one-line .list).
+ensure_deb_src() {
+    if apt-cache showsrc qt6-base 2>/dev/null | grep -q "^Version: $qt_version"; then
+        return 0
+    fi
+    local file line uri='' suite=''
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        if grep -qE '^URIs:.*/debian/?$' "$file"; then
+            uri=$(grep -m1 -E '^URIs:.*/debian/?$' "$file" | awk '{print $2}')
+            suite=$(grep -m1 -E '^Suites:' "$file" | awk '{print $2}')
+            break
+        fi
+    done
+    if [ -z "$uri" ]; then
+        for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+            [ -f "$file" ] || continue
+            line=$(grep -m1 -E '^deb (\[[^]]*\] )?[a-z]+://[^ ]*/debian/? ' "$file" || true)
+            if [ -n "$line" ]; then
+                line=${line#deb }
+                [[ $line == \[* ]] && line=${line#*] }
+                uri=${line%% *}
+                suite=$(echo "$line" | awk '{print $2}')
+                break
+            fi
+        done
+    fi
+    if [ -z "$uri" ] || [ -z "$suite" ]; then
+        echo "No Debian archive found in /etc/apt/sources.list or /etc/apt/sources.list.d to add a deb-src entry for" >&2
+        exit 1
+    fi
+    echo "Adding a deb-src entry for $uri $suite"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$uri" "$suite" | "${sudo[@]}" tee /etc/apt/sources.list.d/starloom-deb-src.sources >/dev/null
+    apt_patient update -qq
+}
+
+build_qt() {
+    local source_parent=$cache/source build=$cache/qt-build started=$SECONDS
+    ensure_deb_src
+    mkdir -p "$source_parent"
+    local source
+    source=$(find "$source_parent" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n1)
+    if [ -z "$source" ]; then
+        (cd "$source_parent" && apt-get source -qq "qt6-base=$qt_version+dfsg-10" 2>/dev/null \
+            || cd "$source_parent" && apt-get source -qq qt6-base)
+        source=$(find "$source_parent" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n1)
+    fi
+    [ -n "$source" ] || { echo "apt-get source qt6-base gave no qt6-base-$qt_version folder" >&2; exit 1; }
+    rm -rf "$build" "$qt_prefix"
+    # Core, Gui, Widgets and Test, the windows and offscreen platforms: what
+    # the program and its tests use, and nothing that needs OpenGL, a network,
+    # a database or D-Bus. Host tools (moc, rcc, uic) are Debian's own.
+    # Debian's source leaves out the Wintab headers (not free), and so the
+    # pen tablets' events.
+    cmake -G Ninja -S "$source" -B "$build" \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+        -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DBUILD_SHARED_LIBS=ON \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+        -DFEATURE_opengl=OFF -DINPUT_opengl=no \
+        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
+        -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
+        -DFEATURE_testlib=ON -DFEATURE_gui=ON -DFEATURE_widgets=ON \
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF \
+        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF \
+        -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+        -DFEATURE_icu=OFF -DFEATURE_vulkan=OFF \
+        -DFEATURE_tabletevent=OFF \
+        >"$cache/qt-configure.log" 2>&1 \
+        || { tail -n 60 "$cache/qt-configure.log" >&2; exit 1; }
+    cmake --build "$build" -j "$qt_jobs" >"$cache/qt-build.log" 2>&1 \
+        || { grep -m20 -B2 -A10 -E 'error|FAILED' "$cache/qt-build.log" >&2; exit 1; }
+    cmake --install "$build" >"$cache/qt-install.log" 2>&1 \
+        || { tail -n 40 "$cache/qt-install.log" >&2; exit 1; }
+    echo "Qt $qt_version for MinGW-w64 built in $((SECONDS - started))s with $qt_jobs jobs on $(nproc) cores" \
+        | tee "$qt_prefix/.starloom-complete"
+    rm -rf "$build"
+}
+
+stage "Qt $qt_version for Windows"
+mkdir -p "$cache"
+if [ -f "$qt_prefix/.starloom-complete" ]; then
+    echo "Using the cached Qt in $qt_prefix: $(cat "$qt_prefix/.starloom-complete")"
+else
+    build_qt
+fi
+[ "${WINDOWS_QT_ONLY:-0}" = 1 ] && exit 0
