@@ -8,6 +8,9 @@
 #   STARLOOM_WINDOWS_CACHE=DIR         where the cross-built Qt is kept
 #                                      (default ~/.cache/starloom-windows)
 #   WINDOWS_QT_ONLY=1                  stop once the Qt cache is complete
+#   bash scripts/windows.sh --ci       as CI runs it: Qt is built only on a
+#                                      machine of 8 cores or more; with fewer
+#                                      the Windows part runs only from a cache
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -45,7 +48,13 @@ ensure_packages_patiently() {
 windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev wine wine64 cmake ninja-build zip unzip perl python3 dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-    xvfb xauth libx11-dev libxtst-dev g++ fonts-nanum)
+    xvfb xauth libx11-dev libxtst-dev g++ fonts-nanum fonts-noto-cjk fonts-dejavu-core)
+
+if [ "${1:-}" = --ci ] && [ ! -f "$qt_prefix/.starloom-complete" ] && [ "$(nproc)" -lt 8 ]; then
+    echo "Windows build SKIPPED: no cached Qt for MinGW-w64 in $qt_prefix, and building it needs a machine of"
+    echo "8 cores or more to fit in CI's time (this one has $(nproc)). Run bash scripts/windows.sh by hand to build it."
+    exit 0
+fi
 
 stage "packages"
 ensure_packages_patiently "${windows_packages[@]}"
@@ -144,3 +153,107 @@ else
     build_qt
 fi
 [ "${WINDOWS_QT_ONLY:-0}" = 1 ] && exit 0
+
+stage "StarLoom for Windows"
+build=build-windows
+mingw_runtime=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+# Qt's toolchain file loads ours from this clone, wherever the cached Qt was
+# built from.
+cmake -G Ninja -S . -B "$build" \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="bash;$PWD/scripts/wine-run.sh" \
+    >"$build.configure.log" 2>&1 || { tail -n 40 "$build.configure.log" >&2; exit 1; }
+cmake --build "$build" -j "$jobs"
+
+# Wine in a prefix of its own, made anew for every run: nothing of the
+# user's own Wine is touched, and no earlier run's files are found.
+# Windows's system font, 맑은 고딕, is led to a Hangul font of this machine.
+work=$(mktemp -d "${TMPDIR:-/tmp}/starloom-windows.XXXXXX")
+export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko installers: the program needs neither, and there is no
+# network to fetch them.
+export WINEDLLOVERRIDES='mscoree,mshtml='
+windows_path() { echo "Z:${1//\//\\}"; }
+WINEPATH="$(windows_path "$qt_prefix/bin")"
+for folder in "${mingw_runtime[@]}"; do
+    WINEPATH+=";$(windows_path "$folder")"
+done
+export WINEPATH
+. scripts/xvfb.sh
+cleanup() {
+    stop_xvfb
+    wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb "$work" 1024x768x24
+wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Malgun Gothic' /t REG_SZ /d NanumGothic /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '맑은 고딕' /t REG_SZ /d NanumGothic /f >/dev/null 2>&1
+wineserver -w
+
+stage "tests under Wine"
+# The offscreen platform of the widget tests reads its fonts from one
+# folder: the fonts their configurations name (Noto Sans CJK KR, NanumGothic,
+# DejaVu Sans), from this machine.
+mkdir -p "$work/fonts"
+ln -s /usr/share/fonts/truetype/nanum/NanumGothic*.ttf /usr/share/fonts/opentype/noto/NotoSansCJK-*.ttc \
+    /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf "$work/fonts/"
+export QT_QPA_FONTDIR
+QT_QPA_FONTDIR=$(windows_path "$work/fonts")
+# Qt's Korean texts where the tests' Qt looks for them.
+mkdir -p "$qt_prefix/translations"
+cp /usr/share/qt6/translations/qtbase_ko.qm "$qt_prefix/translations/"
+(cd "$build" && ctest --output-on-failure -j "$jobs")
+
+stage "the zip"
+# One folder, unpacked anywhere and started with a double click: the
+# program, the Qt and MinGW libraries it loads, the windows platform and the
+# native style, Qt's Korean texts, and the sample record files.
+package=$build/StarLoom
+rm -rf "$package" "$build/starloom-windows.zip"
+mkdir -p "$package/platforms" "$package/styles" "$package/translations"
+cp "$(find "$build" -maxdepth 3 -name starloom.exe -print -quit)" "$package/"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$package/platforms/"
+cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$package/styles/"
+cp /usr/share/qt6/translations/qtbase_ko.qm "$package/translations/"
+cp sample/idol.ini sample/stat.ini "$package/"
+# Qt finds its plugins and translations beside the program, not where it
+# was built.
+printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$package/qt.conf"
+# The libraries the program and its plugins load, and theirs in turn, found
+# among Qt's and MinGW's; the system's own are on every Windows.
+copy_needed() {
+    local file dll found folder
+    for file in "$@"; do
+        for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+            [ -e "$package/$dll" ] && continue
+            found=''
+            for folder in "$qt_prefix/bin" "${mingw_runtime[@]}"; do
+                if [ -e "$folder/$dll" ]; then found=$folder/$dll; break; fi
+            done
+            [ -n "$found" ] || continue
+            cp "$found" "$package/"
+            copy_needed "$package/$dll"
+        done
+    done
+}
+copy_needed "$package/starloom.exe" "$package/platforms/qwindows.dll" "$package/styles/qwindowsvistastyle.dll"
+x86_64-w64-mingw32-strip --strip-unneeded "$package"/*.exe "$package"/*.dll "$package"/*/*.dll
+(cd "$build" && zip -qr -9 starloom-windows.zip StarLoom)
+echo "$build/starloom-windows.zip: $(stat -c %s "$build/starloom-windows.zip") bytes"
+unzip -l "$build/starloom-windows.zip"
+
+stage "end-to-end under Wine"
+# The unpacked zip, as a player has it; xwin drives the windows through X.
+cmake -S . -B "$build-host" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build-host.configure.log" 2>&1 \
+    || { tail -n 40 "$build-host.configure.log" >&2; exit 1; }
+cmake --build "$build-host" -j "$jobs" --target xwin
+for scenario in add_idol_saves_cp949 second_start_one_window; do
+    bash tests/e2e/wine_e2e.sh "$scenario" "$build/starloom-windows.zip" "$build-host/tests/e2e/xwin" \
+        tests/e2e/fixtures "$work"
+done
+
+stage "all passed"

@@ -362,6 +362,11 @@ Swap swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &
     if ((*error = temp.fill(bytes)))
         return Swap::Failed;
     temp.close();
+    // The old file's hidden and system marks go on the new one. ReplaceFileW
+    // keeps them on Windows; Wine's does not, nor does the move below.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (read.mode & kept)
+        ::SetFileAttributesW(wide(temp.path()).c_str(), DWORD(read.mode & kept));
 
     {
         // Without FILE_SHARE_WRITE this fails while another program has the
@@ -394,15 +399,15 @@ Swap swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &
     default:
         break;
     }
-    if (code == ERROR_ACCESS_DENIED || code == ERROR_UNABLE_TO_MERGE_DATA || keepsSecurity(folderOf(target))) {
+    if (code == ERROR_ACCESS_DENIED || keepsSecurity(folderOf(target))) {
         // The file's security or attributes could not be put on a new file:
         // it is written where it is.
         *error = windowsError(code);
         return Swap::CannotKeep;
     }
     // A file system without ReplaceFileW and without security descriptors
-    // (FAT on a memory stick): the attributes are all there is to keep.
-    ::SetFileAttributesW(wide(temp.path()).c_str(), read.mode ? DWORD(read.mode) : FILE_ATTRIBUTE_NORMAL);
+    // (FAT on a memory stick): the attributes, set above, are all there is
+    // to keep.
     if (!::MoveFileExW(wide(temp.path()).c_str(), wide(target).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         *error = lastError();
