@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -16,14 +15,15 @@
 // hidden file in the folder, ".starloom.lock". Every path to the folder, a
 // mapped drive or a share from another machine, meets the same lock, and it
 // ends with the process that holds it: the file that stays behind is never
-// a stale lock.
+// a stale lock. Paths are UTF-8 here, as everywhere on the Windows side of
+// the seam.
 namespace {
 
 constexpr wchar_t lockName[] = L".starloom.lock";
 
 std::wstring wide(const QByteArray &path)
 {
-    return QDir::toNativeSeparators(QFile::decodeName(path)).toStdWString();
+    return QDir::toNativeSeparators(QString::fromUtf8(path)).toStdWString();
 }
 
 int errnoOf(DWORD code)
@@ -42,7 +42,7 @@ int errnoOf(DWORD code)
 
 QString runtimeLockPathFor(const QByteArray &folder)
 {
-    const QByteArray key = QDir(QFile::decodeName(folder)).canonicalPath().toCaseFolded().toUtf8();
+    const QByteArray key = QDir(QString::fromUtf8(folder)).canonicalPath().toCaseFolded().toUtf8();
     const QByteArray hash = QCryptographicHash::hash(key.isEmpty() ? folder : key, QCryptographicHash::Sha1).toHex();
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
@@ -53,7 +53,7 @@ QString runtimeLockPathFor(const QByteArray &folder)
 } // namespace
 
 FolderLock::FolderLock(const QString &folder)
-    : FolderLock(QFile::encodeName(folder))
+    : FolderLock(folder.toUtf8())
 {
 }
 

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 #include <vector>
 
@@ -26,21 +25,23 @@ QByteArray ofProgram(const char *)
             else if (file.startsWith(QLatin1String("//?/")))
                 file = file.mid(4);
             const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+            // UTF-8, not QFile::encodeName: that is the ANSI code page on
+            // Windows, which cannot hold every name.
             if (slash > 0)
-                return QFile::encodeName(slash == 2 && file.at(1) == QLatin1Char(':') ? file.left(3) : file.left(slash));
+                return (slash == 2 && file.at(1) == QLatin1Char(':') ? file.left(3) : file.left(slash)).toUtf8();
             break;
         }
         path.resize(path.size() * 2);
     }
     if (QCoreApplication::instance())
-        return QFile::encodeName(QCoreApplication::applicationDirPath());
+        return QCoreApplication::applicationDirPath().toUtf8();
     return {};
 }
 
 QString displayName(const QByteArray &path)
 {
     // Windows paths are always Unicode: the bytes are UTF-8 made from them.
-    return QDir::toNativeSeparators(QFile::decodeName(path));
+    return QDir::toNativeSeparators(QString::fromUtf8(path));
 }
 
 } // namespace FolderPath

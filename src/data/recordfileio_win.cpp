@@ -14,9 +14,10 @@
 
 #include <windows.h>
 
-// Paths arrive as UTF-8 with forward slashes (QFile::encodeName on Windows)
-// and reach the system through its wide-character calls, so a folder named
-// in any script works whatever the system's code page.
+// Paths are UTF-8 on this side of the seam (FolderPath::ofProgram makes
+// them so; QFile::encodeName would give the ANSI code page) and reach the
+// system through its wide-character calls, so a folder named in any script
+// works whatever the system's code page.
 namespace RecordFileIO {
 
 namespace {

@@ -43,9 +43,15 @@ private slots:
 
 namespace {
 
+// A path as the seam takes it: the system's bytes on Linux, UTF-8 on
+// Windows, whose ANSI code page cannot hold every name.
 QByteArray path8(const QString &path)
 {
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
     return QFile::encodeName(path);
+#endif
 }
 
 } // namespace
@@ -170,7 +176,7 @@ void TestFileSeam::folderLockHeldOnce()
 void TestFileSeam::programFolder()
 {
     const QByteArray folder = FolderPath::ofProgram(nullptr);
-    QCOMPARE(QFile::decodeName(folder), QCoreApplication::applicationDirPath());
+    QCOMPARE(folder, path8(QCoreApplication::applicationDirPath()));
 }
 
 #ifdef Q_OS_WIN

@@ -77,7 +77,9 @@ case $scenario in
 add_idol_saves_cp949)
     # An idol added through the edit panel and a close by the window
     # manager (WM_DELETE_WINDOW) leave idol.ini with the loaded rows and
-    # the new one, in code page 949 with CR LF.
+    # the new one, in code page 949 with CR LF. The Hangul is the loaded
+    # rows': Wine's X11 keyboard takes no Hangul keysyms from XTEST, so the
+    # new name is typed in Latin letters.
     start_app
     window=$(window_titled)
     sleep 1
@@ -87,7 +89,7 @@ add_idol_saves_cp949)
     click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
     [ "$("$xwin" size "$window")" != "$browse" ] || fail "아이돌 추가 opened no edit panel"
     click_control "$window" 32 240 73 18          # txtName
-    "$xwin" type '새별'
+    "$xwin" type 'Saebyeol'
     for i in 0 1 2 3 4; do
         click_control "$window" $((136 + 72 * i)) 240 57 18   # txtStat(i)
         "$xwin" type "$((i + 1))$((i + 1))"
@@ -102,10 +104,10 @@ add_idol_saves_cp949)
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "ended with code $status"
     cp "$fixtures/idol.saved" "$work/idol.expected"
-    printf '%s,MC,11,22,33,44,55\r\n' '새별' | iconv -f UTF-8 -t CP949 >>"$work/idol.expected"
+    printf 'Saebyeol,MC,11,22,33,44,55\r\n' >>"$work/idol.expected"
     if ! cmp "$folder/StarLoom/idol.ini" "$work/idol.expected"; then
         iconv -f CP949 -t UTF-8 "$folder/StarLoom/idol.ini" | cat -A >&2 || true
-        fail "idol.ini does not hold the loaded rows and then 새별"
+        fail "idol.ini does not hold the loaded rows and then Saebyeol"
     fi
     cmp "$folder/StarLoom/stat.ini" "$fixtures/stat.saved" || fail "stat.ini differs from stat.saved"
     ;;
