@@ -65,13 +65,13 @@ FolderLock::FolderLock(const QByteArray &folderPath)
 FolderLock::~FolderLock()
 {
     // Closing the handle ends its lock.
-    if (m_fd >= 0)
-        ::CloseHandle(reinterpret_cast<HANDLE>(quintptr(m_fd)));
+    if (m_handle)
+        ::CloseHandle(m_handle);
 }
 
 FolderLock::Result FolderLock::tryLock()
 {
-    if (m_fd >= 0)
+    if (m_handle)
         return {Status::Locked, m_folder, 0};
     if (m_runtimeLock && m_runtimeLock->isLocked())
         return {Status::Locked, m_runtimePath, 0, true};
@@ -103,7 +103,7 @@ FolderLock::Result FolderLock::tryLock()
             return {Status::HeldByAnother, m_folder, 0};
         return tryRuntimeLock();
     }
-    m_fd = int(reinterpret_cast<quintptr>(file));
+    m_handle = file;
     return {Status::Locked, m_folder, 0};
 }
 
