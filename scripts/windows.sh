@@ -194,8 +194,11 @@ wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Malgun Gothic' /t REG_SZ /d NanumGothic /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '맑은 고딕' /t REG_SZ /d NanumGothic /f >/dev/null 2>&1
 wineserver -w
-
-stage "tests under Wine"
+# One Wine server and its services for the whole run, rather than ones
+# started by whichever of the parallel tests comes first; started here with
+# no output, so that no test's output stays open in them.
+wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1
 # The offscreen platform of the widget tests reads its fonts from one
 # folder: the fonts their configurations name (Noto Sans CJK KR, NanumGothic,
 # DejaVu Sans), from this machine.
@@ -204,6 +207,7 @@ ln -s /usr/share/fonts/truetype/nanum/NanumGothic*.ttf /usr/share/fonts/opentype
     /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf "$work/fonts/"
 export QT_QPA_FONTDIR
 QT_QPA_FONTDIR=$(windows_path "$work/fonts")
+stage "tests under Wine"
 # Qt's Korean texts where the tests' Qt looks for them.
 mkdir -p "$qt_prefix/translations"
 cp /usr/share/qt6/translations/qtbase_ko.qm "$qt_prefix/translations/"

@@ -7,7 +7,8 @@
 # to standard output, as with a console. WINEPREFIX and WINEPATH come from
 # scripts/windows.sh.
 set -euo pipefail
-program=$(winepath -w "$1" 2>/dev/null)
+# Wine's Z: drive is the root of this machine.
+program=Z:${1//\//\\}
 shift
 sets='set QT_FORCE_STDERR_LOGGING=1&& '
 while IFS= read -r name; do

@@ -120,9 +120,19 @@ second_start_one_window)
     first_window=$(window_titled)
     sleep 1
     main_size=$("$xwin" size "$first_window")
+    # Another window over the first: the second start's knock brings the
+    # first to the front.
+    "$xwin" cover >"$work/cover" &
+    app_pids+=("$!")
+    for _ in $(seq 100); do [ -s "$work/cover" ] && break; sleep 0.05; done
+    cover_window=$(head -n1 "$work/cover")
+    [ -n "$cover_window" ] || fail "no cover window"
+    "$xwin" above "$cover_window" "$first_window" 2>/dev/null || fail "the cover window is not above the first"
     start_app
     second=$app_pid
     box=$(window_titled "$first_window")
+    sleep 1
+    "$xwin" above "$first_window" "$cover_window" || fail "the second start did not bring the first window to the front"
     [ "$("$xwin" size "$box")" != "$main_size" ] || fail "the second start opened a main window"
     "$xwin" close "$box"
     wait_exit "$second"
