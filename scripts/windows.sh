@@ -106,8 +106,10 @@ build_qt() {
     local source
     source=$(find "$source_parent" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n1)
     if [ -z "$source" ]; then
-        (cd "$source_parent" && apt-get source -qq "qt6-base=$qt_version+dfsg-10" 2>/dev/null \
-            || cd "$source_parent" && apt-get source -qq qt6-base)
+        # The version of the host tools, where the archive still has it.
+        (cd "$source_parent" \
+            && { apt-get source -qq "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)" 2>/dev/null \
+                 || apt-get source -qq qt6-base; })
         source=$(find "$source_parent" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n1)
     fi
     [ -n "$source" ] || { echo "apt-get source qt6-base gave no qt6-base-$qt_version folder" >&2; exit 1; }
@@ -260,7 +262,7 @@ stage "end-to-end under Wine"
 cmake -S . -B "$build-host" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build-host/configure.log" 2>&1 \
     || { tail -n 40 "$build-host/configure.log" >&2; exit 1; }
 cmake --build "$build-host" -j "$jobs" --target xwin
-for scenario in add_idol_saves_cp949 second_start_one_window; do
+for scenario in add_idol_saves_cp949 second_start_one_window session_end_saves; do
     bash tests/e2e/wine_e2e.sh "$scenario" "$PWD/$build/starloom-windows.zip" "$PWD/$build-host/tests/e2e/xwin" \
         "$PWD/tests/e2e/fixtures" "$work"
 done

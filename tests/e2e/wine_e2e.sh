@@ -145,6 +145,18 @@ second_start_one_window)
     [ "$status" -eq 0 ] || fail "the first program ended with code $status"
     cmp "$folder/StarLoom/idol.ini" "$fixtures/idol.saved" || fail "idol.ini differs from idol.saved"
     ;;
+session_end_saves)
+    # Logoff or shutdown: Windows asks every window (WM_QUERYENDSESSION),
+    # then may end the process at once; wineboot --end-session does the
+    # same. The session's files are saved by then.
+    start_app
+    window=$(window_titled)
+    sleep 1
+    wineboot --end-session >>"$work/$scenario.log" 2>&1 || fail "wineboot --end-session failed"
+    wait_exit "$app_pid"
+    cmp "$folder/StarLoom/idol.ini" "$fixtures/idol.saved" || fail "idol.ini was not saved at the session's end"
+    cmp "$folder/StarLoom/stat.ini" "$fixtures/stat.saved" || fail "stat.ini was not saved at the session's end"
+    ;;
 *)
     fail "no such scenario"
     ;;
