@@ -3,6 +3,8 @@
 #include "session.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QString>
 
 #include <cstdio>
@@ -46,9 +48,19 @@ SessionEndSaver::SessionEndSaver(Session &session)
     endingSession = &session;
     static const bool registered = std::atexit(saveAtExit) == 0;
     Q_UNUSED(registered);
+#ifdef Q_OS_WIN
+    // Logoff and shutdown: WM_QUERYENDSESSION reaches the application as a
+    // commit-data request, and the process may be ended at any moment after
+    // it is answered. The files are saved now; the close's save stays due,
+    // since a program that refuses the end keeps the session, and a save
+    // after this one writes only what changed since.
+    m_commitData = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                                    [&session](QSessionManager &) { session.records().SaveSetFile(); });
+#endif
 }
 
 SessionEndSaver::~SessionEndSaver()
 {
+    QObject::disconnect(m_commitData);
     endingSession = nullptr;
 }

@@ -4,13 +4,15 @@
 #include <QObject>
 
 class QSocketNotifier;
+class QWinEventNotifier;
 class QWidget;
 
 // Closes the window on SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2 and SIGALRM
 // as its close button would, so a Ctrl+C, a logout, a closed terminal or a
 // script's kill still saves the session's changes, and no box is left
 // waiting for an answer. A SIGHUP ignored at start (nohup) stays ignored, and
-// SIGPIPE is ignored: neither ends the session.
+// SIGPIPE is ignored: neither ends the session. On Windows the same for a
+// console's Ctrl+C, Ctrl+Break and closed console window.
 class SignalCloser : public QObject
 {
     Q_OBJECT
@@ -32,7 +34,11 @@ private:
     void closeWindow();
 
     QWidget *m_window;
+#ifdef Q_OS_WIN
+    QWinEventNotifier *m_notifier = nullptr;
+#else
     QSocketNotifier *m_notifier = nullptr;
+#endif
     bool m_closing = false;
 };
 

@@ -29,8 +29,14 @@ private:
     void answer();
 
     QWidget *m_window;
+#ifdef Q_OS_WIN
+    // The named pipe the knocks arrive on, and what waits for them.
+    struct Pipe;
+    Pipe *m_pipe = nullptr;
+#else
     int m_listener = -1;
     QSocketNotifier *m_notifier = nullptr;
+#endif
 };
 
 #endif // WINDOWRAISER_H

@@ -19,9 +19,11 @@ FileError FileError::fromSystem(const QString &fileName, int code)
     case ENOSPC:
         error.kind = Kind::NoSpace;
         break;
+#ifdef EDQUOT
     case EDQUOT:
         error.kind = Kind::Quota;
         break;
+#endif
     case EISDIR:
         error.kind = Kind::IsFolder;
         break;

@@ -18,6 +18,10 @@ class QLockFile;
 // that this user may enter but not read (mode 0733) cannot be opened for the
 // lock, yet another user holds its lock all the same: it is refused, never
 // given a runtime lock of this user's own, which no one else would see.
+// On Windows the lock is a byte-range lock (LockFileEx) on the hidden file
+// ".starloom.lock" in the folder, which also ends with its process; the
+// runtime lock file serves a folder where that file can be neither made nor
+// opened.
 class FolderLock
 {
 public:
@@ -58,17 +62,24 @@ public:
 
     QString runtimeLockPath() const;
 
+#ifndef Q_OS_WIN
 protected:
     // The kernel's lock on the opened folder, without waiting: 0, or the
     // errno of its failure. A test makes a folder refuse it here, as a file
     // system without such locks does, to reach the fallback.
     virtual int lockFolder(int fd);
+#endif
 
 private:
     QByteArray m_path;
     QString m_folder;
     mutable QString m_runtimePath;
+#ifdef Q_OS_WIN
+    // The lock file's handle, which holds its lock.
+    void *m_handle = nullptr;
+#else
     int m_fd = -1;
+#endif
     std::unique_ptr<QLockFile> m_runtimeLock;
 };
 

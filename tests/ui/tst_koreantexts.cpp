@@ -204,6 +204,9 @@ void TestKoreanTexts::deleteQuestion()
 
 void TestKoreanTexts::loadWarning()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("the file that fails on reading is Linux's /proc/self/mem");
+#endif
     if (!QFileInfo(QStringLiteral("/proc/self/mem")).isFile())
         QSKIP("no /proc/self/mem here to stand for a file that fails on reading");
     QVERIFY(writeRecords());

@@ -1,0 +1,124 @@
+#include "recordfilecommon.h"
+
+#include "fileerror.h"
+#include "recordfileio.h"
+
+#include <QCryptographicHash>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cstring>
+
+namespace RecordFileIO::Common {
+
+namespace {
+
+// A write in place is made durable first in a journal beside the file: a
+// header, the file's old bytes and its new bytes. A kill or a crash during
+// the write then leaves the journal, from which the next start makes the
+// file whole. The journal is written under a temporary name and given its
+// own only when complete, and its checksums tell a journal cut short by a
+// crash of the system.
+constexpr char journalMagic[16] = {'S', 'T', 'A', 'R', 'L', 'O', 'O', 'M', '-', 'J', 'O', 'U', 'R', 'N', 'L', '1'};
+constexpr qsizetype journalHeaderSize = 16 + 8 + 8 + 32 + 32 + 32;
+
+QByteArray sha256(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void appendNumber(QByteArray &out, quint64 number)
+{
+    for (int shift = 0; shift < 64; shift += 8)
+        out.append(char((number >> shift) & 0xff));
+}
+
+quint64 numberAt(const QByteArray &bytes, qsizetype at)
+{
+    quint64 number = 0;
+    for (int k = 7; k >= 0; --k)
+        number = (number << 8) | quint8(bytes.at(at + k));
+    return number;
+}
+
+} // namespace
+
+// Whether a name in a record file's folder is one of the temporary files
+// that a save makes, under whatever final name: hidden, and ending in the
+// temporary mark and its random suffix.
+bool isTemporaryName(const QByteArray &name)
+{
+    const qsizetype mark = name.lastIndexOf(tempMark);
+    if (!name.startsWith('.') || mark <= 0)
+        return false;
+    const qsizetype suffix = mark + qsizetype(sizeof tempMark - 1);
+    if (suffix == name.size())
+        return false;
+    for (qsizetype i = suffix; i < name.size(); ++i) {
+        const char c = name.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+QByteArray journalHeader(QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    QByteArray header(journalMagic, sizeof journalMagic);
+    appendNumber(header, quint64(oldBytes.size()));
+    appendNumber(header, quint64(newBytes.size()));
+    header += sha256(oldBytes);
+    header += sha256(newBytes);
+    header += sha256(header);
+    return header;
+}
+
+// The old and new bytes of a complete journal; false for one cut short or
+// damaged, which means the write in place never began.
+bool parseJournal(const QByteArray &journal, QByteArrayView *oldBytes, QByteArrayView *newBytes)
+{
+    if (journal.size() < journalHeaderSize || !journal.startsWith(QByteArrayView(journalMagic, sizeof journalMagic)))
+        return false;
+    const QByteArrayView header(journal.constData(), journalHeaderSize - 32);
+    if (sha256(header) != QByteArrayView(journal.constData() + journalHeaderSize - 32, 32))
+        return false;
+    const quint64 oldSize = numberAt(journal, 16);
+    const quint64 newSize = numberAt(journal, 24);
+    if (oldSize > quint64(journal.size()) || newSize > quint64(journal.size())
+        || quint64(journalHeaderSize) + oldSize + newSize != quint64(journal.size()))
+        return false;
+    *oldBytes = QByteArrayView(journal.constData() + journalHeaderSize, qsizetype(oldSize));
+    *newBytes = QByteArrayView(journal.constData() + journalHeaderSize + oldSize, qsizetype(newSize));
+    return sha256(*oldBytes) == QByteArrayView(journal.constData() + 32, 32)
+        && sha256(*newBytes) == QByteArrayView(journal.constData() + 64, 32);
+}
+
+// Whether bytes can be what a write in place from oldBytes to newBytes left
+// when cut short: at every place the new byte or the old one (or the zero
+// of the room taken for it), at one of the lengths the file passes through.
+bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    const qsizetype longer = qMax(oldBytes.size(), newBytes.size());
+    if (bytes.size() != oldBytes.size() && bytes.size() != newBytes.size() && bytes.size() != longer)
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char oldByte = i < oldBytes.size() ? oldBytes[i] : '\0';
+        if (bytes[i] != oldByte && (i >= newBytes.size() || bytes[i] != newBytes[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace RecordFileIO::Common
+
+namespace RecordFileIO {
+
+QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    QByteArray content = Common::journalHeader(oldBytes, newBytes);
+    content.append(oldBytes);
+    content.append(newBytes);
+    return content;
+}
+
+} // namespace RecordFileIO

@@ -1,0 +1,794 @@
+#include "recordfileio.h"
+
+#include "recordfilecommon.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <string>
+
+#include <windows.h>
+
+// Paths are UTF-8 on this side of the seam (FolderPath::ofProgram makes
+// them so; QFile::encodeName would give the ANSI code page) and reach the
+// system through its wide-character calls, so a folder named in any script
+// works whatever the system's code page.
+namespace RecordFileIO {
+
+namespace {
+
+using namespace Common;
+
+std::wstring wide(const QByteArray &path)
+{
+    return QDir::toNativeSeparators(QString::fromUtf8(path)).toStdWString();
+}
+
+// The error numbers the callers know (recordset.cpp tells EEXIST), from the
+// system's own codes; a code without one keeps its own number and the
+// system's text.
+FileError windowsError(DWORD code)
+{
+    int number = 0;
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        number = ENOENT;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        number = EACCES;
+        break;
+    case ERROR_WRITE_PROTECT:
+        number = EROFS;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        number = ENOSPC;
+        break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        number = EEXIST;
+        break;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+        number = ENAMETOOLONG;
+        break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        number = ENOMEM;
+        break;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_IO_DEVICE:
+    case ERROR_SECTOR_NOT_FOUND:
+        number = EIO;
+        break;
+    case ERROR_DIRECTORY:
+        number = EISDIR;
+        break;
+    default:
+        break;
+    }
+    if (number != 0 && number != ENOENT)
+        return FileError::fromSystem(QString(), number);
+    FileError error;
+    error.kind = FileError::Kind::Other;
+    error.systemCode = number == ENOENT ? ENOENT : int(code);
+    wchar_t *text = nullptr;
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                              | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    if (length > 0 && text)
+        error.detail = QString::fromWCharArray(text, int(length)).trimmed();
+    if (text)
+        ::LocalFree(text);
+    return error;
+}
+
+FileError lastError()
+{
+    return windowsError(::GetLastError());
+}
+
+FileError kindError(FileError::Kind kind)
+{
+    FileError error;
+    error.kind = kind;
+    return error;
+}
+
+// Closes the handle it is given when it goes.
+class Handle
+{
+public:
+    Handle() = default;
+    explicit Handle(HANDLE handle)
+        : m_handle(handle)
+    {
+    }
+    ~Handle() { reset(); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+
+    void reset(HANDLE handle = INVALID_HANDLE_VALUE)
+    {
+        if (valid())
+            ::CloseHandle(m_handle);
+        m_handle = handle;
+    }
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    HANDLE get() const { return m_handle; }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+// Every sharing mode: looking at a file must never keep anyone else from it.
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE openFile(const QByteArray &path, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0)
+{
+    return ::CreateFileW(wide(path).c_str(), access, share, nullptr, disposition, flags | FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+}
+
+void splitTime(const FILETIME &time, qint64 *seconds, qint64 *nanoseconds)
+{
+    const qint64 ticks = (qint64(time.dwHighDateTime) << 32) | qint64(time.dwLowDateTime);
+    *seconds = ticks / 10000000;
+    *nanoseconds = (ticks % 10000000) * 100;
+}
+
+// The file open as handle: the volume's serial number and the file's index
+// name it on that volume, with its size, its last write, its attributes and
+// its count of names. Where the file system keeps it, the change time too,
+// which every write, rename and change of attributes sets.
+bool describeOpen(HANDLE handle, const FileSnapshot &read, FileSnapshot *now)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(handle, &info))
+        return false;
+    *now = read;
+    now->device = info.dwVolumeSerialNumber;
+    now->inode = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    now->size = (qint64(info.nFileSizeHigh) << 32) | qint64(info.nFileSizeLow);
+    splitTime(info.ftLastWriteTime, &now->modifiedSeconds, &now->modifiedNanoseconds);
+    FILE_BASIC_INFO basic;
+    if (::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        const qint64 ticks = basic.ChangeTime.QuadPart;
+        now->changedSeconds = ticks / 10000000;
+        now->changedNanoseconds = (ticks % 10000000) * 100;
+    } else {
+        now->changedSeconds = 0;
+        now->changedNanoseconds = 0;
+    }
+    now->owner = 0;
+    now->group = 0;
+    // The archive bit is the backup programs' to clear, and every write sets
+    // it again: it says nothing about whose file this is.
+    now->mode = uint(info.dwFileAttributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE));
+    now->links = info.nNumberOfLinks;
+    return true;
+}
+
+std::optional<FileError> notRegular(HANDLE handle, const BY_HANDLE_FILE_INFORMATION &info)
+{
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return kindError(FileError::Kind::IsFolder);
+    switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+        return std::nullopt;
+    case FILE_TYPE_PIPE:
+        return kindError(FileError::Kind::Fifo);
+    default:
+        return kindError(FileError::Kind::Device);
+    }
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray &path)
+{
+    return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+}
+
+QByteArray markedName(const QByteArray &folder, const QByteArray &name, const char *mark)
+{
+    return folder + "/." + name + mark + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+std::optional<FileError> writeAll(HANDLE handle, QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const DWORD chunk = DWORD(std::min<qsizetype>(bytes.size() - done, 1 << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data() + done, chunk, &written, nullptr))
+            return lastError();
+        // A write that takes nothing without an error is a full disk.
+        if (written == 0)
+            return FileError::fromSystem(QString(), ENOSPC);
+        done += written;
+    }
+    return std::nullopt;
+}
+
+std::optional<FileError> readAll(HANDLE handle, QByteArray *bytes, qint64 sizeHint)
+{
+    try {
+        qsizetype capacity = qsizetype(std::max<qint64>(sizeHint, 0)) + 1;
+        bytes->resize(capacity);
+        qsizetype size = 0;
+        for (;;) {
+            if (size == capacity) {
+                capacity *= 2;
+                bytes->resize(capacity);
+            }
+            DWORD got = 0;
+            const DWORD chunk = DWORD(std::min<qsizetype>(capacity - size, 1 << 30));
+            if (!::ReadFile(handle, bytes->data() + size, chunk, &got, nullptr))
+                return lastError();
+            if (got == 0)
+                break;
+            size += got;
+        }
+        bytes->resize(size);
+        bytes->squeeze();
+    } catch (const std::bad_alloc &) {
+        *bytes = QByteArray();
+        return kindError(FileError::Kind::OutOfMemory);
+    }
+    return std::nullopt;
+}
+
+// A file being written beside its final name, under the temporary mark: the
+// next start removes one that a kill left behind.
+class TempFile
+{
+public:
+    ~TempFile()
+    {
+        m_handle.reset();
+        if (!m_path.isEmpty())
+            ::DeleteFileW(wide(m_path).c_str());
+    }
+
+    std::optional<FileError> open(const QByteArray &folder, const QByteArray &name)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray path = markedName(folder, name, tempMark);
+            // No one else opens it while it is written.
+            m_handle.reset(openFile(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, CREATE_NEW));
+            if (m_handle.valid()) {
+                m_path = path;
+                return std::nullopt;
+            }
+            if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+                return lastError();
+        }
+        return FileError::fromSystem(QString(), EEXIST);
+    }
+
+    // Written whole and on the disk.
+    std::optional<FileError> fill(QByteArrayView bytes)
+    {
+        if (auto error = writeAll(m_handle.get(), bytes))
+            return error;
+        if (!::FlushFileBuffers(m_handle.get()))
+            return lastError();
+        return std::nullopt;
+    }
+
+    HANDLE handle() const { return m_handle.get(); }
+    const QByteArray &path() const { return m_path; }
+    void close() { m_handle.reset(); }
+    // The file has its final name: nothing to remove any more.
+    void forget() { m_path.clear(); }
+
+    // Gives the closed file finalPath, only where that name is free
+    // (EEXIST if not).
+    std::optional<FileError> moveToFreeName(const QByteArray &finalPath)
+    {
+        close();
+        if (!::MoveFileExW(wide(m_path).c_str(), wide(finalPath).c_str(), MOVEFILE_WRITE_THROUGH))
+            return lastError();
+        forget();
+        return std::nullopt;
+    }
+
+private:
+    QByteArray m_path;
+    Handle m_handle;
+};
+
+// Described at its name, as the next save of this session must know it.
+std::optional<FileError> describeAt(const QByteArray &path, FileSnapshot *written)
+{
+    Handle file(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING));
+    if (!file.valid() || !describeOpen(file.get(), *written, written))
+        return lastError();
+    written->state = FileSnapshot::State::Read;
+    return std::nullopt;
+}
+
+std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
+{
+    TempFile temp;
+    if (auto error = temp.open(folderOf(finalPath), nameOf(finalPath)))
+        return error;
+    if (auto error = temp.fill(bytes))
+        return error;
+    if (auto error = temp.moveToFreeName(finalPath))
+        return error;
+    *written = FileSnapshot();
+    return describeAt(finalPath, written);
+}
+
+// Whether the folder's file system keeps security descriptors: where it
+// does, only ReplaceFileW keeps the file's own.
+bool keepsSecurity(const QByteArray &folder)
+{
+    DWORD flags = 0;
+    Handle dir(openFile(folder, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    if (!dir.valid() || !::GetVolumeInformationByHandleW(dir.get(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+        return true;
+    return flags & FILE_PERSISTENT_ACLS;
+}
+
+enum class Swap { Done, NotTheOneRead, CannotKeep, Failed };
+
+// Replaces the file at target, which `read` describes, with a new file
+// holding bytes, in one step that keeps the old file's attributes and
+// security descriptor: ReplaceFileW. The old file is held open against
+// other writers while it is checked, and the check is made once more just
+// before the swap.
+Swap swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read, FileSnapshot *written,
+            std::optional<FileError> *error)
+{
+    TempFile temp;
+    if ((*error = temp.open(folderOf(target), nameOf(target))))
+        return Swap::Failed;
+    if ((*error = temp.fill(bytes)))
+        return Swap::Failed;
+    temp.close();
+    // The old file's hidden and system marks go on the new one. ReplaceFileW
+    // keeps them on Windows; Wine's does not, nor does the move below.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (read.mode & kept)
+        ::SetFileAttributesW(wide(temp.path()).c_str(), DWORD(read.mode & kept));
+
+    {
+        // Without FILE_SHARE_WRITE this fails while another program has the
+        // file open for writing: it is being written, and is theirs.
+        Handle old(openFile(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING));
+        FileSnapshot now;
+        if (!old.valid() || !describeOpen(old.get(), read, &now) || !now.sameFileAs(read))
+            return Swap::NotTheOneRead;
+    }
+
+    if (::ReplaceFileW(wide(target).c_str(), wide(temp.path()).c_str(), nullptr, 0, nullptr, nullptr)) {
+        temp.forget();
+        *written = read;
+        *error = describeAt(target, written);
+        return *error ? Swap::Failed : Swap::Done;
+    }
+    const DWORD code = ::GetLastError();
+    switch (code) {
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        // The old file is where it was, untouched; the new one goes with temp.
+        *error = windowsError(code);
+        return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? Swap::NotTheOneRead : Swap::Failed;
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        // Only with a backup name, which is not given.
+        *error = windowsError(code);
+        return Swap::Failed;
+    default:
+        break;
+    }
+    if (code == ERROR_ACCESS_DENIED || keepsSecurity(folderOf(target))) {
+        // The file's security or attributes could not be put on a new file:
+        // it is written where it is.
+        *error = windowsError(code);
+        return Swap::CannotKeep;
+    }
+    // A file system without ReplaceFileW and without security descriptors
+    // (FAT on a memory stick): the attributes, set above, are all there is
+    // to keep.
+    if (!::MoveFileExW(wide(temp.path()).c_str(), wide(target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        *error = lastError();
+        return Swap::Failed;
+    }
+    temp.forget();
+    *written = read;
+    *error = describeAt(target, written);
+    return *error ? Swap::Failed : Swap::Done;
+}
+
+std::optional<FileError> writeJournal(const QByteArray &folder, const QByteArray &name, QByteArrayView oldBytes,
+                                      QByteArrayView newBytes, QByteArray *journalPath)
+{
+    const QByteArray header = journalHeader(oldBytes, newBytes);
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray path = markedName(folder, name, journalMark);
+        TempFile temp;
+        if (auto error = temp.open(folder, nameOf(path)))
+            return error;
+        for (QByteArrayView part : {QByteArrayView(header), oldBytes, newBytes}) {
+            if (auto error = writeAll(temp.handle(), part))
+                return error;
+        }
+        if (!::FlushFileBuffers(temp.handle()))
+            return lastError();
+        auto error = temp.moveToFreeName(path);
+        if (!error) {
+            *journalPath = path;
+            return std::nullopt;
+        }
+        if (error->systemCode != EEXIST || attempt == 100)
+            return error;
+    }
+}
+
+// Writes bytes over the open file from its start, durably.
+std::optional<FileError> overwrite(HANDLE handle, QByteArrayView bytes)
+{
+    LARGE_INTEGER start = {};
+    if (!::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
+        return lastError();
+    if (auto error = writeAll(handle, bytes))
+        return error;
+    if (!::SetEndOfFile(handle) || !::FlushFileBuffers(handle))
+        return lastError();
+    return std::nullopt;
+}
+
+void removeFile(const QByteArray &path)
+{
+    ::DeleteFileW(wide(path).c_str());
+}
+
+// Rewrites the file at target where it is, with a journal beside the record
+// name `path` first: a file with other names, or one whose security a new
+// file could not be given.
+std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
+                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+{
+    // Held without sharing writes for the whole write: no other program
+    // writes it meanwhile, and one that holds it open for writing now makes
+    // this fail, as a file that is being written.
+    Handle file(openFile(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING));
+    if (!file.valid()) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
+            *notTheOneRead = true;
+            return std::nullopt;
+        }
+        return windowsError(code);
+    }
+    FileSnapshot now;
+    if (!describeOpen(file.get(), read, &now) || !now.sameFileAs(read)) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    QByteArray old;
+    if (auto error = readAll(file.get(), &old, now.size))
+        return error;
+    if (old.size() != read.size) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    QByteArray journal;
+    if (auto error = writeJournal(folderOf(path), nameOf(path), old, bytes, &journal))
+        return error;
+    if (auto error = overwrite(file.get(), bytes)) {
+        // Put back as it was; failing that, the journal stays for the next
+        // start to finish.
+        if (!overwrite(file.get(), old))
+            removeFile(journal);
+        return error;
+    }
+    if (!describeOpen(file.get(), read, written))
+        return lastError();
+    written->state = FileSnapshot::State::Read;
+    removeFile(journal);
+    return std::nullopt;
+}
+
+InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
+{
+    InterruptedWrite outcome;
+    outcome.journal = journalPath;
+    QByteArray journal;
+    {
+        Handle file(openFile(journalPath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+        LARGE_INTEGER size;
+        if (!file.valid() || !::GetFileSizeEx(file.get(), &size) || readAll(file.get(), &journal, size.QuadPart)) {
+            outcome.how = InterruptedWrite::How::NotRecovered;
+            return outcome;
+        }
+    }
+    QByteArrayView oldBytes;
+    QByteArrayView newBytes;
+    if (!parseJournal(journal, &oldBytes, &newBytes)) {
+        // Cut short before it was complete: the file was never touched.
+        removeFile(journalPath);
+        outcome.how = InterruptedWrite::How::NeverBegan;
+        return outcome;
+    }
+    Handle file(openFile(filePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING));
+    LARGE_INTEGER size;
+    QByteArray now;
+    if (!file.valid() || !::GetFileSizeEx(file.get(), &size) || readAll(file.get(), &now, size.QuadPart)) {
+        outcome.how = InterruptedWrite::How::NotRecovered;
+        return outcome;
+    }
+    if (now == newBytes) {
+        outcome.how = InterruptedWrite::How::Completed;
+    } else if (!cutShortBetween(now, oldBytes, newBytes)) {
+        outcome.how = InterruptedWrite::How::ChangedSince;
+        outcome.unsaved = newBytes.toByteArray();
+        return outcome;
+    } else if (!overwrite(file.get(), newBytes)) {
+        outcome.how = InterruptedWrite::How::Completed;
+    } else if (!overwrite(file.get(), oldBytes)) {
+        outcome.how = InterruptedWrite::How::Undone;
+    } else {
+        outcome.how = InterruptedWrite::How::NotRecovered;
+        return outcome;
+    }
+    removeFile(journalPath);
+    return outcome;
+}
+
+// The names in folder, as UTF-8.
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = ::FindFirstFileW(wide(folder + "/*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.append(QString::fromWCharArray(entry.cFileName).toUtf8());
+    while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    return names;
+}
+
+} // namespace
+
+std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
+{
+    *now = FileSnapshot();
+    // The name itself first: a symbolic link or a junction is described as
+    // a link, and the file it leads to is the one read and written.
+    Handle self(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
+    if (!self.valid()) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return std::nullopt;
+        now->state = FileSnapshot::State::Kept;
+        return windowsError(code);
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(self.get(), &info)) {
+        now->state = FileSnapshot::State::Kept;
+        return lastError();
+    }
+    Handle followed;
+    HANDLE described = self.get();
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        now->isLink = true;
+        followed.reset(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+        if (!followed.valid()) {
+            const DWORD code = ::GetLastError();
+            now->state = FileSnapshot::State::Kept;
+            if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+                return kindError(FileError::Kind::BrokenLink);
+            if (code == ERROR_CANT_RESOLVE_FILENAME)
+                return kindError(FileError::Kind::LinkLoop);
+            return windowsError(code);
+        }
+        wchar_t final[32768];
+        const DWORD length = ::GetFinalPathNameByHandleW(followed.get(), final, DWORD(std::size(final)),
+                                                         FILE_NAME_NORMALIZED);
+        QString real = length > 0 && length < std::size(final) ? QString::fromWCharArray(final, int(length))
+                                                               : QString::fromUtf8(path);
+        if (real.startsWith(QLatin1String("\\\\?\\UNC\\")))
+            real = QLatin1String("\\\\") + real.mid(8);
+        else if (real.startsWith(QLatin1String("\\\\?\\")))
+            real = real.mid(4);
+        now->realPath = QDir::fromNativeSeparators(real).toUtf8();
+        now->linkText = now->realPath;
+        described = followed.get();
+        if (!::GetFileInformationByHandle(described, &info)) {
+            now->state = FileSnapshot::State::Kept;
+            return lastError();
+        }
+    }
+    describeOpen(described, *now, now);
+    if (auto error = notRegular(described, info)) {
+        now->state = FileSnapshot::State::Kept;
+        return error;
+    }
+    now->state = FileSnapshot::State::Read;
+    return std::nullopt;
+}
+
+std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
+{
+    bytes->clear();
+    if (auto error = inspect(path, snapshot); error || snapshot->state != FileSnapshot::State::Read)
+        return error;
+    Handle file(openFile(path, GENERIC_READ, shareAll, OPEN_EXISTING));
+    if (!file.valid()) {
+        snapshot->state = FileSnapshot::State::Kept;
+        const DWORD code = ::GetLastError();
+        return code == ERROR_FILE_NOT_FOUND ? FileError::fromSystem(QString(), EIO) : windowsError(code);
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(file.get(), &info)) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return lastError();
+    }
+    if (auto error = notRegular(file.get(), info)) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return error;
+    }
+    if (auto error = readAll(file.get(), bytes, snapshot->size)) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return error;
+    }
+    // Described as it is after the reading, with the size actually read: a
+    // file that another program was still writing then differs at the close.
+    if (!describeOpen(file.get(), *snapshot, snapshot)) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return lastError();
+    }
+    snapshot->size = bytes->size();
+    return std::nullopt;
+}
+
+std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
+                                     FileSnapshot *written, bool *notTheOneRead)
+{
+    *notTheOneRead = false;
+    FileSnapshot now;
+    inspect(path, &now);
+    if (!now.sameFileAs(read)) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    const QByteArray target = now.isLink ? now.realPath : path;
+    // A file made read-only is not replaced behind its owner's back.
+    if (now.mode & FILE_ATTRIBUTE_READONLY)
+        return FileError::fromSystem(QString(), EACCES);
+    const auto keepLink = [&now, written] {
+        written->isLink = now.isLink;
+        written->linkText = now.linkText;
+        written->realPath = now.realPath;
+    };
+    // Another name of the same file would keep the old content after a
+    // replace; it is written where it is instead.
+    if (now.links > 1) {
+        auto error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
+        keepLink();
+        return error;
+    }
+    std::optional<FileError> error;
+    switch (swapIn(target, bytes, now, written, &error)) {
+    case Swap::Done:
+        keepLink();
+        return std::nullopt;
+    case Swap::NotTheOneRead:
+        *notTheOneRead = true;
+        return std::nullopt;
+    case Swap::CannotKeep:
+        error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
+        keepLink();
+        return error;
+    case Swap::Failed:
+        break;
+    }
+    return error;
+}
+
+std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
+{
+    return writeNew(path, bytes, written);
+}
+
+std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
+{
+    // Every save makes a new file beside the record file: the file that
+    // replaces it, or the journal of a write in place. The folder is asked
+    // by making one, which answers for its security descriptor as well as
+    // for a read-only medium.
+    const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
+    if (now.state == FileSnapshot::State::Read) {
+        if (now.mode & FILE_ATTRIBUTE_READONLY)
+            return FileError::fromSystem(QString(), EACCES);
+        Handle file(openFile(target, GENERIC_WRITE, shareAll, OPEN_EXISTING));
+        // Open elsewhere without sharing: that is the other program's hold,
+        // not a lack of permission, and the save tells it apart.
+        if (!file.valid() && ::GetLastError() != ERROR_SHARING_VIOLATION)
+            return lastError();
+    }
+    for (const QByteArray &folder : {folderOf(target), folderOf(path)}) {
+        const QByteArray probe = markedName(folder, nameOf(path), tempMark);
+        Handle file(openFile(probe, GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE));
+        if (!file.valid())
+            return lastError();
+    }
+    return std::nullopt;
+}
+
+QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name)
+{
+    QList<QByteArray> journals;
+    const QByteArray prefix = '.' + name + journalMark;
+    for (const QByteArray &entryName : namesIn(folder)) {
+        if (entryName.startsWith(prefix) && !entryName.contains(tempMark))
+            journals.append(folder + '/' + entryName);
+    }
+    std::sort(journals.begin(), journals.end());
+    QList<InterruptedWrite> found;
+    for (const QByteArray &journal : journals)
+        found.append(recoverFromJournal(journal, folder + '/' + name));
+    return found;
+}
+
+void removeJournal(const QByteArray &journal)
+{
+    removeFile(journal);
+}
+
+QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name)
+{
+    QList<QByteArray> backups;
+    const QByteArray backupPrefix = '.' + name + backupMark;
+    for (const QByteArray &entryName : namesIn(folder)) {
+        if (isTemporaryName(entryName))
+            removeFile(folder + '/' + entryName);
+        else if (entryName.startsWith(backupPrefix))
+            backups.append(folder + '/' + entryName);
+    }
+    std::sort(backups.begin(), backups.end());
+    return backups;
+}
+
+void setUnnamedTemporariesAllowed(bool)
+{
+    // Windows has no unnamed files: every temporary file is named.
+}
+
+bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode)
+{
+    Handle dir(openFile(folder, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!dir.valid() || !::GetFileInformationByHandle(dir.get(), &info)
+        || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    *device = info.dwVolumeSerialNumber;
+    *inode = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
+} // namespace RecordFileIO

@@ -1,0 +1,248 @@
+// What the record files' system seam promises on every system, through Qt
+// alone, so that the same test runs on Linux and on Windows (under Wine):
+// the replace, the file that is no longer the one read, the new file that
+// finds its name taken, the journal's recovery, the leftovers' clean-up, the
+// folder's lock and the program's folder.
+
+#include "folderlock.h"
+#include "folderpath.h"
+#include "recordfileio.h"
+#include "testfiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+class TestFileSeam : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replaceWritesWhole_data();
+    void replaceWritesWhole();
+    void changedFileIsNotReplaced();
+    void createFindsNameTaken();
+    void journalFinishesWrite();
+    void leftoversRemoved();
+    void folderLockHeldOnce();
+    void programFolder();
+#ifdef Q_OS_WIN
+    void replaceKeepsAttributes();
+    void fileOpenForWritingIsNotReplaced();
+    void hardLinkWrittenInPlace();
+#endif
+};
+
+namespace {
+
+// A path as the seam takes it: the system's bytes on Linux, UTF-8 on
+// Windows, whose ANSI code page cannot hold every name.
+QByteArray path8(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+} // namespace
+
+void TestFileSeam::replaceWritesWhole_data()
+{
+    QTest::addColumn<QByteArray>("oldBytes");
+    QTest::addColumn<QByteArray>("newBytes");
+    QTest::newRow("longer") << QByteArray("a,1\r\n") << cp949("하나,1\r\n둘,2\r\n");
+    QTest::newRow("shorter") << cp949("하나,1\r\n둘,2\r\n") << QByteArray("a,1\r\n");
+    QTest::newRow("to empty") << QByteArray("a,1\r\n") << QByteArray();
+}
+
+void TestFileSeam::replaceWritesWhole()
+{
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(QByteArray, newBytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("idol.ini"));
+    QVERIFY(writeFile(path, oldBytes));
+    QByteArray read;
+    FileSnapshot snapshot;
+    QVERIFY(!RecordFileIO::readWhole(path8(path), &read, &snapshot));
+    QCOMPARE(read, oldBytes);
+    QCOMPARE(snapshot.state, FileSnapshot::State::Read);
+
+    FileSnapshot written;
+    bool notTheOneRead = true;
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), newBytes, snapshot, &written, &notTheOneRead));
+    QVERIFY(!notTheOneRead);
+    QCOMPARE(readFile(path), newBytes.isEmpty() ? QByteArray("") : newBytes);
+    // The next save of the session knows the new file for its own.
+    FileSnapshot now;
+    QVERIFY(!RecordFileIO::inspect(path8(path), &now));
+    QVERIFY(now.sameFileAs(written));
+    // Nothing is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("idol.ini")});
+}
+
+void TestFileSeam::changedFileIsNotReplaced()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("idol.ini"));
+    QVERIFY(writeFile(path, "a,1\r\n"));
+    QByteArray read;
+    FileSnapshot snapshot;
+    QVERIFY(!RecordFileIO::readWhole(path8(path), &read, &snapshot));
+    // Another program writes the file, to another size.
+    QVERIFY(writeFile(path, "theirs,22\r\n"));
+    FileSnapshot written;
+    bool notTheOneRead = false;
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "mine,3\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(notTheOneRead);
+    QCOMPARE(readFile(path), QByteArray("theirs,22\r\n"));
+}
+
+void TestFileSeam::createFindsNameTaken()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("idol.ini"));
+    FileSnapshot written;
+    QVERIFY(!RecordFileIO::createFile(path8(path), "new,1\r\n", &written));
+    QCOMPARE(readFile(path), QByteArray("new,1\r\n"));
+    const auto error = RecordFileIO::createFile(path8(path), "other,2\r\n", &written);
+    QVERIFY(error);
+    QCOMPARE(error->systemCode, EEXIST);
+    QCOMPARE(readFile(path), QByteArray("new,1\r\n"));
+}
+
+void TestFileSeam::journalFinishesWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("idol.ini"));
+    const QByteArray oldBytes = cp949("하나,1\r\n");
+    const QByteArray newBytes = cp949("하나,1\r\n둘,2\r\n");
+    // Cut short in the new bytes: the room was taken, the rest not yet written.
+    QByteArray cutShort = newBytes;
+    cutShort.replace(oldBytes.size() + 3, newBytes.size() - oldBytes.size() - 3,
+                     QByteArray(newBytes.size() - oldBytes.size() - 3, '\0'));
+    QVERIFY(writeFile(path, cutShort));
+    const QString journal = dir.filePath(QStringLiteral(".idol.ini.starloom-journal-abc"));
+    QVERIFY(writeFile(journal, RecordFileIO::journalContent(oldBytes, newBytes)));
+
+    const QList<RecordFileIO::InterruptedWrite> found =
+        RecordFileIO::recoverInterruptedWrites(path8(dir.path()), "idol.ini");
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().how, RecordFileIO::InterruptedWrite::How::Completed);
+    QCOMPARE(readFile(path), newBytes);
+    QVERIFY(!QFile::exists(journal));
+}
+
+void TestFileSeam::leftoversRemoved()
+{
+    QTemporaryDir dir;
+    const QString temp = dir.filePath(QStringLiteral(".idol.ini.starloom-tmp-k3x9"));
+    const QString backup = dir.filePath(QStringLiteral(".idol.ini.starloom-backup-1"));
+    const QString other = dir.filePath(QStringLiteral("notes.txt"));
+    for (const QString &path : {temp, backup, other})
+        QVERIFY(writeFile(path, "x"));
+    const QList<QByteArray> backups = RecordFileIO::cleanUpAfterInterruptedSave(path8(dir.path()), "idol.ini");
+    QVERIFY(!QFile::exists(temp));
+    QVERIFY(QFile::exists(backup));
+    QVERIFY(QFile::exists(other));
+    QCOMPARE(backups.size(), 1);
+    QVERIFY(backups.first().endsWith(".idol.ini.starloom-backup-1"));
+}
+
+void TestFileSeam::folderLockHeldOnce()
+{
+    QTemporaryDir dir;
+    auto first = std::make_unique<FolderLock>(path8(dir.path()));
+    QCOMPARE(first->tryLock().status, FolderLock::Status::Locked);
+    FolderLock second(path8(dir.path()));
+    QCOMPARE(second.tryLock().status, FolderLock::Status::HeldByAnother);
+    QVERIFY(!first->folderKey().isEmpty());
+    QCOMPARE(second.folderKey(), first->folderKey());
+    // The lock ends with its holder, and leaves nothing that keeps the next.
+    first.reset();
+    QCOMPARE(second.tryLock().status, FolderLock::Status::Locked);
+}
+
+void TestFileSeam::programFolder()
+{
+    const QByteArray folder = FolderPath::ofProgram(nullptr);
+    QCOMPARE(folder, path8(QCoreApplication::applicationDirPath()));
+}
+
+#ifdef Q_OS_WIN
+// ReplaceFileW keeps what the old file had: a hidden, a read-only-less
+// file stays hidden.
+void TestFileSeam::replaceKeepsAttributes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("idol.ini"));
+    QVERIFY(writeFile(path, "a,1\r\n"));
+    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+    QVERIFY(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    QByteArray read;
+    FileSnapshot snapshot;
+    QVERIFY(!RecordFileIO::readWhole(path8(path), &read, &snapshot));
+    FileSnapshot written;
+    bool notTheOneRead = true;
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!notTheOneRead);
+    QCOMPARE(readFile(path), QByteArray("b,2\r\n"));
+    QVERIFY(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+// Another program that holds the file open for writing is writing it: the
+// save goes to a conflict copy instead.
+void TestFileSeam::fileOpenForWritingIsNotReplaced()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("idol.ini"));
+    QVERIFY(writeFile(path, "a,1\r\n"));
+    QByteArray read;
+    FileSnapshot snapshot;
+    QVERIFY(!RecordFileIO::readWhole(path8(path), &read, &snapshot));
+    QFile writer(path);
+    QVERIFY(writer.open(QIODevice::ReadWrite));
+    FileSnapshot written;
+    bool notTheOneRead = false;
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(notTheOneRead);
+    writer.close();
+    QCOMPARE(readFile(path), QByteArray("a,1\r\n"));
+}
+
+// A file with a second name keeps both: it is written where it is.
+void TestFileSeam::hardLinkWrittenInPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("idol.ini"));
+    const QString other = dir.filePath(QStringLiteral("copy.ini"));
+    QVERIFY(writeFile(path, "a,1\r\n"));
+    QVERIFY(::CreateHardLinkW(QDir::toNativeSeparators(other).toStdWString().c_str(),
+                              QDir::toNativeSeparators(path).toStdWString().c_str(), nullptr));
+    QByteArray read;
+    FileSnapshot snapshot;
+    QVERIFY(!RecordFileIO::readWhole(path8(path), &read, &snapshot));
+    QCOMPARE(snapshot.links, quint64(2));
+    FileSnapshot written;
+    bool notTheOneRead = true;
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!notTheOneRead);
+    QCOMPARE(readFile(path), QByteArray("b,2\r\n"));
+    QCOMPARE(readFile(other), QByteArray("b,2\r\n"));
+    // The journal is gone once the write is made.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+#endif
+
+QTEST_GUILESS_MAIN(TestFileSeam)
+#include "tst_fileseam.moc"

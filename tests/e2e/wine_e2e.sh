@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Runs the Windows build's StarLoom under Wine, unpacked from its zip into a
+# program folder of its own, and drives it through X as a user and a window
+# manager would. One scenario a run:
+#   wine_e2e.sh SCENARIO ZIP XWIN FIXTURES WORK
+# WINEPREFIX, WINEDEBUG and DISPLAY come from the caller (scripts/windows.sh),
+# whose Wine prefix and X server the scenarios share; WORK is a folder of
+# that caller's.
+set -euo pipefail
+
+scenario=$1 zip=$2 xwin=$3 fixtures=$4 work=$5
+title='StarLoom V.2 - for QZ.'
+# A Korean folder name: the program finds its folder through the system's
+# wide-character calls, whatever the code page.
+folder=$work/$scenario/스타룸
+app_pids=()
+
+cleanup() {
+    local pid
+    for pid in "${app_pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL (wine $scenario): $*" >&2
+    [ -s "$work/$scenario.log" ] && tail -n 40 "$work/$scenario.log" >&2
+    exit 1
+}
+
+# The zip as a player unpacks it, and the test's record files (code page
+# 949) in place of the samples.
+mkdir -p "$folder"
+(cd "$folder" && unzip -q "$zip")
+cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$folder/StarLoom/"
+
+# Started from another working folder, as a double click does.
+start_app() {
+    (cd "$work" && exec wine "$folder/StarLoom/starloom.exe") >>"$work/$scenario.log" 2>&1 &
+    app_pid=$!
+    app_pids+=("$app_pid")
+}
+
+wait_exit() {
+    local pid=$1
+    for _ in $(seq 400); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && fail "process $pid still runs"
+    status=0
+    wait "$pid" || status=$?
+}
+
+# The window titled as the program's, other than $2: Wine names its X
+# windows after the Windows ones.
+window_titled() {
+    "$xwin" wait "$title" 0 30000 "${1:-0}" || fail "no window titled \"$title\""
+}
+
+# The client is laid out in proportion to the desktop font's fit; the
+# points below are those of a 497-pixel-wide client, scaled to this one.
+scale_of() {
+    local size
+    size=$("$xwin" size "$1")
+    width=${size%x*}
+}
+click_control() {
+    local window=$1 x=$2 y=$3 w=$4 h=$5
+    "$xwin" click "$window" $(((x + w / 2) * width / 497)) $(((y + h / 2) * width / 497))
+    sleep 0.3
+}
+
+case $scenario in
+add_idol_saves_cp949)
+    # An idol added through the edit panel and a close by the window
+    # manager (WM_DELETE_WINDOW) leave idol.ini with the loaded rows and
+    # the new one, in code page 949 with CR LF. The Hangul is the loaded
+    # rows': Wine's X11 keyboard takes no Hangul keysyms from XTEST, so the
+    # new name is typed in Latin letters.
+    start_app
+    window=$(window_titled)
+    sleep 1
+    scale_of "$window"
+    browse=$("$xwin" size "$window")
+    "$xwin" focus "$window"
+    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
+    [ "$("$xwin" size "$window")" != "$browse" ] || fail "아이돌 추가 opened no edit panel"
+    click_control "$window" 32 240 73 18          # txtName
+    "$xwin" type 'Saebyeol'
+    for i in 0 1 2 3 4; do
+        click_control "$window" $((136 + 72 * i)) 240 57 18   # txtStat(i)
+        "$xwin" type "$((i + 1))$((i + 1))"
+    done
+    click_control "$window" 32 264 73 20          # cmbSet
+    "$xwin" type M
+    "$xwin" key Return
+    sleep 0.3
+    click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
+    [ "$("$xwin" size "$window")" = "$browse" ] || fail "저장 did not end the edit panel"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "ended with code $status"
+    cp "$fixtures/idol.saved" "$work/idol.expected"
+    printf 'Saebyeol,MC,11,22,33,44,55\r\n' >>"$work/idol.expected"
+    if ! cmp "$folder/StarLoom/idol.ini" "$work/idol.expected"; then
+        iconv -f CP949 -t UTF-8 "$folder/StarLoom/idol.ini" | cat -A >&2 || true
+        fail "idol.ini does not hold the loaded rows and then Saebyeol"
+    fi
+    cmp "$folder/StarLoom/stat.ini" "$fixtures/stat.saved" || fail "stat.ini differs from stat.saved"
+    ;;
+second_start_one_window)
+    # While one program has the folder open, a second start shows only its
+    # message box and ends with code 1 once it is closed; the first window
+    # still saves at its close.
+    start_app
+    first=$app_pid
+    first_window=$(window_titled)
+    sleep 1
+    main_size=$("$xwin" size "$first_window")
+    # Another window over the first: the second start's knock brings the
+    # first to the front.
+    "$xwin" cover >"$work/cover" &
+    app_pids+=("$!")
+    for _ in $(seq 100); do [ -s "$work/cover" ] && break; sleep 0.05; done
+    cover_window=$(head -n1 "$work/cover")
+    [ -n "$cover_window" ] || fail "no cover window"
+    "$xwin" above "$cover_window" "$first_window" 2>/dev/null || fail "the cover window is not above the first"
+    start_app
+    second=$app_pid
+    box=$(window_titled "$first_window")
+    sleep 1
+    "$xwin" above "$first_window" "$cover_window" || fail "the second start did not bring the first window to the front"
+    [ "$("$xwin" size "$box")" != "$main_size" ] || fail "the second start opened a main window"
+    "$xwin" close "$box"
+    wait_exit "$second"
+    [ "$status" -eq 1 ] || fail "the second start ended with code $status, expected 1"
+    grep -qF '이미 이 폴더의 파일로 열려 있습니다' "$work/$scenario.log" \
+        || fail "the second start did not say that the folder is open"
+    cmp "$folder/StarLoom/idol.ini" "$fixtures/idol.ini" || fail "the second start changed idol.ini"
+    "$xwin" close "$first_window"
+    wait_exit "$first"
+    [ "$status" -eq 0 ] || fail "the first program ended with code $status"
+    cmp "$folder/StarLoom/idol.ini" "$fixtures/idol.saved" || fail "idol.ini differs from idol.saved"
+    ;;
+session_end_saves)
+    # Logoff or shutdown: Windows asks every window (WM_QUERYENDSESSION),
+    # then may end the process at once; wineboot --end-session does the
+    # same. The session's files are saved by then.
+    start_app
+    window=$(window_titled)
+    sleep 1
+    wineboot --end-session >>"$work/$scenario.log" 2>&1 || fail "wineboot --end-session failed"
+    wait_exit "$app_pid"
+    cmp "$folder/StarLoom/idol.ini" "$fixtures/idol.saved" || fail "idol.ini was not saved at the session's end"
+    cmp "$folder/StarLoom/stat.ini" "$fixtures/stat.saved" || fail "stat.ini was not saved at the session's end"
+    ;;
+*)
+    fail "no such scenario"
+    ;;
+esac
+echo "PASS (wine $scenario)"
