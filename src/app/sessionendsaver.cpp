@@ -1,5 +1,6 @@
 #include "sessionendsaver.h"
 
+#include "recordset.h"
 #include "session.h"
 
 #include <QByteArray>
