@@ -1,7 +1,5 @@
 #include "signalcloser.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -84,30 +82,5 @@ void SignalCloser::closeWindow()
     char bytes[16];
     while (::read(signalPipe[1], bytes, sizeof bytes) > 0) {
     }
-    // An open menu or question box is dismissed first, as Escape would, so
-    // that nothing is left waiting for an answer once the window is gone;
-    // so is any box the close itself opens (a save that failed): no one may
-    // be there to answer it.
-    if (!m_closing) {
-        m_closing = true;
-        qApp->installEventFilter(this);
-    }
-    // Told first, so that a box's end below is known as the signal's.
-    emit closeRequested();
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    if (QWidget *modal = QApplication::activeModalWidget())
-        modal->close();
-}
-
-bool SignalCloser::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget != m_window && widget->isWindow()
-            && (widget->isModal() || widget->windowType() == Qt::Popup)) {
-            QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    closeWithoutAsking();
 }

@@ -31,7 +31,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Drains what the system's signal left, then closes.
     void closeWindow();
+    // Closes the window, dismissing every box that is or will be open.
+    void closeWithoutAsking();
 
     QWidget *m_window;
 #ifdef Q_OS_WIN

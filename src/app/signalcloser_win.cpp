@@ -1,7 +1,5 @@
 #include "signalcloser.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QWidget>
 #include <QWinEventNotifier>
 
@@ -61,27 +59,5 @@ SignalCloser::~SignalCloser()
 
 void SignalCloser::closeWindow()
 {
-    // As on the other systems: an open menu or question box is dismissed
-    // first, and so is any box the close itself opens.
-    if (!m_closing) {
-        m_closing = true;
-        qApp->installEventFilter(this);
-    }
-    emit closeRequested();
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    if (QWidget *modal = QApplication::activeModalWidget())
-        modal->close();
-}
-
-bool SignalCloser::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget != m_window && widget->isWindow()
-            && (widget->isModal() || widget->windowType() == Qt::Popup)) {
-            QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    closeWithoutAsking();
 }
