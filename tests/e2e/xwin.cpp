@@ -339,6 +339,21 @@ static int usage(void)
     return 2;
 }
 
+// Windows come and go while xwin looks at them (Wine maps and destroys
+// helper windows of its own at any time): a request about a window that is
+// gone by then fails with BadWindow or BadDrawable. Xlib's default handler
+// would end xwin there; the request's own result already says it failed.
+static int ignore_vanished_windows(Display *display, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable
+        || error->error_code == BadMatch)
+        return 0;
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    fprintf(stderr, "xwin: X error %s (request %d)\n", text, error->request_code);
+    exit(2);
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2 || (argc < 3 && strcmp(argv[1], "cover") != 0))
@@ -348,6 +363,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "xwin: cannot open display\n");
         return 2;
     }
+    XSetErrorHandler(ignore_vanished_windows);
     int eventBase, errorBase, major, minor;
     if (!XTestQueryExtension(dpy, &eventBase, &errorBase, &major, &minor)) {
         fprintf(stderr, "xwin: the X server has no XTEST extension\n");
