@@ -177,7 +177,15 @@ public:
     }
 };
 
-QComboBox *pickList(QWidget *parent, const QString &name)
+// One copy of the application's style for both lists; the caller gives it
+// a parent once the lists that use it are made.
+QStyle *dropDownBelowStyle(const QWidget *window)
+{
+    QStyle *base = QStyleFactory::create(window->style()->name());
+    return base ? new DropDownBelowStyle(base) : nullptr;
+}
+
+QComboBox *pickList(QWidget *parent, const QString &name, QStyle *style)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
@@ -187,12 +195,8 @@ QComboBox *pickList(QWidget *parent, const QString &name)
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *list = qobject_cast<QListView *>(combo->view()))
         list->setUniformItemSizes(true);
-    // The box owns its own copy of the application's style.
-    if (QStyle *base = QStyleFactory::create(combo->style()->name())) {
-        auto *style = new DropDownBelowStyle(base);
-        style->setParent(combo);
+    if (style)
         combo->setStyle(style);
-    }
     return combo;
 }
 
@@ -286,7 +290,8 @@ void Form1::createControls()
         lbl[i]->setAlignment(Qt::AlignCenter);
     }
 
-    cmbIndex = pickList(this, QStringLiteral("cmbIndex"));
+    QStyle *const listStyle = dropDownBelowStyle(this);
+    cmbIndex = pickList(this, QStringLiteral("cmbIndex"), listStyle);
     cmbIndex->setModel(m_jobModel);
 
     for (int i = 0; i < int(lblStat.size()); ++i)
@@ -296,7 +301,10 @@ void Form1::createControls()
     for (int i = 0; i < int(txtStat.size()); ++i)
         txtStat[i] = fieldBox(this, indexed("txtStat", i));
 
-    cmbSet = pickList(this, QStringLiteral("cmbSet"));
+    cmbSet = pickList(this, QStringLiteral("cmbSet"), listStyle);
+    // After the lists among the window's children, so that it goes after them.
+    if (listStyle)
+        listStyle->setParent(this);
     for (const QString &category : categories)
         cmbSet->addItem(category);
     cmbSet->setCurrentIndex(-1);
