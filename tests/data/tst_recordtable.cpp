@@ -1,3 +1,4 @@
+#include "recordformat.h"
 #include "recordstrings.h"
 #include "recordtable.h"
 
@@ -62,6 +63,8 @@ private slots:
     void statColumns();
     void statIsColumnPlusThree();
     void everyChangeMovesTheRevision();
+    void linesOfAnyLength_data();
+    void linesOfAnyLength();
 };
 
 void TestRecordTable::append_data()
@@ -241,6 +244,50 @@ void TestRecordTable::everyChangeMovesTheRevision()
     QVERIFY(moved(idols.revision()));
     idols = copy;
     QCOMPARE(idols.revision(), copy.revision());
+}
+
+void TestRecordTable::linesOfAnyLength_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    // A row is kept in eight bytes up to a line of 1 MiB - 1; a longer
+    // line's place is kept apart, and must read, change and go as any row.
+    QTest::newRow("short") << qsizetype(40);
+    QTest::newRow("the longest kept whole, 1 MiB - 1") << qsizetype((1 << 20) - 1);
+    QTest::newRow("1 MiB") << qsizetype(1 << 20);
+    QTest::newRow("3 MiB and a byte") << qsizetype((3 << 20) + 1);
+}
+
+void TestRecordTable::linesOfAnyLength()
+{
+    QFETCH(qsizetype, length);
+    const QByteArray tail = ",C,1,2,3,4,5";
+    const QByteArray longLine = QByteArray(length - tail.size(), 'n') + tail;
+    const QByteArray bytes = "first" + tail + "\r\n" + longLine + "\r\n" + longLine + "\r\nlast" + tail + "\r\n";
+
+    IdolTable table;
+    RecordFormat::parse(bytes, table);
+    QCOMPARE(table.count(), 4);
+    QCOMPARE(table.fileLine(2), QByteArrayView(longLine));
+    QCOMPARE(table.field(3, 1).size(), length - tail.size());
+    QCOMPARE(table.field(3, 7), QStringLiteral("5"));
+    QCOMPARE(table.field(4, 1), QStringLiteral("last"));
+    QByteArray unchanged;
+    QVERIFY(table.unchangedFile(&unchanged));
+    QCOMPARE(unchanged, bytes);
+
+    // The first long row set, the first row gone: the others keep their
+    // lines and are written from them.
+    table.setRow(2, IdolRecord{});
+    table.edit(2).column(1) = QStringLiteral("set");
+    table.remove(1);
+    QCOMPARE(table.count(), 3);
+    QCOMPARE(table.field(1, 1), QStringLiteral("set"));
+    QVERIFY(table.isFileLine(2));
+    QCOMPARE(table.fileLine(2), QByteArrayView(longLine));
+    QCOMPARE(table.field(3, 1), QStringLiteral("last"));
+    QByteArray written;
+    QVERIFY(RecordFormat::serialize(table, written, nullptr));
+    QCOMPARE(written, "set,,,,,,\r\n" + longLine + "\r\nlast" + tail + "\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestRecordTable)
