@@ -67,6 +67,8 @@ int main(int argc, char *argv[])
     // ends it.
     RecordSet records(folderPath);
     Session session(records);
+    // The files are read while the window measures its fonts.
+    session.beginReading();
     Form1 window(session);
     SignalCloser closer(&window);
     QObject::connect(&closer, &SignalCloser::closeRequested, &session, &Session::endBySignal);

@@ -4,6 +4,7 @@
 #include "filemessages.h"
 #include "recordset.h"
 
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,7 +25,21 @@ Session::Session(RecordSet &records, QObject *parent)
 {
 }
 
-Session::~Session() = default;
+Session::~Session()
+{
+    // A session that ends before its window opened still lets the reading
+    // finish: it may be making a file whole that a save left cut short.
+    if (m_reading)
+        m_reading->wait();
+}
+
+void Session::beginReading()
+{
+    if (m_opened || m_reading)
+        return;
+    m_reading.reset(QThread::create([this] { m_records.LoadSetFile(); }));
+    m_reading->start();
+}
 
 void Session::open(QWidget *window)
 {
@@ -32,7 +47,10 @@ void Session::open(QWidget *window)
     if (m_opened)
         return;
     m_opened = true;
-    m_records.LoadSetFile();
+    if (m_reading)
+        m_reading->wait();
+    else
+        m_records.LoadSetFile();
 }
 
 void Session::windowShown()

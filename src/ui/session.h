@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
+class QThread;
 class QWidget;
 class RecordSet;
 
@@ -23,8 +26,13 @@ public:
 
     RecordSet &records() { return m_records; }
 
-    // Reads the record files once, however often it is called; the window
-    // calls it before it lays out the rows.
+    // Begins reading the record files on a thread of its own, so that they
+    // are read while the window measures its fonts and makes its controls.
+    // Nothing else may touch the records until open() has returned.
+    void beginReading();
+
+    // Reads the record files once, however often it is called, or waits for
+    // the reading begun; the window calls it before it lays out the rows.
     void open(QWidget *window);
 
     // The window is in view for the first time: what the load found wrong
@@ -64,6 +72,7 @@ private:
     void saveBeforeClosing();
 
     RecordSet &m_records;
+    std::unique_ptr<QThread> m_reading;
     QPointer<QWidget> m_window;
     bool m_opened = false;
     bool m_shownOnce = false;

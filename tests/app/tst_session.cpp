@@ -56,7 +56,9 @@ private slots:
     void init();
     void cleanup();
 
+    void opensOnce_data();
     void opensOnce();
+    void readingBegunEndsWithTheSession();
     void closeSavesOnce();
     void closeOfABrokenSave_data();
     void closeOfABrokenSave();
@@ -138,17 +140,44 @@ void TestSession::watchBoxes(std::function<void(QMessageBox *)> answer)
     m_boxWatch.start();
 }
 
+void TestSession::opensOnce_data()
+{
+    QTest::addColumn<bool>("readAhead");
+    QTest::newRow("read when opened") << false;
+    QTest::newRow("read ahead while the window is made") << true;
+}
+
 void TestSession::opensOnce()
 {
+    QFETCH(bool, readAhead);
     QVERIFY(writeGiven());
     RecordSet records(m_dir->path());
     Session session(records);
+    if (readAhead) {
+        session.beginReading();
+        // Begun twice, as open() is called twice: still read once.
+        session.beginReading();
+    }
     session.open(nullptr);
     QCOMPARE(records.idols().count(), qsizetype(idolLines.size()));
     // A second open, as from a second window, keeps the rows read.
     QVERIFY(writeFile(path("idol.ini"), recordBytes({idolLines.first()})));
     session.open(nullptr);
     QCOMPARE(records.idols().count(), qsizetype(idolLines.size()));
+}
+
+void TestSession::readingBegunEndsWithTheSession()
+{
+    // A session that ends before any window opened it, as when making the
+    // window fails, lets its reading finish rather than leave it running.
+    QVERIFY(writeGiven());
+    RecordSet records(m_dir->path());
+    {
+        Session session(records);
+        session.beginReading();
+    }
+    QCOMPARE(records.idols().count(), qsizetype(idolLines.size()));
+    QCOMPARE(records.stats().count(), qsizetype(jobLines.size()));
 }
 
 void TestSession::closeSavesOnce()
