@@ -63,33 +63,42 @@ qsizetype countBytes(const char *p, const char *end, char c)
 #ifdef STARLOOM_WIDE_SCAN
 bool hasWideScan()
 {
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")
+        && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     return wide;
 }
 
 // The lines of [p, end) while thirty-two bytes are left, as splitLines takes
-// them below; returns where it stopped.
+// them below; returns where it stopped. With the bit instructions every
+// processor with AVX2 has too, which find and clear a line end's bit and
+// shift by a count each in one instruction.
 template <typename LineEndAt>
-__attribute__((target("avx2,popcnt"))) const char *scanWide(const char *p, const char *end, const char *&lineBegin,
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) const char *scanWide(const char *p, const char *end, const char *&lineBegin,
                                                             qsizetype &commas, LineEndAt &lineEndAt)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i comma = _mm256_set1_epi8(',');
+    // Kept here, not through the references, so that they stay in registers.
+    const char *begin = lineBegin;
+    qsizetype count = commas;
     while (end - p >= 32) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         const uint ends =
             uint(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(block, lf), _mm256_cmpeq_epi8(block, cr))));
         const uint commaBits = uint(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, comma)));
         if (!ends) {
-            commas += _mm_popcnt_u32(commaBits);
+            count += _mm_popcnt_u32(commaBits);
             p += 32;
             continue;
         }
         const uint bit = uint(__builtin_ctz(ends));
-        commas += _mm_popcnt_u32(commaBits & ((1u << bit) - 1));
-        p = lineBegin = lineEndAt(p + bit);
+        count += _mm_popcnt_u32(commaBits & ((1u << bit) - 1));
+        p = begin = lineEndAt(begin, p + bit, count);
+        count = 0;
     }
+    lineBegin = begin;
+    commas = count;
     return p;
 }
 #endif
@@ -106,10 +115,10 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
     bool allCrLf = true;
     const char *lineBegin = begin;
     qsizetype commas = 0;
-    // The line ends at `at`, a CR or a LF; returns where the next begins.
-    const auto lineEndAt = [&](const char *at) {
+    // The line from lineBegin ends at `at`, a CR or a LF; returns where the
+    // next begins.
+    const auto lineEndAt = [&](const char *lineBegin, const char *at, qsizetype commas) {
         onLine(lineBegin, at, commas);
-        commas = 0;
         if (*at == '\r' && at + 1 != end && at[1] == '\n')
             return at + 2;
         allCrLf = false;
@@ -137,12 +146,14 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
         // after this end in the block are read again there.
         const uint bit = qCountTrailingZeroBits(ends);
         commas += bitsIn16(commaBits & ((1u << bit) - 1));
-        p = lineBegin = lineEndAt(p + bit);
+        p = lineBegin = lineEndAt(lineBegin, p + bit, commas);
+        commas = 0;
     }
 #endif
     while (p != end) {
         if (*p == '\r' || *p == '\n') {
-            p = lineBegin = lineEndAt(p);
+            p = lineBegin = lineEndAt(lineBegin, p, commas);
+            commas = 0;
             continue;
         }
         commas += *p == ',';
@@ -201,7 +212,9 @@ void parseLines(const QByteArray &bytes, Table &table)
     const bool byLine = form == Utf8Text::Form::Invalid;
     qsizetype utf8Lines = 0;
     qsizetype codePageLines = 0;
-    const auto lineEncoding = [&](const char *lineBegin, const char *lineEnd) {
+    // The constants are copies: the scan reaches what a lambda holds by
+    // reference through one load more per line.
+    const auto lineEncoding = [&utf8Lines, &codePageLines, byteOrderMark](const char *lineBegin, const char *lineEnd) {
         // Most lines of a code page 949 file end the question at their first
         // byte beyond ASCII, a name's first.
         const char *p = lineBegin;
@@ -241,7 +254,8 @@ void parseLines(const QByteArray &bytes, Table &table)
     table.appendFileLines([&](auto &&addLine) {
         const auto onLine = [&](auto byLineTag) {
             using ByLine = decltype(byLineTag);
-            return [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
+            return [&addLine, &lineEncoding, &sevenFields, base, data](const char *lineBegin, const char *lineEnd,
+                                                                       qsizetype commas) {
                 if (commas > 0) {
                     const qsizetype lineStart = base + (lineBegin - data);
                     if constexpr (ByLine::value)
