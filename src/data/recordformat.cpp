@@ -109,7 +109,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) const char *scanWide(const char 
 // looked at from its own start thirty-two or sixteen bytes at a time where
 // the processor allows, and once: a file is mostly the bytes between line
 // ends and commas, and most lines are shorter than a few such blocks.
-template <typename OnLine>
+template <bool Wide, typename OnLine>
 bool splitLines(const char *begin, const char *end, OnLine &&onLine)
 {
     bool allCrLf = true;
@@ -126,7 +126,7 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
     };
     const char *p = begin;
 #ifdef STARLOOM_WIDE_SCAN
-    if (hasWideScan())
+    if constexpr (Wide)
         p = scanWide(p, end, lineBegin, commas, lineEndAt);
 #endif
 #ifdef __SSE2__
@@ -169,8 +169,8 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
 // Each line of the bytes becomes a row that is the line's byte range; what
 // its fields hold is looked at only when asked for. A line without a "," is
 // skipped.
-template <typename Table>
-void parseLines(const QByteArray &bytes, Table &table)
+template <bool Wide, typename Table>
+void parseLinesWith(const QByteArray &bytes, Table &table)
 {
     using LineEncoding = typename Table::LineEncoding;
     if (bytes.isEmpty()) {
@@ -247,17 +247,19 @@ void parseLines(const QByteArray &bytes, Table &table)
     // The file is in the written form when every line has seven fields and
     // ends in CR LF: writing the rows then gives the very same bytes.
     bool sevenFields = true;
-    const char *const data = bytes.constData();
+    // Where the table's bytes would begin in this memory: a line's start
+    // among them is then one subtraction.
+    const quintptr origin = quintptr(bytes.constData()) - quintptr(base);
     // One splitting for each case, so that a file of one encoding pays
     // nothing for the other case.
     bool allCrLf = true;
     table.appendFileLines([&](auto &&addLine) {
         const auto onLine = [&](auto byLineTag) {
             using ByLine = decltype(byLineTag);
-            return [&addLine, &lineEncoding, &sevenFields, base, data](const char *lineBegin, const char *lineEnd,
-                                                                       qsizetype commas) {
+            return [&addLine, &lineEncoding, &sevenFields, origin](const char *lineBegin, const char *lineEnd,
+                                                                   qsizetype commas) {
                 if (commas > 0) {
-                    const qsizetype lineStart = base + (lineBegin - data);
+                    const qsizetype lineStart = qsizetype(quintptr(lineBegin) - origin);
                     if constexpr (ByLine::value)
                         addLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd));
                     else
@@ -266,8 +268,8 @@ void parseLines(const QByteArray &bytes, Table &table)
                 sevenFields &= commas == Table::ColumnCount - 1;
             };
         };
-        allCrLf = byLine ? splitLines(begin, end, onLine(std::true_type()))
-                         : splitLines(begin, end, onLine(std::false_type()));
+        allCrLf = byLine ? splitLines<Wide>(begin, end, onLine(std::true_type()))
+                         : splitLines<Wide>(begin, end, onLine(std::false_type()));
     });
     // New rows go in the encoding of most lines; on a tie, in the one a
     // byte-order mark names, or else the program's own.
@@ -275,6 +277,28 @@ void parseLines(const QByteArray &bytes, Table &table)
                              : form == Utf8Text::Form::Wide || (form == Utf8Text::Form::Narrow && byteOrderMark);
     table.fileRead(allCrLf && sevenFields, RecordCodec(utf8 ? RecordCodec::Kind::Utf8 : RecordCodec::Kind::CodePage949),
                    byteOrderMark, utf8Lines > 0 && codePageLines > 0);
+}
+
+#ifdef STARLOOM_WIDE_SCAN
+// The whole read in one function compiled for the AVX2 scan: flattened, so
+// that the scan, compiled for instructions the rest of the build does not
+// ask for, is inlined here with the line handler, whose counts and flags
+// then stay in registers instead of being reached through its references.
+template <typename Table>
+__attribute__((target("avx2,popcnt,bmi,bmi2"), flatten)) void parseLinesWide(const QByteArray &bytes, Table &table)
+{
+    parseLinesWith<true>(bytes, table);
+}
+#endif
+
+template <typename Table>
+void parseLines(const QByteArray &bytes, Table &table)
+{
+#ifdef STARLOOM_WIDE_SCAN
+    if (hasWideScan())
+        return parseLinesWide(bytes, table);
+#endif
+    parseLinesWith<false>(bytes, table);
 }
 
 template <typename Table>

@@ -246,7 +246,13 @@ public:
     {
         m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
             fill([&lines](qsizetype begin, qsizetype size, LineEncoding encoding) {
-                lines.push_back(Line{begin, size, quint64(encoding)});
+                // Made whole in a copy of its own, then copied in: built in
+                // place, the compiler writes the two bit-fields one at a
+                // time into the new row, with a read of it and masks.
+                const Line line{begin, size, quint64(encoding)};
+                Line copy;
+                std::memcpy(static_cast<void *>(&copy), &line, sizeof copy);
+                lines.push_back(copy);
             });
         });
     }
