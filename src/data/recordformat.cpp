@@ -212,9 +212,7 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
     const bool byLine = form == Utf8Text::Form::Invalid;
     qsizetype utf8Lines = 0;
     qsizetype codePageLines = 0;
-    // The constants are copies: the scan reaches what a lambda holds by
-    // reference through one load more per line.
-    const auto lineEncoding = [&utf8Lines, &codePageLines, byteOrderMark](const char *lineBegin, const char *lineEnd) {
+    const auto lineEncoding = [&](const char *lineBegin, const char *lineEnd) {
         // Most lines of a code page 949 file end the question at their first
         // byte beyond ASCII, a name's first.
         const char *p = lineBegin;
@@ -256,8 +254,7 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
     table.appendFileLines([&](auto &&addLine) {
         const auto onLine = [&](auto byLineTag) {
             using ByLine = decltype(byLineTag);
-            return [&addLine, &lineEncoding, &sevenFields, origin](const char *lineBegin, const char *lineEnd,
-                                                                   qsizetype commas) {
+            return [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
                 if (commas > 0) {
                     const qsizetype lineStart = qsizetype(quintptr(lineBegin) - origin);
                     if constexpr (ByLine::value)
