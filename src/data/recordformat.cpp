@@ -82,7 +82,11 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) const char *scanWide(const char 
     // Kept here, not through the references, so that they stay in registers.
     const char *begin = lineBegin;
     qsizetype count = commas;
-    while (end - p >= 32) {
+    if (end - p < 32)
+        return p;
+    // Where the last block of thirty-two bytes may begin.
+    const char *const last = end - 32;
+    while (p <= last) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         const uint ends =
             uint(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(block, lf), _mm256_cmpeq_epi8(block, cr))));
@@ -92,7 +96,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) const char *scanWide(const char 
             p += 32;
             continue;
         }
-        const uint bit = uint(__builtin_ctz(ends));
+        const uint bit = qCountTrailingZeroBits(ends);
         count += _mm_popcnt_u32(commaBits & ((1u << bit) - 1));
         p = begin = lineEndAt(begin, p + bit, count);
         count = 0;
@@ -215,11 +219,12 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
     const auto lineEncoding = [&](const char *lineBegin, const char *lineEnd) {
         // Most lines of a code page 949 file end the question at their first
         // byte beyond ASCII, a name's first.
+        // A line asked about holds a comma, so its first byte is there.
         const char *p = lineBegin;
-        while (p != lineEnd && quint8(*p) < 0x80)
-            ++p;
-        if (p == lineEnd)
-            return LineEncoding::Table;
+        while (quint8(*p) < 0x80) {
+            if (++p == lineEnd)
+                return LineEncoding::Table;
+        }
         const quint8 first = quint8(*p);
         const Utf8Text::Form lineForm =
             first < 0xC2 || first > 0xF4 ? Utf8Text::Form::Invalid : Utf8Text::classify(QByteArrayView(p, lineEnd));
