@@ -76,8 +76,13 @@ template <typename LineEndAt>
 __attribute__((target("avx2,popcnt,bmi,bmi2"))) const char *scanWide(const char *p, const char *end, const char *&lineBegin,
                                                             qsizetype &commas, LineEndAt &lineEndAt)
 {
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i cr = _mm256_set1_epi8('\r');
+    // A byte is a CR or a LF where it equals this table's entry for its low
+    // four bits: one look-up and one compare, not two compares and an or.
+    // Bytes from 0x80 look up 0, which they are not; other entries are 0xFF,
+    // which no byte below 0x80 is.
+    const __m256i lineEndBytes = _mm256_setr_epi8(
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1);
     const __m256i comma = _mm256_set1_epi8(',');
     // Kept here, not through the references, so that they stay in registers.
     const char *begin = lineBegin;
@@ -89,7 +94,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) const char *scanWide(const char 
     while (p <= last) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         const uint ends =
-            uint(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(block, lf), _mm256_cmpeq_epi8(block, cr))));
+            uint(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(lineEndBytes, block), block)));
         const uint commaBits = uint(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, comma)));
         if (!ends) {
             count += _mm_popcnt_u32(commaBits);
@@ -225,9 +230,13 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
             if (++p == lineEnd)
                 return LineEncoding::Table;
         }
+        // Bytes that cannot begin a UTF-8 sequence, or one not followed by
+        // a continuation byte, as most code page 949 names begin, are not
+        // UTF-8 whatever follows.
         const quint8 first = quint8(*p);
+        const bool notUtf8 = first < 0xC2 || first > 0xF4 || p + 1 == lineEnd || (quint8(p[1]) & 0xC0) != 0x80;
         const Utf8Text::Form lineForm =
-            first < 0xC2 || first > 0xF4 ? Utf8Text::Form::Invalid : Utf8Text::classify(QByteArrayView(p, lineEnd));
+            notUtf8 ? Utf8Text::Form::Invalid : Utf8Text::classify(QByteArrayView(p, lineEnd));
         switch (lineForm) {
         case Utf8Text::Form::Ascii:
             break;

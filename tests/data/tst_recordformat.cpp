@@ -93,6 +93,23 @@ QByteArray linesAcrossBlocks(Ends ends, bool codePage)
     return bytes;
 }
 
+// Lines that hold every byte other than CR and LF, each line from another
+// byte on, so that every byte value falls at every offset of a block: none
+// of them, those that share a line end's low bits among them (0x1A, "*",
+// "=", "}", 0x8D), ends a line.
+QByteArray everyOtherByte()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            all += char(b);
+    }
+    QByteArray bytes;
+    for (int i = 0; i < 70; ++i)
+        bytes += all.mid(i) + all.left(i) + "\r\n";
+    return bytes;
+}
+
 // Lines of several blocks each, one without an end at the very end.
 QByteArray longLines(bool codePage)
 {
@@ -197,6 +214,7 @@ void TestRecordFormat::lineEndsAnywhere_data()
     QTest::newRow("lone LF at every offset of a block") << linesAcrossBlocks(Ends::Lf, true);
     // The file ends at a block's end, with a CR as its last byte.
     QTest::newRow("CR as the last byte of a block") << linesAcrossBlocks(Ends::CrLf, false).left(64 * 33 - 1) + '\r';
+    QTest::newRow("every other byte at every offset") << everyOtherByte();
     QTest::newRow("lines of several blocks") << longLines(false);
     QTest::newRow("lines of several blocks, code page 949") << longLines(true);
 }
