@@ -61,6 +61,18 @@ qsizetype countBytes(const char *p, const char *end, char c)
 }
 
 #ifdef STARLOOM_WIDE_SCAN
+// countBytes thirty-two bytes at a time.
+__attribute__((target("avx2,popcnt"))) qsizetype countBytesWide(const char *p, const char *end, char c)
+{
+    qsizetype count = 0;
+    const __m256i wanted = _mm256_set1_epi8(c);
+    for (; end - p >= 32; p += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        count += _mm_popcnt_u32(uint(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, wanted))));
+    }
+    return count + countBytes(p, end, c);
+}
+
 bool hasWideScan()
 {
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")
@@ -194,9 +206,16 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
     // the first 64 KiB suggest (a line ends with a LF or, where there is
     // none, a CR), and a little more.
     const qsizetype sample = qMax<qsizetype>(1, qMin<qsizetype>(end - begin, 64 * 1024));
-    qsizetype lines = countBytes(begin, begin + sample, '\n');
+    const auto count = [&](char c) {
+#ifdef STARLOOM_WIDE_SCAN
+        if constexpr (Wide)
+            return countBytesWide(begin, begin + sample, c);
+#endif
+        return countBytes(begin, begin + sample, c);
+    };
+    qsizetype lines = count('\n');
     if (lines == 0)
-        lines = countBytes(begin, begin + sample, '\r');
+        lines = count('\r');
     table.reserve(table.count() + (lines + 1) * (end - begin) / sample * 17 / 16 + 1);
 
     // The encoding as a Korean user means it. Bytes are UTF-8 when they are
