@@ -61,35 +61,65 @@ qsizetype countBytes(const char *p, const char *end, char c)
 }
 
 #ifdef STARLOOM_WIDE_SCAN
+// countBytes thirty-two bytes at a time.
+__attribute__((target("avx2,popcnt"))) qsizetype countBytesWide(const char *p, const char *end, char c)
+{
+    qsizetype count = 0;
+    const __m256i wanted = _mm256_set1_epi8(c);
+    for (; end - p >= 32; p += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        count += _mm_popcnt_u32(uint(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, wanted))));
+    }
+    return count + countBytes(p, end, c);
+}
+
 bool hasWideScan()
 {
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")
+        && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     return wide;
 }
 
 // The lines of [p, end) while thirty-two bytes are left, as splitLines takes
-// them below; returns where it stopped.
+// them below; returns where it stopped. With the bit instructions every
+// processor with AVX2 has too, which find and clear a line end's bit and
+// shift by a count each in one instruction.
 template <typename LineEndAt>
-__attribute__((target("avx2,popcnt"))) const char *scanWide(const char *p, const char *end, const char *&lineBegin,
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) const char *scanWide(const char *p, const char *end, const char *&lineBegin,
                                                             qsizetype &commas, LineEndAt &lineEndAt)
 {
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i cr = _mm256_set1_epi8('\r');
+    // A byte is a CR or a LF where it equals this table's entry for its low
+    // four bits: one look-up and one compare, not two compares and an or.
+    // Bytes from 0x80 look up 0, which they are not; other entries are 0xFF,
+    // which no byte below 0x80 is.
+    const __m256i lineEndBytes = _mm256_setr_epi8(
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1);
     const __m256i comma = _mm256_set1_epi8(',');
-    while (end - p >= 32) {
+    // Kept here, not through the references, so that they stay in registers.
+    const char *begin = lineBegin;
+    qsizetype count = commas;
+    if (end - p < 32)
+        return p;
+    // Where the last block of thirty-two bytes may begin.
+    const char *const last = end - 32;
+    while (p <= last) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         const uint ends =
-            uint(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(block, lf), _mm256_cmpeq_epi8(block, cr))));
+            uint(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(lineEndBytes, block), block)));
         const uint commaBits = uint(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, comma)));
         if (!ends) {
-            commas += _mm_popcnt_u32(commaBits);
+            count += _mm_popcnt_u32(commaBits);
             p += 32;
             continue;
         }
-        const uint bit = uint(__builtin_ctz(ends));
-        commas += _mm_popcnt_u32(commaBits & ((1u << bit) - 1));
-        p = lineBegin = lineEndAt(p + bit);
+        const uint bit = qCountTrailingZeroBits(ends);
+        count += _mm_popcnt_u32(commaBits & ((1u << bit) - 1));
+        p = begin = lineEndAt(begin, p + bit, count);
+        count = 0;
     }
+    lineBegin = begin;
+    commas = count;
     return p;
 }
 #endif
@@ -100,16 +130,16 @@ __attribute__((target("avx2,popcnt"))) const char *scanWide(const char *p, const
 // looked at from its own start thirty-two or sixteen bytes at a time where
 // the processor allows, and once: a file is mostly the bytes between line
 // ends and commas, and most lines are shorter than a few such blocks.
-template <typename OnLine>
+template <bool Wide, typename OnLine>
 bool splitLines(const char *begin, const char *end, OnLine &&onLine)
 {
     bool allCrLf = true;
     const char *lineBegin = begin;
     qsizetype commas = 0;
-    // The line ends at `at`, a CR or a LF; returns where the next begins.
-    const auto lineEndAt = [&](const char *at) {
+    // The line from lineBegin ends at `at`, a CR or a LF; returns where the
+    // next begins.
+    const auto lineEndAt = [&](const char *lineBegin, const char *at, qsizetype commas) {
         onLine(lineBegin, at, commas);
-        commas = 0;
         if (*at == '\r' && at + 1 != end && at[1] == '\n')
             return at + 2;
         allCrLf = false;
@@ -117,7 +147,7 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
     };
     const char *p = begin;
 #ifdef STARLOOM_WIDE_SCAN
-    if (hasWideScan())
+    if constexpr (Wide)
         p = scanWide(p, end, lineBegin, commas, lineEndAt);
 #endif
 #ifdef __SSE2__
@@ -137,12 +167,14 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
         // after this end in the block are read again there.
         const uint bit = qCountTrailingZeroBits(ends);
         commas += bitsIn16(commaBits & ((1u << bit) - 1));
-        p = lineBegin = lineEndAt(p + bit);
+        p = lineBegin = lineEndAt(lineBegin, p + bit, commas);
+        commas = 0;
     }
 #endif
     while (p != end) {
         if (*p == '\r' || *p == '\n') {
-            p = lineBegin = lineEndAt(p);
+            p = lineBegin = lineEndAt(lineBegin, p, commas);
+            commas = 0;
             continue;
         }
         commas += *p == ',';
@@ -158,8 +190,8 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
 // Each line of the bytes becomes a row that is the line's byte range; what
 // its fields hold is looked at only when asked for. A line without a "," is
 // skipped.
-template <typename Table>
-void parseLines(const QByteArray &bytes, Table &table)
+template <bool Wide, typename Table>
+void parseLinesWith(const QByteArray &bytes, Table &table)
 {
     using LineEncoding = typename Table::LineEncoding;
     if (bytes.isEmpty()) {
@@ -174,9 +206,16 @@ void parseLines(const QByteArray &bytes, Table &table)
     // the first 64 KiB suggest (a line ends with a LF or, where there is
     // none, a CR), and a little more.
     const qsizetype sample = qMax<qsizetype>(1, qMin<qsizetype>(end - begin, 64 * 1024));
-    qsizetype lines = countBytes(begin, begin + sample, '\n');
+    const auto count = [&](char c) {
+#ifdef STARLOOM_WIDE_SCAN
+        if constexpr (Wide)
+            return countBytesWide(begin, begin + sample, c);
+#endif
+        return countBytes(begin, begin + sample, c);
+    };
+    qsizetype lines = count('\n');
     if (lines == 0)
-        lines = countBytes(begin, begin + sample, '\r');
+        lines = count('\r');
     table.reserve(table.count() + (lines + 1) * (end - begin) / sample * 17 / 16 + 1);
 
     // The encoding as a Korean user means it. Bytes are UTF-8 when they are
@@ -204,14 +243,19 @@ void parseLines(const QByteArray &bytes, Table &table)
     const auto lineEncoding = [&](const char *lineBegin, const char *lineEnd) {
         // Most lines of a code page 949 file end the question at their first
         // byte beyond ASCII, a name's first.
+        // A line asked about holds a comma, so its first byte is there.
         const char *p = lineBegin;
-        while (p != lineEnd && quint8(*p) < 0x80)
-            ++p;
-        if (p == lineEnd)
-            return LineEncoding::Table;
+        while (quint8(*p) < 0x80) {
+            if (++p == lineEnd)
+                return LineEncoding::Table;
+        }
+        // Bytes that cannot begin a UTF-8 sequence, or one not followed by
+        // a continuation byte, as most code page 949 names begin, are not
+        // UTF-8 whatever follows.
         const quint8 first = quint8(*p);
+        const bool notUtf8 = first < 0xC2 || first > 0xF4 || p + 1 == lineEnd || (quint8(p[1]) & 0xC0) != 0x80;
         const Utf8Text::Form lineForm =
-            first < 0xC2 || first > 0xF4 ? Utf8Text::Form::Invalid : Utf8Text::classify(QByteArrayView(p, lineEnd));
+            notUtf8 ? Utf8Text::Form::Invalid : Utf8Text::classify(QByteArrayView(p, lineEnd));
         switch (lineForm) {
         case Utf8Text::Form::Ascii:
             break;
@@ -234,7 +278,9 @@ void parseLines(const QByteArray &bytes, Table &table)
     // The file is in the written form when every line has seven fields and
     // ends in CR LF: writing the rows then gives the very same bytes.
     bool sevenFields = true;
-    const char *const data = bytes.constData();
+    // Where the table's bytes would begin in this memory: a line's start
+    // among them is then one subtraction.
+    const quintptr origin = quintptr(bytes.constData()) - quintptr(base);
     // One splitting for each case, so that a file of one encoding pays
     // nothing for the other case.
     bool allCrLf = true;
@@ -243,7 +289,7 @@ void parseLines(const QByteArray &bytes, Table &table)
             using ByLine = decltype(byLineTag);
             return [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
                 if (commas > 0) {
-                    const qsizetype lineStart = base + (lineBegin - data);
+                    const qsizetype lineStart = qsizetype(quintptr(lineBegin) - origin);
                     if constexpr (ByLine::value)
                         addLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd));
                     else
@@ -252,8 +298,8 @@ void parseLines(const QByteArray &bytes, Table &table)
                 sevenFields &= commas == Table::ColumnCount - 1;
             };
         };
-        allCrLf = byLine ? splitLines(begin, end, onLine(std::true_type()))
-                         : splitLines(begin, end, onLine(std::false_type()));
+        allCrLf = byLine ? splitLines<Wide>(begin, end, onLine(std::true_type()))
+                         : splitLines<Wide>(begin, end, onLine(std::false_type()));
     });
     // New rows go in the encoding of most lines; on a tie, in the one a
     // byte-order mark names, or else the program's own.
@@ -261,6 +307,28 @@ void parseLines(const QByteArray &bytes, Table &table)
                              : form == Utf8Text::Form::Wide || (form == Utf8Text::Form::Narrow && byteOrderMark);
     table.fileRead(allCrLf && sevenFields, RecordCodec(utf8 ? RecordCodec::Kind::Utf8 : RecordCodec::Kind::CodePage949),
                    byteOrderMark, utf8Lines > 0 && codePageLines > 0);
+}
+
+#ifdef STARLOOM_WIDE_SCAN
+// The whole read in one function compiled for the AVX2 scan: flattened, so
+// that the scan, compiled for instructions the rest of the build does not
+// ask for, is inlined here with the line handler, whose counts and flags
+// then stay in registers instead of being reached through its references.
+template <typename Table>
+__attribute__((target("avx2,popcnt,bmi,bmi2"), flatten)) void parseLinesWide(const QByteArray &bytes, Table &table)
+{
+    parseLinesWith<true>(bytes, table);
+}
+#endif
+
+template <typename Table>
+void parseLines(const QByteArray &bytes, Table &table)
+{
+#ifdef STARLOOM_WIDE_SCAN
+    if (hasWideScan())
+        return parseLinesWide(bytes, table);
+#endif
+    parseLinesWith<false>(bytes, table);
 }
 
 template <typename Table>

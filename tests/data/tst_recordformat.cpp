@@ -3,6 +3,7 @@
 
 #include "recordformat.h"
 #include "recordtable.h"
+#include "utf8text.h"
 
 #include <QTest>
 
@@ -67,6 +68,105 @@ QList<QByteArray> referenceLines(const QByteArray &bytes, bool *allCrLf)
     return lines;
 }
 
+// Lines of 63 bytes and a line end of two, or of 64 and one: each line end
+// falls one byte further into a block of 64 than the one before, so over 64
+// lines it falls at every offset, a CR LF across every block's end among
+// them. Line i holds a comma at offset i % 63, and in code page 949 a
+// syllable at (7 * i) % 62, so that these too fall at every offset and
+// across blocks' ends.
+QByteArray linesAcrossBlocks(Ends ends, bool codePage)
+{
+    QByteArray bytes;
+    const int length = ends == Ends::CrLf ? 63 : 64;
+    for (int i = 0; i < 130; ++i) {
+        QByteArray line(length, 'x');
+        line[i % 63] = ',';
+        if (codePage) {
+            const int at = (7 * i) % 62;
+            line[at] = char(0xB0);
+            line[at + 1] = char(0xA1);
+            line[(i + 1) % 63] = ',';
+        }
+        bytes += line;
+        bytes += ends == Ends::CrLf ? "\r\n" : ends == Ends::Cr ? "\r" : "\n";
+    }
+    return bytes;
+}
+
+// Lines that hold every byte other than CR and LF, each line from another
+// byte on, so that every byte value falls at every offset of a block: none
+// of them, those that share a line end's low bits among them (0x1A, "*",
+// "=", "}", 0x8D), ends a line.
+QByteArray everyOtherByte()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            all += char(b);
+    }
+    QByteArray bytes;
+    for (int i = 0; i < 70; ++i)
+        bytes += all.mid(i) + all.left(i) + "\r\n";
+    return bytes;
+}
+
+// Lines of several blocks each, one without an end at the very end.
+QByteArray longLines(bool codePage)
+{
+    QByteArray bytes;
+    for (int n = 1; n <= 5; ++n) {
+        QByteArray line(300 * n + n, 'y');
+        for (int c = 0; c < 6; ++c)
+            line[(c + 1) * 50 * n] = ',';
+        if (codePage)
+            line.replace(64 * n - 1, 2, "\xB0\xA1");
+        bytes += line;
+        if (n < 5)
+            bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// Lines that change encoding from one to the next, each with its name at
+// another offset, so that the first byte beyond ASCII of a line falls at
+// every place in a block: code page 949 (0xB0 0xA1 and 0xC7 0xD1, the
+// second a valid UTF-8 start), UTF-8 of three bytes, UTF-8 of two bytes
+// (which says nothing of the encoding), and ASCII.
+QByteArray mixedLines(bool byteOrderMark)
+{
+    static const char *const names[] = {"\xB0\xA1\xB3\xAA", "\xEA\xB0\x80\xEB\x82\x98", "\xC7\xD1\xB1\xDB",
+                                        "\xC3\xA9t\xC3\xA9", "plain"};
+    QByteArray bytes = byteOrderMark ? QByteArray(Utf8Text::byteOrderMark, 3) : QByteArray();
+    for (int i = 0; i < 150; ++i) {
+        QByteArray line(i % 70, 'a');
+        line += names[i % 5];
+        line += ",cat,1,2,3,4,5";
+        bytes += line + (i % 11 == 0 ? "\n" : "\r\n");
+    }
+    return bytes;
+}
+
+// The encoding a line is read in, as the format has it: UTF-8 when its
+// bytes are valid UTF-8 with a character of three or four bytes (or of two
+// with a byte-order mark), code page 949 when they are not valid UTF-8, and
+// the table's own otherwise.
+enum class LineCodec { Utf8, CodePage949, Table };
+
+LineCodec referenceCodec(const QByteArray &line, bool byteOrderMark)
+{
+    switch (Utf8Text::classify(line)) {
+    case Utf8Text::Form::Wide:
+        return LineCodec::Utf8;
+    case Utf8Text::Form::Narrow:
+        return byteOrderMark ? LineCodec::Utf8 : LineCodec::Table;
+    case Utf8Text::Form::Invalid:
+        return LineCodec::CodePage949;
+    case Utf8Text::Form::Ascii:
+        break;
+    }
+    return LineCodec::Table;
+}
+
 } // namespace
 
 class TestRecordFormat : public QObject
@@ -76,6 +176,8 @@ class TestRecordFormat : public QObject
 private slots:
     void lineEndsAnywhere_data();
     void lineEndsAnywhere();
+    void encodingByLine_data();
+    void encodingByLine();
 };
 
 void TestRecordFormat::lineEndsAnywhere_data()
@@ -106,6 +208,15 @@ void TestRecordFormat::lineEndsAnywhere_data()
         QTest::newRow(c.name) << linesOfEveryLength(c.ends, c.codePage, c.sevenFields, c.endLast);
     // A CR at the very end, with no room for its LF.
     QTest::newRow("CR as the last byte") << linesOfEveryLength(Ends::CrLf, true, true, false) + '\r';
+    QTest::newRow("CR LF at every offset of a block") << linesAcrossBlocks(Ends::CrLf, false);
+    QTest::newRow("CR LF at every offset, code page 949") << linesAcrossBlocks(Ends::CrLf, true);
+    QTest::newRow("lone CR at every offset of a block") << linesAcrossBlocks(Ends::Cr, true);
+    QTest::newRow("lone LF at every offset of a block") << linesAcrossBlocks(Ends::Lf, true);
+    // The file ends at a block's end, with a CR as its last byte.
+    QTest::newRow("CR as the last byte of a block") << linesAcrossBlocks(Ends::CrLf, false).left(64 * 33 - 1) + '\r';
+    QTest::newRow("every other byte at every offset") << everyOtherByte();
+    QTest::newRow("lines of several blocks") << longLines(false);
+    QTest::newRow("lines of several blocks, code page 949") << longLines(true);
 }
 
 void TestRecordFormat::lineEndsAnywhere()
@@ -136,6 +247,59 @@ void TestRecordFormat::lineEndsAnywhere()
     }
     QByteArray unchanged;
     QCOMPARE(table.unchangedFile(&unchanged), allCrLf && sevenFields);
+}
+
+void TestRecordFormat::encodingByLine_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::newRow("both encodings, names at every offset") << mixedLines(false);
+    QTest::newRow("both encodings after a byte-order mark") << mixedLines(true);
+    QTest::newRow("code page 949 at every offset") << linesAcrossBlocks(Ends::CrLf, true);
+}
+
+void TestRecordFormat::encodingByLine()
+{
+    QFETCH(QByteArray, fileBytes);
+    const bool byteOrderMark = fileBytes.startsWith(QByteArray(Utf8Text::byteOrderMark, 3));
+    bool allCrLf = false;
+    const QByteArray body = byteOrderMark ? fileBytes.mid(3) : fileBytes;
+    QList<QByteArray> lines;
+    for (const QByteArray &line : referenceLines(body, &allCrLf)) {
+        if (line.contains(','))
+            lines.append(line);
+    }
+    QList<LineCodec> codecs;
+    qsizetype utf8Lines = 0;
+    qsizetype codePageLines = 0;
+    for (const QByteArray &line : lines) {
+        codecs.append(referenceCodec(line, byteOrderMark));
+        utf8Lines += codecs.last() == LineCodec::Utf8;
+        codePageLines += codecs.last() == LineCodec::CodePage949;
+    }
+    // The file's own lines go by their own bytes; new rows and undecided
+    // lines go in the encoding of most lines.
+    const bool tableUtf8 = utf8Lines > codePageLines || (utf8Lines == codePageLines && byteOrderMark);
+
+    const QByteArray own(fileBytes.constData(), fileBytes.size());
+    IdolTable table;
+    RecordFormat::parse(own, table);
+    QCOMPARE(table.count(), lines.size());
+    QCOMPARE(table.isUtf8(), tableUtf8);
+    QCOMPARE(table.hasByteOrderMark(), byteOrderMark);
+    QCOMPARE(table.mixesEncodings(), utf8Lines > 0 && codePageLines > 0);
+    for (qsizetype n = 1; n <= table.count(); ++n) {
+        const LineCodec codec = codecs[n - 1];
+        const bool utf8 = codec == LineCodec::Utf8 || (codec == LineCodec::Table && tableUtf8);
+        const RecordCodec decoder(utf8 ? RecordCodec::Kind::Utf8 : RecordCodec::Kind::CodePage949);
+        const QList<QByteArray> fields = lines[n - 1].split(',');
+        for (int column = 1; column <= IdolTable::ColumnCount && column <= fields.size(); ++column) {
+            if (table.field(n, column) != decoder.decode(fields[column - 1]))
+                QFAIL(qPrintable(QStringLiteral("row %1, column %2: \"%3\" read in the other encoding")
+                                     .arg(n)
+                                     .arg(column)
+                                     .arg(QString::fromLatin1(fields[column - 1].toPercentEncoding()))));
+        }
+    }
 }
 
 QTEST_MAIN(TestRecordFormat)
