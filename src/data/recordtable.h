@@ -44,12 +44,12 @@ public:
     // The encoding a line read from a file is in.
     enum class LineEncoding : quint8 { Table, Utf8, CodePage949 };
 
-    qsizetype count() const { return m_rows.lines().size(); }
+    qsizetype count() const { return qsizetype(m_rows.lines().size()); }
 
     // 1 <= n <= count(). The row's seven fields, decoded.
     const Record row(qsizetype n) const
     {
-        const Line line = lineAt(n);
+        const Line &line = lineAt(n);
         if (line.size < 0)
             return m_rows.own()[size_t(line.begin)];
         Record record;
@@ -63,7 +63,7 @@ public:
     std::array<FieldText, Record::ColumnCount> fieldTexts(qsizetype n) const
     {
         std::array<FieldText, Record::ColumnCount> texts;
-        const Line line = lineAt(n);
+        const Line &line = lineAt(n);
         if (line.size < 0) {
             for (int column = 1; column <= ColumnCount; ++column)
                 texts[size_t(column - 1)] = FieldText(m_rows.own()[size_t(line.begin)].column(column));
@@ -78,7 +78,7 @@ public:
     // 1 <= n <= count(), 1 <= column <= 7.
     QString field(qsizetype n, int column) const
     {
-        const Line line = lineAt(n);
+        const Line &line = lineAt(n);
         if (line.size < 0)
             return m_rows.own()[size_t(line.begin)].column(column);
         return decode(line, fileField(line, column));
@@ -88,7 +88,7 @@ public:
     // *cut says whether there is more.
     QString fieldStart(qsizetype n, int column, qsizetype units, bool *cut) const
     {
-        const Line line = lineAt(n);
+        const Line &line = lineAt(n);
         if (line.size < 0) {
             const QString &text = m_rows.own()[size_t(line.begin)].column(column);
             *cut = text.size() > units;
@@ -136,7 +136,7 @@ public:
     std::array<QString, 5> stats(qsizetype n) const
     {
         std::array<QString, 5> texts;
-        const Line line = lineAt(n);
+        const Line &line = lineAt(n);
         if (line.size < 0) {
             for (int s = 0; s < 5; ++s)
                 texts[size_t(s)] = m_rows.own()[size_t(line.begin)].stat(s);
@@ -151,7 +151,7 @@ public:
     // Whether row n holds exactly these fields.
     bool rowEquals(qsizetype n, const Record &record) const
     {
-        const Line line = lineAt(n);
+        const Line &line = lineAt(n);
         if (line.size < 0)
             return m_rows.own()[size_t(line.begin)] == record;
         const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
@@ -168,14 +168,13 @@ public:
     Record &edit(qsizetype n)
     {
         Q_ASSERT(n >= 1 && n <= count());
-        return m_rows.change([&](QByteArray &, LineList &lines, std::deque<Record> &own) -> Record & {
-            Line line = lines.at(n - 1);
+        return m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) -> Record & {
+            Line &line = lines[size_t(n - 1)];
             if (line.size >= 0) {
                 own.push_back(row(n));
                 // The encoding stays with the row: the stand-ins of its bytes
                 // come back only in the encoding they were read in.
                 line = Line{qsizetype(own.size() - 1), -1, line.encoding};
-                lines.set(n - 1, line);
             }
             return own[size_t(line.begin)];
         });
@@ -187,9 +186,9 @@ public:
     // former count + 1. The reference holds until the table next changes.
     Record &append()
     {
-        return m_rows.change([](QByteArray &, LineList &lines, std::deque<Record> &own) -> Record & {
+        return m_rows.change([](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) -> Record & {
             own.emplace_back();
-            lines.push(Line{qsizetype(own.size() - 1), -1, 0});
+            lines.push_back(Line{qsizetype(own.size() - 1), -1, 0});
             return own.back();
         });
     }
@@ -224,7 +223,7 @@ public:
     qsizetype takeFileBytes(const QByteArray &bytes)
     {
         const bool empty = count() == 0;
-        return m_rows.change([&](QByteArray &held, LineList &, std::deque<Record> &) {
+        return m_rows.change([&](QByteArray &held, std::vector<Line> &, std::deque<Record> &) {
             if (held.isEmpty()) {
                 held = bytes;
                 m_canonical = empty;
@@ -245,9 +244,15 @@ public:
     template <typename Fill>
     void appendFileLines(Fill &&fill)
     {
-        m_rows.change([&](QByteArray &, LineList &lines, std::deque<Record> &) {
+        m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
             fill([&lines](qsizetype begin, qsizetype size, LineEncoding encoding) {
-                lines.pushFileLine(begin, size, quint64(encoding));
+                // Made whole in a copy of its own, then copied in: built in
+                // place, the compiler writes the two bit-fields one at a
+                // time into the new row, with a read of it and masks.
+                const Line line{begin, size, quint64(encoding)};
+                Line copy;
+                std::memcpy(static_cast<void *>(&copy), &line, sizeof copy);
+                lines.push_back(copy);
             });
         });
     }
@@ -294,7 +299,7 @@ public:
     RecordCodec rowCodec(qsizetype n) const { return codecOf(lineAt(n)); }
     QByteArrayView fileLine(qsizetype n) const
     {
-        const Line line = lineAt(n);
+        const Line &line = lineAt(n);
         return QByteArrayView(m_rows.bytes().constData() + line.begin, line.size);
     }
 
@@ -314,96 +319,24 @@ protected:
     void removeRow(qsizetype n)
     {
         Q_ASSERT(n >= 1 && n <= count());
-        m_rows.change([n](QByteArray &, LineList &lines, std::deque<Record> &) {
-            lines.erase(n - 1);
+        m_rows.change([n](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
+            lines.erase(lines.begin() + (n - 1));
         });
     }
 
 private:
-    // A row as the table's questions see it. size >= 0: bytes
-    // [begin, begin + size) of m_bytes, a line of the file in that encoding
-    // (a LineEncoding); size < 0: the record m_own[begin], set from a line in
-    // that encoding.
+    // size >= 0: bytes [begin, begin + size) of m_bytes, a line of the file
+    // in that encoding (a LineEncoding); size < 0: the record m_own[begin],
+    // set from a line in that encoding.
+    // Two bits of the size say the encoding, so that a roster of any mix
+    // costs no more memory than one of a single encoding.
     struct Line
     {
         qsizetype begin;
-        qsizetype size;
-        quint64 encoding;
+        qint64 size : 62;
+        quint64 encoding : 2;
     };
-
-    // The rows as they are kept, eight bytes each, so that a table of many
-    // short lines costs little beyond its file's bytes. A line of up to
-    // 1 MiB in the first TiB of the bytes is packed whole; a longer one's
-    // range, like a row's own record, is kept apart and the row is its
-    // index there. Like own records, a range kept apart stays until the
-    // table goes.
-    class LineList
-    {
-    public:
-        qsizetype size() const { return qsizetype(m_packed.size()); }
-        void reserve(qsizetype size) { m_packed.reserve(size_t(size)); }
-
-        Line at(qsizetype i) const
-        {
-            const quint64 bits = m_packed[size_t(i)];
-            const quint64 encoding = bits & encodingMask;
-            switch (bits >> kindShift & kindMask) {
-            case InFile:
-                return Line{qsizetype(bits >> beginShift), qsizetype(bits >> sizeShift & sizeMask), encoding};
-            case Own:
-                return Line{qsizetype(bits >> indexShift), -1, encoding};
-            default: {
-                const Span &span = m_spans[size_t(bits >> indexShift)];
-                return Line{span.begin, span.size, encoding};
-            }
-            }
-        }
-
-        void pushFileLine(qsizetype begin, qsizetype size, quint64 encoding)
-        {
-            m_packed.push_back(packFileLine(begin, size, encoding));
-        }
-        void push(const Line &line) { m_packed.push_back(pack(line)); }
-        void set(qsizetype i, const Line &line) { m_packed[size_t(i)] = pack(line); }
-        void erase(qsizetype i) { m_packed.erase(m_packed.begin() + i); }
-
-    private:
-        struct Span
-        {
-            qsizetype begin;
-            qsizetype size;
-        };
-
-        // Bits 0-1 the encoding, 2-3 the kind; then, in a packed line, 20
-        // bits of size and 40 of where it begins, else the index.
-        enum Kind : quint64 { InFile, Own, Apart };
-        static constexpr quint64 encodingMask = 3;
-        static constexpr int kindShift = 2;
-        static constexpr quint64 kindMask = 3;
-        static constexpr int sizeShift = 4;
-        static constexpr int sizeBits = 20;
-        static constexpr quint64 sizeMask = (quint64(1) << sizeBits) - 1;
-        static constexpr int beginShift = sizeShift + sizeBits;
-        static constexpr int indexShift = 4;
-
-        quint64 packFileLine(qsizetype begin, qsizetype size, quint64 encoding)
-        {
-            if (quint64(size) <= sizeMask && quint64(begin) >> (64 - beginShift) == 0)
-                return encoding | quint64(InFile) << kindShift | quint64(size) << sizeShift
-                    | quint64(begin) << beginShift;
-            m_spans.push_back(Span{begin, size});
-            return encoding | quint64(Apart) << kindShift | quint64(m_spans.size() - 1) << indexShift;
-        }
-        quint64 pack(const Line &line)
-        {
-            if (line.size >= 0)
-                return packFileLine(line.begin, line.size, line.encoding);
-            return line.encoding | quint64(Own) << kindShift | quint64(line.begin) << indexShift;
-        }
-
-        std::vector<quint64> m_packed;
-        std::vector<Span> m_spans;
-    };
+    static_assert(sizeof(Line) == 2 * sizeof(qsizetype));
 
     RecordCodec codecOf(const Line &line) const
     {
@@ -446,17 +379,17 @@ private:
 
     bool fieldEquals(qsizetype n, int column, const Key &key) const
     {
-        const Line line = lineAt(n);
+        const Line &line = lineAt(n);
         if (line.size < 0)
             return m_rows.own()[size_t(line.begin)].column(column) == key.text();
         const RecordCodec codec = codecOf(line);
         return key.fileComparable(codec) && fileField(line, column) == key.bytes(codec);
     }
 
-    Line lineAt(qsizetype n) const
+    const Line &lineAt(qsizetype n) const
     {
         Q_ASSERT(n >= 1 && n <= count());
-        return m_rows.lines().at(n - 1);
+        return m_rows.lines()[size_t(n - 1)];
     }
 
     // The field's bytes within a line: pieces after the seventh are no
@@ -510,7 +443,7 @@ private:
     {
     public:
         const QByteArray &bytes() const { return m_bytes; }
-        const LineList &lines() const { return m_lines; }
+        const std::vector<Line> &lines() const { return m_lines; }
         const std::deque<Record> &own() const { return m_own; }
         quint64 revision() const { return m_revision; }
 
@@ -523,12 +456,13 @@ private:
         }
 
         // Room for more rows is no change.
-        void reserve(qsizetype size) { m_lines.reserve(size); }
+        void reserve(qsizetype size) { m_lines.reserve(size_t(size)); }
 
     private:
         QByteArray m_bytes;
-        // Reading a file adds each of its lines with a store, not a call.
-        LineList m_lines;
+        // A row is one of these, so that reading a file adds each line with
+        // a store, not a call.
+        std::vector<Line> m_lines;
         // Records that rows hold as their own texts; a row set again takes a
         // new one, and the old stays until the table goes.
         std::deque<Record> m_own;

@@ -249,10 +249,10 @@ void TestRecordTable::everyChangeMovesTheRevision()
 void TestRecordTable::linesOfAnyLength_data()
 {
     QTest::addColumn<qsizetype>("length");
-    // A row is kept in eight bytes up to a line of 1 MiB - 1; a longer
-    // line's place is kept apart, and must read, change and go as any row.
+    // A line of megabytes is read, changed and let go as any row, and the
+    // rows around it keep their own lines.
     QTest::newRow("short") << qsizetype(40);
-    QTest::newRow("the longest kept whole, 1 MiB - 1") << qsizetype((1 << 20) - 1);
+    QTest::newRow("1 MiB - 1") << qsizetype((1 << 20) - 1);
     QTest::newRow("1 MiB") << qsizetype(1 << 20);
     QTest::newRow("3 MiB and a byte") << qsizetype((3 << 20) + 1);
 }
