@@ -85,8 +85,9 @@ bool hasWideScan()
 // processor with AVX2 has too, which find and clear a line end's bit and
 // shift by a count each in one instruction.
 template <typename LineEndAt>
-__attribute__((target("avx2,popcnt,bmi,bmi2"))) const char *scanWide(const char *p, const char *end, const char *&lineBegin,
-                                                            qsizetype &commas, LineEndAt &lineEndAt)
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) const char *scanWide(const char *p, const char *end,
+                                                                     const char *&lineBegin, qsizetype &commas,
+                                                                     LineEndAt &lineEndAt)
 {
     // A byte is a CR or a LF where it equals this table's entry for its low
     // four bits: one look-up and one compare, not two compares and an or.
@@ -242,8 +243,8 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
     qsizetype codePageLines = 0;
     const auto lineEncoding = [&](const char *lineBegin, const char *lineEnd) {
         // Most lines of a code page 949 file end the question at their first
-        // byte beyond ASCII, a name's first.
-        // A line asked about holds a comma, so its first byte is there.
+        // byte beyond ASCII, a name's first. A line asked about holds a
+        // comma, so its first byte is there to read.
         const char *p = lineBegin;
         while (quint8(*p) < 0x80) {
             if (++p == lineEnd)

@@ -37,7 +37,10 @@ void Session::beginReading()
 {
     if (m_opened || m_reading)
         return;
-    m_reading.reset(QThread::create([this] { m_records.LoadSetFile(); }));
+    m_reading.reset(QThread::create([this] {
+        m_records.LoadSetFile();
+        m_readAhead = true;
+    }));
     m_reading->start();
 }
 
@@ -49,7 +52,10 @@ void Session::open(QWidget *window)
     m_opened = true;
     if (m_reading)
         m_reading->wait();
-    else
+    // A thread the system would not give (a user at the limit of their
+    // processes or memory) read nothing: the files are read here, or the
+    // close would take empty tables for the player's.
+    if (!m_readAhead)
         m_records.LoadSetFile();
 }
 

@@ -73,6 +73,9 @@ private:
 
     RecordSet &m_records;
     std::unique_ptr<QThread> m_reading;
+    // Set by the reading thread once it has read the files; looked at only
+    // after it has ended.
+    bool m_readAhead = false;
     QPointer<QWidget> m_window;
     bool m_opened = false;
     bool m_shownOnce = false;

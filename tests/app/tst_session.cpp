@@ -8,6 +8,7 @@
 #include "testfiles.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ private slots:
     void init();
     void cleanup();
 
+    void readingWithoutAThread();
     void opensOnce_data();
     void opensOnce();
     void readingBegunEndsWithTheSession();
@@ -138,6 +140,62 @@ void TestSession::watchBoxes(std::function<void(QMessageBox *)> answer)
 {
     m_answer = std::move(answer);
     m_boxWatch.start();
+}
+
+namespace {
+
+QStringList threadWarnings;
+
+void noteThreadWarnings(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.contains(QLatin1String("Thread creation error")))
+        threadWarnings.append(message);
+}
+
+// The address space the process has mapped now, in bytes.
+rlim_t mappedNow()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readAll().split(' ').first().toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+void TestSession::readingWithoutAThread()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit that this test sets");
+#else
+    // A user at the limit of their memory or processes gets no thread: the
+    // files are then read when the window opens, never left unread for the
+    // close to write empty tables over them.
+    QVERIFY(writeGiven());
+    RecordSet records(m_dir->path());
+    Session session(records);
+    rlimit old{};
+    QVERIFY(::getrlimit(RLIMIT_AS, &old) == 0);
+    const rlim_t mapped = mappedNow();
+    QVERIFY(mapped > 0);
+    rlimit tight = old;
+    // Room for what starting a thread allocates, none for its stack.
+    tight.rlim_cur = mapped + (1 << 20);
+    threadWarnings.clear();
+    const QtMessageHandler oldHandler = qInstallMessageHandler(noteThreadWarnings);
+    QVERIFY(::setrlimit(RLIMIT_AS, &tight) == 0);
+    session.beginReading();
+    ::setrlimit(RLIMIT_AS, &old);
+    qInstallMessageHandler(oldHandler);
+    if (threadWarnings.isEmpty()) {
+        session.open(nullptr);
+        QSKIP("the system gave the thread a stack it had kept from an earlier one");
+    }
+    session.open(nullptr);
+    QCOMPARE(records.idols().count(), qsizetype(idolLines.size()));
+    QCOMPARE(records.stats().count(), qsizetype(jobLines.size()));
+    QVERIFY(records.loadResult().errors.isEmpty());
+#endif
 }
 
 void TestSession::opensOnce_data()
