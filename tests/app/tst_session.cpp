@@ -142,6 +142,7 @@ void TestSession::watchBoxes(std::function<void(QMessageBox *)> answer)
     m_boxWatch.start();
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
 QStringList threadWarnings;
@@ -162,6 +163,7 @@ rlim_t mappedNow()
 }
 
 } // namespace
+#endif
 
 void TestSession::readingWithoutAThread()
 {
