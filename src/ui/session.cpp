@@ -54,7 +54,7 @@ void Session::open(QWidget *window)
         m_reading->wait();
     // A thread the system would not give (a user at the limit of their
     // processes or memory) read nothing: the files are read here, or the
-    // close would take empty tables for the player's.
+    // window would show empty tables and keep nothing the player does.
     if (!m_readAhead)
         m_records.LoadSetFile();
 }

@@ -171,8 +171,8 @@ void TestSession::readingWithoutAThread()
     QSKIP("AddressSanitizer reserves more address space than any limit that this test sets");
 #else
     // A user at the limit of their memory or processes gets no thread: the
-    // files are then read when the window opens, never left unread for the
-    // close to write empty tables over them.
+    // files are then read when the window opens, not left unread behind an
+    // empty roster.
     QVERIFY(writeGiven());
     RecordSet records(m_dir->path());
     Session session(records);
