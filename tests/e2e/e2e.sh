@@ -228,6 +228,21 @@ keys() {
     done
 }
 
+# With the roster's menu open: chooses 아이돌 삭제(&D) and waits for its
+# question.
+ask_delete() {
+    "$xwin" type d
+    "$xwin" wait '아이돌 삭제' "$app_pid" 10000 >/dev/null || fail "the Delete question did not open"
+}
+
+# With the roster's menu open: deletes the idol, answering 예, the default.
+delete_from_menu() {
+    ask_delete
+    sleep 0.2
+    keys Return
+    sleep 0.3
+}
+
 # A private session bus with an accessibility bus on it, as a desktop with a
 # screen reader has: at-spi-bus-launcher starts the accessibility bus and its
 # registry. Everything lives in the test's own folders and ends with it.
@@ -705,8 +720,7 @@ sigterm_in_delete_question)
     sleep 0.2
     "$xwin" rightclick "$window" 100 50           # its menu
     sleep 0.3
-    "$xwin" type d                                # 아이돌 삭제(&D)
-    "$xwin" wait '아이돌 삭제' "$app_pid" 10000 >/dev/null || fail "the Delete question did not open"
+    ask_delete
     kill -TERM "$app_pid"
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM with the Delete question open"
@@ -872,11 +886,7 @@ keyboard_only)
     await_size "$window" 497x197 "browse mode after the third Alt+S"
     keys Menu                                     # the menu again
     sleep 0.5
-    "$xwin" type d                                # 아이돌 삭제(&D)
-    "$xwin" wait '아이돌 삭제' "$app_pid" 10000 >/dev/null || fail "the Delete question did not open"
-    sleep 0.2
-    keys Return                                   # 예, the default
-    sleep 0.3
+    delete_from_menu
     "$xwin" close "$window"
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after close"
@@ -906,11 +916,7 @@ written_roster)
             delete)
                 keys space Menu                   # 한별, its menu
                 sleep 0.5
-                "$xwin" type d                    # 아이돌 삭제(&D)
-                "$xwin" wait '아이돌 삭제' "$app_pid" 10000 >/dev/null || fail "the Delete question did not open"
-                sleep 0.2
-                keys Return                       # 예, the default
-                sleep 0.3
+                delete_from_menu
                 rows='서아,연기,55,22,,,\r\nJiho,MC, 38 ,44,79,35,71\r\n'
                 ;;
             overwrite)
