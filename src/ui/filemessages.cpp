@@ -2,17 +2,34 @@
 
 #include "hangulparticle.h"
 
+#include <QDir>
+
 #include <cerrno>
 
 namespace FileMessages {
 
 namespace {
 
+// A path as the user's system writes it: with "\\" on Windows, whatever
+// form the path was built in.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString shownAll(const QStringList &paths)
+{
+    QStringList lines;
+    for (const QString &path : paths)
+        lines << shown(path);
+    return lines.join(u'\n');
+}
+
 QString listed(const QList<FileError> &errors)
 {
     QString text;
     for (const FileError &error : errors)
-        text += QStringLiteral("\n\n%1: %2").arg(error.fileName, describe(error));
+        text += QStringLiteral("\n\n%1: %2").arg(shown(error.fileName), describe(error));
     return text;
 }
 
@@ -20,7 +37,7 @@ QString listed(const QList<FileError> &errors)
 // program.
 QString folderLine(const QString &folder)
 {
-    return QStringLiteral("\n\n폴더: %1").arg(folder);
+    return QStringLiteral("\n\n폴더: %1").arg(shown(folder));
 }
 
 QString encodingName(RecordCodec codec)
@@ -128,19 +145,19 @@ QString loadWarning(const LoadResult &loaded, const QString &folder)
             parts << cut
                     + QStringLiteral("그 뒤에 다른 프로그램이 %1 바꾸었으므로 그 파일은 그대로 두었습니다. "
                                      "그때 저장하려던 아이돌 목록은 다음 파일에 저장했습니다.\n\n%2")
-                          .arg(named, save.copyOrJournal);
+                          .arg(named, shown(save.copyOrJournal));
             break;
         case InterruptedSave::Outcome::NotRecovered:
             parts << cut
                     + QStringLiteral("%1 되살리지 못했으므로 이 파일은 온전하지 않을 수 있습니다. 되살리는 데 "
                                      "필요한 내용은 다음 파일에 남아 있고, 다음에 시작할 때 다시 시도합니다.\n\n%2")
-                          .arg(named, save.copyOrJournal);
+                          .arg(named, shown(save.copyOrJournal));
             break;
         }
     }
     if (!loaded.backupsLeft.isEmpty()) {
         parts << QStringLiteral("지난번 저장이 끝나지 않았을 수 있습니다. 그 저장 전의 내용이 다음 파일에 남아 있습니다.\n\n")
-                + loaded.backupsLeft.join(u'\n');
+                + shownAll(loaded.backupsLeft);
     }
     if (!loaded.mixedEncodings.isEmpty()) {
         QString part = QStringLiteral("다음 파일에는 UTF-8로 된 줄과 코드 페이지 949(한글 Windows)로 된 줄이 섞여 있습니다. "
@@ -168,7 +185,7 @@ QString saveFailure(const SaveResult &saved, const QString &folder)
             outcome = QStringLiteral("이전 파일은 그대로 남아 있습니다.");
         else
             outcome = QStringLiteral("없던 파일이므로 새로 만들지 못했습니다.");
-        text += QStringLiteral("\n\n%1: %2\n%3").arg(error.fileName, describe(error), outcome);
+        text += QStringLiteral("\n\n%1: %2\n%3").arg(shown(error.fileName), describe(error), outcome);
     }
     return text;
 }
@@ -178,7 +195,7 @@ QString conflictCopyNotice(const LoadResult &loaded, const QString &copy)
     const QString why = loaded.keepIdolFile
         ? QStringLiteral("idol.ini를 읽지 못했으므로 그 파일은 그대로 두었습니다.")
         : QStringLiteral("창을 연 뒤에 다른 프로그램이 idol.ini를 바꾸었으므로 그 파일은 그대로 두었습니다.");
-    return why + QStringLiteral(" 이번에 바꾼 아이돌 목록은 다음 파일에 저장했습니다.\n\n") + copy;
+    return why + QStringLiteral(" 이번에 바꾼 아이돌 목록은 다음 파일에 저장했습니다.\n\n") + shown(copy);
 }
 
 QString lockHeldByAnother(const QString &folder)
@@ -186,7 +203,7 @@ QString lockHeldByAnother(const QString &folder)
     return QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
                           "두 창이 같은 파일을 저장하면 한쪽의 변경 내용이 사라지므로, "
                           "이미 열린 창을 사용해 주세요.\n\n%1")
-        .arg(folder);
+        .arg(shown(folder));
 }
 
 QString lockFailure(const QString &folder, const FolderLock::Result &result)
@@ -198,7 +215,7 @@ QString lockFailure(const QString &folder, const FolderLock::Result &result)
         return QStringLiteral("StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다.\n"
                               "잠그지 않고 열면 다른 사용자의 창이 같은 파일을 덮어쓸 수 있습니다.\n\n"
                               "폴더: %1\n%2")
-            .arg(folder, reason);
+            .arg(shown(folder), reason);
     }
     const QString reason = result.systemError == EACCES
         ? QStringLiteral("권한이 없거나 읽기 전용인 폴더라서 잠금 파일을 만들 수 없습니다.")
@@ -206,7 +223,7 @@ QString lockFailure(const QString &folder, const FolderLock::Result &result)
     return QStringLiteral("StarLoom이 이 폴더의 파일을 잠그지 못해 창을 열지 않습니다.\n"
                           "잠그지 않고 열면 다른 창이 같은 파일을 덮어쓸 수 있습니다.\n\n"
                           "%1\n\n잠금 파일: %2\n%3")
-        .arg(folder, result.path, reason);
+        .arg(shown(folder), shown(result.path), reason);
 }
 
 } // namespace FileMessages

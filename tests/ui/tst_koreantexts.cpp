@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -278,13 +279,14 @@ void TestKoreanTexts::lockProblemsSaid()
              qPrintable(refused));
     QVERIFY2(refused.endsWith(QStringLiteral("폴더: %1\n이 폴더를 읽을 권한이 없습니다. 폴더 주인에게 읽기 권한을 받은 뒤 "
                                              "다시 시작해 주세요.")
-                                  .arg(folder)),
+                                  .arg(QDir::toNativeSeparators(folder))),
              qPrintable(refused));
     FolderLock::Result runtime;
     runtime.path = QStringLiteral("/run/user/1000/starloom-0.lock");
     runtime.runtimeFile = true;
     QVERIFY2(FileMessages::lockFailure(folder, runtime)
-                 .endsWith(QStringLiteral("잠금 파일: /run/user/1000/starloom-0.lock\n잠금 파일을 만들 수 없습니다.")),
+                 .endsWith(QStringLiteral("잠금 파일: %1\n잠금 파일을 만들 수 없습니다.")
+                               .arg(QDir::toNativeSeparators(runtime.path))),
              qPrintable(FileMessages::lockFailure(folder, runtime)));
 }
 
