@@ -424,6 +424,9 @@ void Form1::SetDefault()
         for (int column = 0; column < IdolRecord::FirstStatColumn - 1; ++column)
             header->resizeSection(column, int((2 * unscaled * m_clientWidth + unscaledWidth) / (2 * unscaledWidth)));
     }
+    // The two columns without a width of their own make room for the
+    // vertical scroll bar.
+    lstIdol->setNarrowingColumns({0, 1});
 }
 
 void Form1::setBrowseMode()

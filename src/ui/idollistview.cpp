@@ -20,6 +20,9 @@ class RosterHeader : public QHeaderView
 public:
     explicit RosterHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
 
+    // The width that shows the section's text whole.
+    int textWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
+
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
@@ -58,6 +61,73 @@ IdolListView::IdolListView(QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(false);
+    // A width the user gives a column is the one it returns to.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_fitting)
+            return;
+        for (Narrowing &narrowing : m_narrowing) {
+            if (narrowing.column == column)
+                narrowing.wanted = size;
+        }
+    });
+}
+
+void IdolListView::setNarrowingColumns(const QList<int> &columns)
+{
+    m_narrowing.clear();
+    for (int column : columns)
+        m_narrowing.append({column, horizontalHeader()->sectionSize(column)});
+    fitNarrowingColumns();
+}
+
+bool IdolListView::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    // The viewport narrows as the vertical scroll bar comes, and widens as
+    // it goes.
+    if (event->type() == QEvent::Resize)
+        fitNarrowingColumns();
+    return handled;
+}
+
+void IdolListView::fitNarrowingColumns()
+{
+    auto *header = static_cast<RosterHeader *>(horizontalHeader());
+    if (m_narrowing.isEmpty() || header->count() == 0)
+        return;
+    // What the narrowing columns may have together: the viewport less the
+    // other columns.
+    int room = viewport()->width() - header->length();
+    QList<int> widths;
+    for (const Narrowing &narrowing : m_narrowing) {
+        room += header->sectionSize(narrowing.column);
+        widths.append(narrowing.wanted);
+    }
+    int over = -room;
+    for (int width : widths)
+        over += width;
+    // Each gives up an even share, none below its text.
+    while (over > 0) {
+        QList<int> giving;
+        for (int i = 0; i < m_narrowing.size(); ++i) {
+            if (widths[i] > header->textWidth(m_narrowing[i].column))
+                giving.append(i);
+        }
+        if (giving.isEmpty())
+            break;
+        const int share = (over + int(giving.size()) - 1) / int(giving.size());
+        for (int i : giving) {
+            const int step = std::min({share, over, widths[i] - header->textWidth(m_narrowing[i].column)});
+            widths[i] -= step;
+            over -= step;
+        }
+    }
+    m_fitting = true;
+    for (int i = 0; i < m_narrowing.size(); ++i) {
+        if (header->sectionSize(m_narrowing[i].column) != widths[i])
+            header->resizeSection(m_narrowing[i].column, widths[i]);
+    }
+    m_fitting = false;
 }
 
 namespace {

@@ -26,6 +26,12 @@ class IdolListView : public QTableView
 public:
     explicit IdolListView(QWidget *parent = nullptr);
 
+    // The columns that give up width where all the columns would be wider
+    // than the list shows, down to what their header's text needs, and take
+    // it back, up to the width they have now, when the list has room again:
+    // no horizontal scroll bar comes with the vertical one.
+    void setNarrowingColumns(const QList<int> &columns);
+
 signals:
     void mouseDown(Qt::MouseButton button, const QPoint &globalPos);
     void picked();
@@ -40,10 +46,20 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     int selectedRow() const;
     void requestMenu();
+    void fitNarrowingColumns();
+
+    struct Narrowing
+    {
+        int column;
+        int wanted;
+    };
+    QList<Narrowing> m_narrowing;
+    bool m_fitting = false;
 };
 
 #endif // IDOLLISTVIEW_H

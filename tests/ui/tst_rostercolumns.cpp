@@ -1,0 +1,130 @@
+// The roster's seven columns fit its list at every desktop font the window
+// fits itself to: no horizontal scroll bar, with a short roster and with one
+// long enough for the vertical bar, and every header's text whole. Run on
+// Linux's fonts and, in the Windows build, under Windows (or Wine) with the
+// system's own fonts and style.
+
+#include "form1.h"
+#include "recordset.h"
+#include "session.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestRosterColumns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void columnsFitTheList_data();
+    void columnsFitTheList();
+
+private:
+    QFont m_desktopFont;
+};
+
+void TestRosterColumns::initTestCase()
+{
+    m_desktopFont = QApplication::font();
+}
+
+void TestRosterColumns::cleanup()
+{
+    QApplication::setFont(m_desktopFont);
+}
+
+// The fonts Korean desktops set (Noto Sans CJK KR on Linux, NanumGothic,
+// which also stands in for 맑은 고딕 under Wine) and a Latin font whose
+// Hangul comes from a fallback, at 9 to 14 pt; and rosters of a few rows
+// and of more than the list shows.
+void TestRosterColumns::columnsFitTheList_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("rows");
+    for (const char *family : {"NanumGothic", "DejaVu Sans", "Noto Sans CJK KR"}) {
+        for (int points = 9; points <= 14; ++points) {
+            for (int rows : {3, 40})
+                QTest::addRow("%s %d pt, %d rows", family, points, rows) << QString::fromLatin1(family) << points << rows;
+        }
+    }
+}
+
+void TestRosterColumns::columnsFitTheList()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QFETCH(int, rows);
+    QVERIFY2(QFontDatabase::hasFamily(family),
+             qPrintable(family + QStringLiteral(" is not installed (fonts-nanum, fonts-dejavu-core, fonts-noto-cjk)")));
+    QFont desktop = m_desktopFont;
+    desktop.setFamily(family);
+    desktop.setPointSize(points);
+    QApplication::setFont(desktop);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList idols;
+    for (int i = 1; i <= rows; ++i)
+        idols << QStringLiteral("아이돌%1,가수,%1,100,99,88,77").arg(i);
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("stat.ini")), recordBytes({QStringLiteral("가수,콘서트 투어,1,2,3,4,5")})));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini")), recordBytes(idols)));
+    RecordSet records(dir.path());
+    Session session(records);
+    Form1 form(session);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    auto *lstIdol = form.findChild<QTableView *>(QStringLiteral("lstIdol"));
+    QVERIFY(lstIdol);
+    QCOMPARE(lstIdol->model()->rowCount(), rows);
+    QHeaderView *header = lstIdol->horizontalHeader();
+    const QString where = QStringLiteral("%1 %2 pt (%3 px), client %4 px, list %5 px, viewport %6 px, columns")
+                              .arg(family)
+                              .arg(points)
+                              .arg(QFontInfo(lstIdol->font()).pixelSize())
+                              .arg(form.clientWidth())
+                              .arg(lstIdol->width())
+                              .arg(lstIdol->viewport()->width());
+    QStringList widths;
+    for (int section = 0; section < header->count(); ++section)
+        widths << QString::number(header->sectionSize(section));
+    const QString described = where + u' ' + widths.join(u'+') + QStringLiteral(" = ") + QString::number(header->length());
+
+    // The vertical bar, when the rows need it, is in place before the
+    // columns are judged.
+    const bool tall = rows * lstIdol->verticalHeader()->defaultSectionSize() > lstIdol->viewport()->height();
+    QTRY_COMPARE(lstIdol->verticalScrollBar()->isVisible(), tall);
+    QVERIFY2(header->length() <= lstIdol->viewport()->width(), qPrintable(described));
+    QVERIFY2(!lstIdol->horizontalScrollBar()->isVisible(), qPrintable(described));
+    QCOMPARE(lstIdol->horizontalScrollBar()->maximum(), 0);
+
+    // Each header's text whole: the section is at least as wide as the
+    // style asks for that text, unshortened.
+    for (int section = 0; section < header->count(); ++section) {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.section = section;
+        option.text = lstIdol->model()->headerData(section, Qt::Horizontal).toString();
+        option.fontMetrics = header->fontMetrics();
+        const int needed = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+        QVERIFY2(header->sectionSize(section) >= needed,
+                 qPrintable(QStringLiteral("\"%1\" needs %2 px: %3").arg(option.text).arg(needed).arg(described)));
+    }
+}
+
+QTEST_MAIN(TestRosterColumns)
+#include "tst_rostercolumns.moc"
