@@ -262,7 +262,7 @@ stage "end-to-end under Wine"
 cmake -S . -B "$build-host" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build-host/configure.log" 2>&1 \
     || { tail -n 40 "$build-host/configure.log" >&2; exit 1; }
 cmake --build "$build-host" -j "$jobs" --target xwin
-for scenario in add_idol_saves_cp949 second_start_one_window session_end_saves; do
+for scenario in add_idol_saves_cp949 second_start_one_window session_end_saves menu_keys_delete; do
     bash tests/e2e/wine_e2e.sh "$scenario" "$PWD/$build/starloom-windows.zip" "$PWD/$build-host/tests/e2e/xwin" \
         "$PWD/tests/e2e/fixtures" "$work"
 done

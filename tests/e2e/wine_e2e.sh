@@ -157,6 +157,39 @@ session_end_saves)
     cmp "$folder/StarLoom/idol.ini" "$fixtures/idol.saved" || fail "idol.ini was not saved at the session's end"
     cmp "$folder/StarLoom/stat.ini" "$fixtures/stat.saved" || fail "stat.ini was not saved at the session's end"
     ;;
+menu_keys_delete)
+    # The roster's menu from the keyboard under Windows: Shift+F10 and then
+    # the access key D choose 아이돌 삭제, as the Menu key and D do; Return
+    # answers the question with its default, 예.
+    start_app
+    window=$(window_titled)
+    sleep 1
+    "$xwin" focus "$window"
+    sleep 0.3
+    delete_by_keys() {
+        local key
+        for key in "$@"; do
+            "$xwin" key "$key" || fail "cannot press $key"
+            sleep 0.1
+        done
+        sleep 0.4
+        "$xwin" type d
+        "$xwin" wait '아이돌 삭제' 0 10000 >/dev/null || fail "$* and D did not ask to delete"
+        "$xwin" key Return
+        for _ in $(seq 100); do
+            "$xwin" wait '아이돌 삭제' 0 100 >/dev/null 2>&1 || return 0
+            sleep 0.05
+        done
+        fail "the Delete question stayed open after Return"
+    }
+    delete_by_keys space Down Shift+F10          # 서아
+    delete_by_keys Control+Home Menu             # 한별
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "ended with code $status"
+    grep -a '^Jiho,' "$fixtures/idol.saved" >"$work/idol.expected"
+    cmp "$folder/StarLoom/idol.ini" "$work/idol.expected" || fail "idol.ini does not hold Jiho alone"
+    ;;
 *)
     fail "no such scenario"
     ;;
