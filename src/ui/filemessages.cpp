@@ -75,7 +75,12 @@ QString describe(const FileError &error)
     case Kind::NoPermission:
         return QStringLiteral("권한이 없습니다.");
     case Kind::ReadOnlyFileSystem:
+#ifdef Q_OS_WIN
+        // What Windows calls a write-protected disk or memory stick.
+        return QStringLiteral("읽기 전용 드라이브입니다.");
+#else
         return QStringLiteral("읽기 전용 파일 시스템입니다.");
+#endif
     case Kind::NoSpace:
         return QStringLiteral("디스크 공간이 부족합니다.");
     case Kind::Quota:

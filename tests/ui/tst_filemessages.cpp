@@ -1,6 +1,7 @@
 // Every file message names its paths as the user's system writes them: on
 // Windows with backslashes, whatever form the path reached the message in
-// (the conflict copy's name is built with "/"), elsewhere as they are.
+// (the conflict copy's name is built with "/"), elsewhere as they are; and
+// a read-only drive is called what the system calls it.
 
 #include "filemessages.h"
 
@@ -39,6 +40,7 @@ class TestFileMessages : public QObject
 private slots:
     void pathsAsTheSystemWritesThem_data();
     void pathsAsTheSystemWritesThem();
+    void readOnlyDrive();
 };
 
 void TestFileMessages::pathsAsTheSystemWritesThem_data()
@@ -99,6 +101,17 @@ void TestFileMessages::pathsAsTheSystemWritesThem()
 #ifdef Q_OS_WIN
     // No path is shown with a slash.
     QVERIFY2(!message.contains(u'/'), qPrintable(message));
+#endif
+}
+
+void TestFileMessages::readOnlyDrive()
+{
+    const FileError error = FileError::fromSystem(QStringLiteral("idol.ini"), EROFS);
+    QCOMPARE(error.kind, FileError::Kind::ReadOnlyFileSystem);
+#ifdef Q_OS_WIN
+    QCOMPARE(FileMessages::describe(error), QStringLiteral("읽기 전용 드라이브입니다."));
+#else
+    QCOMPARE(FileMessages::describe(error), QStringLiteral("읽기 전용 파일 시스템입니다."));
 #endif
 }
 
