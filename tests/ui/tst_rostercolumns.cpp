@@ -31,6 +31,7 @@ private slots:
     void cleanup();
     void columnsFitTheList_data();
     void columnsFitTheList();
+    void aDraggedWidthComesBack();
 
 private:
     QFont m_desktopFont;
@@ -124,6 +125,38 @@ void TestRosterColumns::columnsFitTheList()
         QVERIFY2(header->sectionSize(section) >= needed,
                  qPrintable(QStringLiteral("\"%1\" needs %2 px: %3").arg(option.text).arg(needed).arg(described)));
     }
+}
+
+// A width the user gives the name column is the one it takes back when the
+// list has room again, after it gave some up to a narrower viewport.
+void TestRosterColumns::aDraggedWidthComesBack()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("stat.ini")), QByteArray()));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini")), recordBytes({QStringLiteral("한별,가수,1,2,3,4,5")})));
+    RecordSet records(dir.path());
+    Session session(records);
+    Form1 form(session);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *lstIdol = form.findChild<QTableView *>(QStringLiteral("lstIdol"));
+    QVERIFY(lstIdol);
+    QHeaderView *header = lstIdol->horizontalHeader();
+    const QRect place = lstIdol->geometry();
+
+    const int dragged = header->sectionSize(0) + 20;
+    header->resizeSection(0, dragged);
+    // Narrower than the columns: the name and category columns give up the
+    // difference, and no horizontal bar comes.
+    lstIdol->resize(place.width() - 60, place.height());
+    QTRY_VERIFY(header->length() <= lstIdol->viewport()->width());
+    QVERIFY(header->sectionSize(0) < dragged);
+    QTRY_VERIFY(!lstIdol->horizontalScrollBar()->isVisible());
+    // Wide again, and wider: the dragged width, no more.
+    lstIdol->resize(place.width() + 60, place.height());
+    QTRY_COMPARE(header->sectionSize(0), dragged);
+    lstIdol->setGeometry(place);
 }
 
 QTEST_MAIN(TestRosterColumns)
