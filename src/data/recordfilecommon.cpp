@@ -4,7 +4,11 @@
 #include "recordfileio.h"
 
 #include <QCryptographicHash>
+#include <QMutex>
+#include <QRandomGenerator>
 #include <QtGlobal>
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstring>
@@ -20,7 +24,6 @@ namespace {
 // own only when complete, and its checksums tell a journal cut short by a
 // crash of the system.
 constexpr char journalMagic[16] = {'S', 'T', 'A', 'R', 'L', 'O', 'O', 'M', '-', 'J', 'O', 'U', 'R', 'N', 'L', '1'};
-constexpr qsizetype journalHeaderSize = 16 + 8 + 8 + 32 + 32 + 32;
 
 QByteArray sha256(QByteArrayView bytes)
 {
@@ -109,9 +112,79 @@ bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArra
     return true;
 }
 
+QByteArray contentTag(QByteArrayView bytes)
+{
+    return sha256(bytes).toHex().left(32);
+}
+
+QByteArray keptName(const QByteArray &folder, const QByteArray &name, const QByteArray &tag)
+{
+    return folder + "/." + name + keptMark + tag + '-'
+        + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+QByteArray keptTag(const QByteArray &entryName, const QByteArray &recordName)
+{
+    const QByteArray prefix = '.' + recordName + keptMark;
+    if (!entryName.startsWith(prefix) || entryName.size() < prefix.size() + 34 || entryName.at(prefix.size() + 32) != '-')
+        return {};
+    const QByteArray tag = entryName.mid(prefix.size(), 32);
+    for (const char c : tag) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return {};
+    }
+    return tag;
+}
+
+QString conflictName(const QString &name, const QString &stamp, int attempt)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    QString when = stamp;
+    if (attempt > 1)
+        when += QStringLiteral(" %1").arg(attempt);
+    return QStringLiteral("%1 (충돌 %2)%3").arg(base, when, extension);
+}
+
+namespace {
+
+QMutex hookMutex;
+std::function<void(SavePoint)> savePointHook;
+std::atomic<bool> exchangeOn{true};
+
+} // namespace
+
+void reach(SavePoint point)
+{
+    std::function<void(SavePoint)> hook;
+    {
+        QMutexLocker locker(&hookMutex);
+        hook = savePointHook;
+    }
+    if (hook)
+        hook(point);
+}
+
+bool exchangeAllowed()
+{
+    return exchangeOn;
+}
+
 } // namespace RecordFileIO::Common
 
 namespace RecordFileIO {
+
+void setSavePointHook(std::function<void(SavePoint)> hook)
+{
+    QMutexLocker locker(&Common::hookMutex);
+    Common::savePointHook = std::move(hook);
+}
+
+void setExchangeAllowed(bool allowed)
+{
+    Common::exchangeOn = allowed;
+}
 
 QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes)
 {

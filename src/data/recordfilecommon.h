@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+
+#include "recordfileio.h"
 
 // What every platform's record-file steps share: the names of the files a
 // save makes beside a record file, and the journal of a write in place, so
@@ -15,6 +18,36 @@ namespace RecordFileIO::Common {
 inline constexpr char tempMark[] = ".starloom-tmp-";
 inline constexpr char backupMark[] = ".starloom-backup-";
 inline constexpr char journalMark[] = ".starloom-journal-";
+// A replaced record file, kept until the next start; the mark is followed
+// by the SHA-256 of the bytes it held when it was replaced (32 hex digits),
+// a "-" and a random suffix.
+inline constexpr char keptMark[] = ".starloom-kept-";
+
+// The largest record file the program reads (its tables hold at most
+// 32,767 rows, and the longest rows it has met are far below this), and so
+// the largest journal there can be: its header and two such files.
+inline constexpr qint64 largestRecordFile = qint64(1) << 30;
+inline constexpr qint64 journalHeaderSize = 16 + 8 + 8 + 32 + 32 + 32;
+inline constexpr qint64 largestJournal = journalHeaderSize + 2 * largestRecordFile;
+
+// The first 32 hex digits of the SHA-256 of bytes, as a kept file's name
+// holds them.
+QByteArray contentTag(QByteArrayView bytes);
+
+// The hidden name in folder under which the record file `name` that held
+// bytes with contentTag tag is kept.
+QByteArray keptName(const QByteArray &folder, const QByteArray &name, const QByteArray &tag);
+
+// The tag in a kept file's name, empty when the name is not one.
+QByteArray keptTag(const QByteArray &entryName, const QByteArray &recordName);
+
+// The name of a conflict copy of the record file `name` ("idol.ini" gives
+// "idol (충돌 2024-05-01 12-00-00).ini"); attempt 2 and on add a number.
+QString conflictName(const QString &name, const QString &stamp, int attempt);
+
+// Tells a test hook that the save is at point.
+void reach(SavePoint point);
+bool exchangeAllowed();
 
 // Whether a name in a record file's folder is one of the temporary files
 // that a save makes, under whatever final name.

@@ -760,7 +760,8 @@ void removeJournal(const QByteArray &journal)
     removeFile(journal);
 }
 
-QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name)
+QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name,
+                                              QList<QByteArray> *)
 {
     QList<QByteArray> backups;
     const QByteArray backupPrefix = '.' + name + backupMark;
@@ -772,6 +773,23 @@ QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QB
     }
     std::sort(backups.begin(), backups.end());
     return backups;
+}
+
+QList<ReplacedFile> replacedFilesLeft(const QByteArray &, const QByteArray &, QList<QByteArray> *)
+{
+    // Files are replaced here only where no other program has them open
+    // for writing (share modes), so none is kept for one.
+    return {};
+}
+
+QByteArray pathBytes(const QString &path)
+{
+    return path.toUtf8();
+}
+
+QString pathText(const QByteArray &path)
+{
+    return QString::fromUtf8(path);
 }
 
 void setUnnamedTemporariesAllowed(bool)

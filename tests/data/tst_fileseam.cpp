@@ -87,7 +87,11 @@ void TestFileSeam::replaceWritesWhole()
     FileSnapshot now;
     QVERIFY(!RecordFileIO::inspect(path8(path), &now));
     QVERIFY(now.sameFileAs(written));
-    // Nothing is left beside it.
+    // Nothing is left beside it but, where the system keeps one, the file
+    // replaced, which the next start removes while it holds what it held.
+    QList<QByteArray> untrusted;
+    QVERIFY(RecordFileIO::replacedFilesLeft(path8(dir.path()), "idol.ini", &untrusted).isEmpty());
+    QVERIFY(untrusted.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("idol.ini")});
 }
 
@@ -133,7 +137,7 @@ void TestFileSeam::journalFinishesWrite()
                      QByteArray(newBytes.size() - oldBytes.size() - 3, '\0'));
     QVERIFY(writeFile(path, cutShort));
     const QString journal = dir.filePath(QStringLiteral(".idol.ini.starloom-journal-abc"));
-    QVERIFY(writeFile(journal, RecordFileIO::journalContent(oldBytes, newBytes)));
+    QVERIFY(writeJournalFile(journal, RecordFileIO::journalContent(oldBytes, newBytes)));
 
     const QList<RecordFileIO::InterruptedWrite> found =
         RecordFileIO::recoverInterruptedWrites(path8(dir.path()), "idol.ini");

@@ -300,9 +300,26 @@ void TestSaveFaults::killedWhileSaving()
         // unnamed ones, or in the instant before the rename, and a journal
         // during a write in place; the next start knows both for its own.
         leftTemporaries += int(folderEntries(folder).size()) - 2;
-        RecordSet next(folder);
-        const LoadResult loaded = next.LoadSetFile();
-        QVERIFY(loaded.errors.isEmpty());
+        // The next start is the saver's own: a journal of another user's
+        // would not be trusted.
+        LoadResult loaded;
+        if (account.switchUser) {
+            const HelperRun run = runHelper(account, {QStringLiteral("load"), folder});
+            QVERIFY2(run.exitCode == 0, run.errorOutput.constData());
+            for (const QByteArray &line : run.lines) {
+                const QByteArrayList parts = line.split('\t');
+                if (parts.first() == "interrupted" && parts.size() == 3)
+                    loaded.interruptedSaves.append(InterruptedSave{QString::fromUtf8(parts[1]),
+                                                                   InterruptedSave::Outcome(parts[2].toInt()), {}});
+                else if (parts.first() == "backup" || parts.first() == "untrusted")
+                    loaded.backupsLeft.append(QString::fromUtf8(line));
+            }
+        } else {
+            RecordSet next(folder);
+            loaded = next.LoadSetFile();
+            QVERIFY(loaded.errors.isEmpty());
+            QVERIFY(loaded.untrustedLeft.isEmpty());
+        }
         QVERIFY(loaded.backupsLeft.isEmpty());
         for (const QString &name : names) {
             const QByteArray bytes = readFile(QDir(folder).filePath(name));
@@ -365,6 +382,7 @@ void TestSaveFaults::appendedDuringTheClose()
     int sessionInCopy = 0;
     int linesAppended = 0;
     int linesLost = 0;
+    int linesInCopies = 0;
     for (int run = 0; run < runs; ++run) {
         QVERIFY(writeFile(idolPath, base));
         RecordSet set(dir.path());
@@ -408,18 +426,31 @@ void TestSaveFaults::appendedDuringTheClose()
             QVERIFY(idolBack.startsWith(base));
             QVERIFY(QFile::remove(saved.conflictCopy));
         }
+        // A line written into the replaced file, by an appender that opened
+        // it just before the save, is in the copy the next start makes of it.
+        QByteArray copies;
+        {
+            RecordSet next(dir.path());
+            const LoadResult loaded = next.LoadSetFile();
+            QVERIFY(loaded.untrustedLeft.isEmpty());
+            linesInCopies += int(loaded.changesKept.size());
+            for (const QString &copy : loaded.changesKept) {
+                copies += readFile(copy);
+                QVERIFY(QFile::remove(copy));
+            }
+        }
         const int written = *appended;
         linesAppended += written;
         for (int n = 0; n < written; ++n) {
             const QByteArray line = "append," + QByteArray::number(run) + ',' + QByteArray::number(n) + ",0,0,0,0\r\n";
-            if (!idolBack.contains(line))
+            if (!idolBack.contains(line) && !copies.contains(line))
                 ++linesLost;
         }
         QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
     }
     qInfo("%d closes while another program appended %d lines: the session's roster in idol.ini %d times, "
-          "in a conflict copy %d times; %d lines lost",
-          runs, linesAppended, sessionInIdol, sessionInCopy, linesLost);
+          "in a conflict copy %d times; the replaced file written into %d times; %d lines lost",
+          runs, linesAppended, sessionInIdol, sessionInCopy, linesInCopies, linesLost);
     QCOMPARE(linesLost, 0);
 }
 
@@ -565,7 +596,7 @@ void TestSaveFaults::fullDisk()
         QCOMPARE(error.kind, FileError::Kind::NoSpace);
     QCOMPARE(readFile(statPath), failing.contains(statName) ? oldStat : newStat);
     QCOMPARE(readFile(idolPath), failing.contains(idolName) ? oldIdol : newIdol);
-    QCOMPARE(folderEntries(disk), entries);
+    QCOMPARE(folderEntriesButKept(disk), entries);
 }
 
 void TestSaveFaults::readOnlyFolder_data()
@@ -629,7 +660,7 @@ void TestSaveFaults::readOnlyFolder()
     if (idolExists)
         QCOMPARE(readFile(idolPath), failing.contains(idolName) ? oldBytes : newBytes);
     const QStringList expectedEntries = idolExists ? QStringList{idolName, statName} : QStringList{statName};
-    QCOMPARE(folderEntries(folder), expectedEntries);
+    QCOMPARE(folderEntriesButKept(folder), expectedEntries);
 }
 
 void TestSaveFaults::fullDiskInReadOnlyFolder()
@@ -735,7 +766,7 @@ void TestSaveFaults::unreadableFile()
         QCOMPARE(readFile(copy), added);
         expected.prepend(QFileInfo(copy).fileName());
     }
-    QCOMPARE(folderEntries(folder), expected);
+    QCOMPARE(folderEntriesButKept(folder), expected);
 }
 
 void TestSaveFaults::recordFileIsFolder_data()
