@@ -427,6 +427,9 @@ std::optional<FileError> swapIn(const QByteArray &path, const QByteArray &target
         return error;
     if (const int error = temp.giveName())
         return systemError(error);
+    FileSnapshot ours;
+    if (!describeOpen(temp.fd(), read, &ours))
+        return systemError(errno);
     reach(SavePoint::TemporaryReady);
 
     const int oldFd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -515,9 +518,9 @@ std::optional<FileError> swapIn(const QByteArray &path, const QByteArray &target
     if (auto error = describeWritten(temp, written))
         return error;
     reach(SavePoint::Replaced);
-    // Renamed over since it took the name: theirs stays, ours goes to a
-    // copy.
-    if (!nameLeadsTo(target, temp.fd()))
+    // Renamed over or written since it took the name: theirs stays, and
+    // ours goes to a copy as well.
+    if (!nameLeadsTo(target, temp.fd()) || !describeOpen(temp.fd(), read, &now) || !now.sameApartFromChangeTime(ours))
         *notTheOneRead = true;
     return std::nullopt;
 }
@@ -665,6 +668,10 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         return systemError(errno);
     reach(SavePoint::Overwritten);
     dropJournal();
+    // A program waits to write the file as soon as the lease ends: what it
+    // writes may take the place of ours, which goes to a copy as well.
+    if (fence.broken())
+        *notTheOneRead = true;
     return std::nullopt;
 }
 
