@@ -5,6 +5,7 @@
 #include "privileges.h"
 #include "testfiles.h"
 #include "recordset.h"
+#include "recordfileio.h"
 #include "recordformat.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +176,10 @@ private slots:
     void recordFileIsFolder();
     void outOfMemory();
     void ownerCannotBeGivenAway();
+    void plantedByASecondUser_data();
+    void plantedByASecondUser();
+    void sparseJournal_data();
+    void sparseJournal();
 };
 
 void TestSaveFaults::killedWhileSaving_data()
@@ -939,6 +945,184 @@ void TestSaveFaults::ownerCannotBeGivenAway()
     QCOMPARE(st.st_gid, account.gid);
     QCOMPARE(int(st.st_mode & 07777), 0660);
     QCOMPARE(folderEntries(folder), (QStringList{idolName, statName}));
+}
+
+
+namespace {
+
+// Runs program with arguments as the second user of a shared folder.
+bool runAs(const SaverAccount &account, const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    const QStringList command = account.commandLine(program, arguments);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(command.first(), command.mid(1));
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// This user's folder, shared with the second user's group in mode.
+bool shareFolder(const QString &folder, const SaverAccount &other, mode_t mode)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return ::chown(path.constData(), ::geteuid(), other.gid) == 0 && ::chmod(path.constData(), mode) == 0;
+}
+
+} // namespace
+
+void TestSaveFaults::plantedByASecondUser_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<int>("folderMode");
+
+    // The second user cannot write idol.ini, but can add files beside it.
+    QTest::newRow("journal with other bytes, sticky group folder") << QStringLiteral("journal") << 01770;
+    // The second user may rename and remove in the folder: idol.ini becomes
+    // its link to a file of this user's outside.
+    QTest::newRow("idol.ini a link to a file outside, group folder") << QStringLiteral("link") << 02770;
+    QTest::newRow("link and a journal for it, group folder") << QStringLiteral("link and journal") << 02770;
+}
+
+void TestSaveFaults::plantedByASecondUser()
+{
+    QFETCH(QString, planted);
+    QFETCH(int, folderMode);
+
+    SaverAccount other;
+    if (const QString why = other.choose(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    if (!other.switchUser)
+        QSKIP("needs root, to act as a second user of a shared folder");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(shareFolder(folder, other, mode_t(folderMode)));
+    const QByteArray jobs = roster(u"일", 5);
+    const QByteArray idols = roster(u"가", 5);
+    const QString statPath = QDir(folder).filePath(statName);
+    const QString idolPath = QDir(folder).filePath(idolName);
+    QVERIFY(writeFile(statPath, jobs));
+    QVERIFY(writeFile(idolPath, idols));
+    // This user's own file outside the folder, readable to no one else.
+    const QString notesPath = dir.filePath(QStringLiteral("notes.txt"));
+    const QByteArray notes = "my notes\n";
+    QVERIFY(writeFile(notesPath, notes));
+    QVERIFY(::chmod(QFile::encodeName(notesPath).constData(), 0600) == 0);
+
+    // The second user's forgery: a journal that says idol.ini held what it
+    // holds and is to hold this, and one for stat.ini.
+    const QByteArray forged = "forged,가수,1,1,1,1,1\r\n";
+    const QString forgeries = dir.filePath(QStringLiteral("forgeries"));
+    QVERIFY(QDir().mkdir(forgeries));
+    QVERIFY(::chmod(QFile::encodeName(forgeries).constData(), 0755) == 0);
+    if (planted.contains(u"journal")) {
+        for (const auto &[name, bytes] : {std::pair{idolName, idols}, std::pair{statName, jobs}}) {
+            const QString source = QDir(forgeries).filePath(name);
+            QVERIFY(writeFile(source, RecordFileIO::journalContent(bytes, forged)));
+            QVERIFY(::chmod(QFile::encodeName(source).constData(), 0644) == 0);
+            QVERIFY(runAs(other, QStringLiteral("cp"),
+                          {source, QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".starloom-journal-x"))}));
+        }
+    }
+    if (planted.contains(u"link"))
+        QVERIFY(runAs(other, QStringLiteral("ln"), {QStringLiteral("-sfn"), notesPath, idolPath}));
+    const QByteArray idolBefore = planted.contains(u"link") ? notes : idols;
+
+    RecordSet set(folder);
+    const LoadResult loaded = set.LoadSetFile();
+    QCOMPARE(readFile(statPath), jobs);
+    QCOMPARE(readFile(notesPath), notes);
+    QCOMPARE(readFile(idolPath), idolBefore);
+    QVERIFY(loaded.interruptedSaves.isEmpty());
+    if (planted.contains(u"journal")) {
+        // Left where it is, and named.
+        QCOMPARE(loaded.untrustedLeft.size(), 2);
+        for (const QString &left : loaded.untrustedLeft)
+            QVERIFY(QFileInfo::exists(left));
+    }
+    if (planted.contains(u"link")) {
+        // The start says the roster will not be saved there, and why.
+        QCOMPARE(loaded.errors.size(), 1);
+        QCOMPARE(loaded.errors.first().fileName, idolName);
+        QCOMPARE(loaded.errors.first().kind, FileError::Kind::ForeignLink);
+        QVERIFY(loaded.keepIdolFile);
+    }
+
+    set.idols().append().name = QStringLiteral("새 아이돌");
+    const SaveResult saved = set.SaveSetFile();
+    QVERIFY(saved.ok());
+    QCOMPARE(readFile(notesPath), notes);
+    QCOMPARE(readFile(statPath), jobs);
+    if (planted.contains(u"link")) {
+        // Nothing went through the link, nor beside its target.
+        QVERIFY(QFileInfo(idolPath).isSymLink());
+        QVERIFY(!saved.conflictCopy.isEmpty());
+        QCOMPARE(QFileInfo(saved.conflictCopy).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QCOMPARE(folderEntries(dir.path()), (QStringList{QStringLiteral("forgeries"), QStringLiteral("notes.txt"),
+                                                        QStringLiteral("shared")}));
+    } else {
+        QVERIFY(readFile(idolPath).startsWith(idols));
+        QVERIFY(!readFile(idolPath).contains("forged"));
+    }
+}
+
+void TestSaveFaults::sparseJournal_data()
+{
+    QTest::addColumn<bool>("secondUser");
+    QTest::newRow("this user's own") << false;
+    QTest::newRow("a second user's, sticky group folder") << true;
+}
+
+void TestSaveFaults::sparseJournal()
+{
+    // A file named like a journal, 4 GB long and almost all holes: the start
+    // never reads it (it is larger than any journal can be, or not this
+    // user's), leaves it and names it.
+    QFETCH(bool, secondUser);
+    SaverAccount other;
+    if (secondUser) {
+        if (const QString why = other.choose(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (!other.switchUser)
+            QSKIP("needs root, to act as a second user of a shared folder");
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    if (secondUser)
+        QVERIFY(shareFolder(folder, other, 01770));
+    const QByteArray idols = roster(u"가", 5);
+    QVERIFY(writeFile(QDir(folder).filePath(statName), roster(u"일", 5)));
+    QVERIFY(writeFile(QDir(folder).filePath(idolName), idols));
+    const QString journal = QDir(folder).filePath(QStringLiteral(".idol.ini.starloom-journal-big"));
+    if (secondUser) {
+        QVERIFY(runAs(other, QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("4G"), journal}));
+        QVERIFY(runAs(other, QStringLiteral("chmod"), {QStringLiteral("600"), journal}));
+    } else {
+        QFile big(journal);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(4) << 30));
+        big.close();
+        QVERIFY(QFile::setPermissions(journal, QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    rusage before{};
+    QCOMPARE(::getrusage(RUSAGE_SELF, &before), 0);
+    RecordSet set(folder);
+    const LoadResult loaded = set.LoadSetFile();
+    rusage after{};
+    QCOMPARE(::getrusage(RUSAGE_SELF, &after), 0);
+    QVERIFY(loaded.errors.isEmpty());
+    QCOMPARE(loaded.untrustedLeft, QStringList{journal});
+    QCOMPARE(QFileInfo(journal).size(), qint64(4) << 30);
+    QCOMPARE(set.idols().count(), qsizetype(5));
+    // Not read: the start's memory grew by far less than the file's size.
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 256 * 1024,
+             qPrintable(QStringLiteral("%1 KiB more").arg(after.ru_maxrss - before.ru_maxrss)));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)
