@@ -14,6 +14,8 @@
 //     and "untrusted<TAB><path>" for the files it left.
 // fault_saver load-save <folder>
 //     Loads the folder, adds an idol, and saves what it loaded.
+// fault_saver load-save-no-exchange <folder>
+//     As load-save, acting as on a file system that cannot swap two names.
 // fault_saver load-save-limited <folder> <MiB>
 //     As load-save, with the process's address space held to MiB mebibytes.
 // Every error goes to standard output as
@@ -144,6 +146,8 @@ int load(const QString &folder)
         std::printf("backup\t%s\n", qPrintable(backup));
     for (const QString &untrusted : loaded.untrustedLeft)
         std::printf("untrusted\t%s\n", qPrintable(untrusted));
+    for (const QString &copy : loaded.changesKept)
+        std::printf("conflict\t%s\n", qPrintable(copy));
     return reportLoad(loaded) ? 0 : 1;
 }
 
@@ -174,6 +178,10 @@ int main(int argc, char *argv[])
         return load(folder);
     if (command == u"load-save" && argc == 3)
         return loadSave(folder);
+    if (command == u"load-save-no-exchange" && argc == 3) {
+        RecordFileIO::setExchangeAllowed(false);
+        return loadSave(folder);
+    }
     if (command == u"load-save-limited" && argc == 4) {
         const rlim_t bytes = rlim_t(std::strtoull(argv[3], nullptr, 10)) << 20;
         const rlimit limit{bytes, bytes};

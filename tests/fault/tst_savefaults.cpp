@@ -19,11 +19,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -164,6 +167,8 @@ private slots:
     void killedWhileSaving_data();
     void killedWhileSaving();
     void appendedDuringTheClose();
+    void appendedWhenTheSaveMakesAFile_data();
+    void appendedWhenTheSaveMakesAFile();
     void killedDuringAConflictCopyWithoutProc();
     void fullDisk_data();
     void fullDisk();
@@ -458,6 +463,118 @@ void TestSaveFaults::appendedDuringTheClose()
           "in a conflict copy %d times; the replaced file written into %d times; %d lines lost",
           runs, linesAppended, sessionInIdol, sessionInCopy, linesInCopies, linesLost);
     QCOMPARE(linesLost, 0);
+}
+
+void TestSaveFaults::appendedWhenTheSaveMakesAFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("replaced by an exchange") << QStringLiteral("rename");
+    QTest::newRow("replaced by a rename, no exchange") << QStringLiteral("no exchange");
+    QTest::newRow("written in place: a second name") << QStringLiteral("hard link");
+    QTest::newRow("written in place: an owner that cannot be given") << QStringLiteral("owner");
+}
+
+void TestSaveFaults::appendedWhenTheSaveMakesAFile()
+{
+    // Another program watches the folder and appends a line to idol.ini
+    // the moment the save puts anything new there: its temporary file, its
+    // journal. The line is never lost, nor the session's roster.
+    QFETCH(QString, path);
+    SaverAccount account;
+    if (path == u"owner") {
+        if (const QString why = prepareAccount(account); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (!account.switchUser)
+            QSKIP("needs root, to give the roster to another user than the one who saves it");
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.filePath(QStringLiteral("files"));
+    const QString idolPath = QDir(folder).filePath(idolName);
+    const QByteArray idolPath8 = QFile::encodeName(idolPath);
+    const QByteArray base = roster(u"가", 3000, 3);
+    QByteArray added;
+    CodePage949::encodeAppend(u"새 아이돌,가수,,,,,\r\n", added);
+    const QByteArray session = base + added;
+
+    constexpr int rounds = 10;
+    int linesLost = 0;
+    int sessionsLost = 0;
+    int copies = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QVERIFY(QDir(folder).removeRecursively() || !QFileInfo::exists(folder));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(QDir(folder).filePath(statName), roster(u"일", 5)));
+        QVERIFY(writeFile(idolPath, base));
+        QFile::remove(dir.filePath(QStringLiteral("second")));
+        if (path == u"hard link")
+            QCOMPARE(::link(idolPath8.constData(), QFile::encodeName(dir.filePath(QStringLiteral("second"))).constData()),
+                     0);
+        if (path == u"owner") {
+            QCOMPARE(::chown(idolPath8.constData(), 0, account.gid), 0);
+            QCOMPARE(::chmod(idolPath8.constData(), 0660), 0);
+            QVERIFY(account.giveTo(QDir(folder).filePath(statName), 0644));
+            QVERIFY(account.giveTo(folder, 0755));
+        }
+        const QByteArray line = "watcher," + QByteArray::number(round) + ",0,0,0,0,0\r\n";
+
+        int ready[2];
+        int stop[2];
+        QVERIFY(::pipe(ready) == 0 && ::pipe(stop) == 0);
+        const pid_t watcher = ::fork();
+        QVERIFY(watcher >= 0);
+        if (watcher == 0) {
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            if (watch < 0 || ::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO) < 0)
+                ::_exit(2);
+            char c = 'r';
+            if (::write(ready[1], &c, 1) != 1)
+                ::_exit(2);
+            pollfd fds[2] = {{watch, POLLIN, 0}, {stop[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 || !(fds[0].revents & POLLIN))
+                ::_exit(3);
+            const int fd = ::open(idolPath8.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            const bool ok = fd >= 0 && ::write(fd, line.constData(), size_t(line.size())) == line.size();
+            ::close(fd);
+            ::_exit(ok ? 0 : 1);
+        }
+        char c;
+        QCOMPARE(::read(ready[0], &c, 1), 1);
+        const QString command = path == u"no exchange" ? QStringLiteral("load-save-no-exchange") : QStringLiteral("load-save");
+        const HelperRun run = runHelper(account, {command, folder});
+        QVERIFY(::write(stop[1], "s", 1) == 1);
+        int status = 0;
+        QCOMPARE(::waitpid(watcher, &status, 0), watcher);
+        for (int fd : {ready[0], ready[1], stop[0], stop[1]})
+            ::close(fd);
+        QVERIFY2(run.exitCode == 0, run.lines.join('\n').constData());
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the watcher saw nothing new or could not append");
+
+        // The next start, as the same user, makes a copy of what was written
+        // into a file that the save replaced.
+        const HelperRun next = runHelper(account, {QStringLiteral("load"), folder});
+        QVERIFY2(next.exitCode == 0, next.lines.join('\n').constData());
+        QList<QByteArray> files{readFile(idolPath)};
+        for (const HelperRun *each : {&run, &next}) {
+            for (const QByteArray &out : each->lines) {
+                if (out.startsWith("conflict\t")) {
+                    files << readFile(QString::fromLocal8Bit(out.mid(9)));
+                    ++copies;
+                }
+            }
+        }
+        if (!std::any_of(files.cbegin(), files.cend(), [&line](const QByteArray &f) { return f.contains(line); }))
+            ++linesLost;
+        if (!files.first().startsWith(session)
+            && !std::any_of(files.cbegin(), files.cend(), [&session](const QByteArray &f) { return f == session; }))
+            ++sessionsLost;
+    }
+    qInfo("%s: %d saves with a line appended the moment the save made a file: %d lines lost, %d rosters lost, "
+          "%d conflict copies",
+          qPrintable(path), rounds, linesLost, sessionsLost, copies);
+    QCOMPARE(linesLost, 0);
+    QCOMPARE(sessionsLost, 0);
 }
 
 void TestSaveFaults::killedDuringAConflictCopyWithoutProc()
