@@ -518,7 +518,16 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
     {
         Handle file(openFile(journalPath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
         LARGE_INTEGER size;
-        if (!file.valid() || !::GetFileSizeEx(file.get(), &size) || readAll(file.get(), &journal, size.QuadPart)) {
+        if (!file.valid() || !::GetFileSizeEx(file.get(), &size)) {
+            outcome.how = InterruptedWrite::How::NotRecovered;
+            return outcome;
+        }
+        // Larger than any journal can be: not one of ours, and not read.
+        if (size.QuadPart > largestJournal) {
+            outcome.how = InterruptedWrite::How::Untrusted;
+            return outcome;
+        }
+        if (readAll(file.get(), &journal, size.QuadPart)) {
             outcome.how = InterruptedWrite::How::NotRecovered;
             return outcome;
         }

@@ -7,10 +7,13 @@
 #include "folderlock.h"
 #include "folderpath.h"
 #include "recordfileio.h"
+#include "recordset.h"
 #include "testfiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +37,7 @@ private slots:
     void leftoversRemoved();
     void folderLockHeldOnce();
     void programFolder();
+    void conflictCopyNamedWhole();
 #ifdef Q_OS_WIN
     void replaceKeepsAttributes();
     void fileOpenForWritingIsNotReplaced();
@@ -181,6 +185,32 @@ void TestFileSeam::programFolder()
 {
     const QByteArray folder = FolderPath::ofProgram(nullptr);
     QCOMPARE(folder, path8(QCoreApplication::applicationDirPath()));
+}
+
+void TestFileSeam::conflictCopyNamedWhole()
+{
+    // The roster changed by another program since it was read: the
+    // session's roster goes to "idol (충돌 …).ini", named so on disk under
+    // any code page (on Windows through the wide calls, not the ANSI page).
+#ifdef Q_OS_WIN
+    qInfo("ANSI code page %u", ::GetACP());
+#endif
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("stat.ini")), cp949("콘서트,가수,1,1,1,1,1\r\n")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini")), cp949("하나,가수,1,2,3,4,5\r\n")));
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    set.idols().append().name = QStringLiteral("새 아이돌");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini")), cp949("남의 것,MC,1,1,1,1,1\r\n")));
+    const SaveResult saved = set.SaveSetFile();
+    QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.errors.first().detail));
+    QVERIFY(!saved.conflictCopy.isEmpty());
+    const QString name = QFileInfo(saved.conflictCopy).fileName();
+    QVERIFY2(name.startsWith(QStringLiteral("idol (충돌 ")) && name.endsWith(QStringLiteral(").ini")), qPrintable(name));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).contains(name));
+    QCOMPARE(readFile(saved.conflictCopy), cp949("하나,가수,1,2,3,4,5\r\n새 아이돌,,,,,,\r\n"));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("idol.ini"))), cp949("남의 것,MC,1,1,1,1,1\r\n"));
 }
 
 #ifdef Q_OS_WIN
