@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 
 #include <cerrno>
@@ -147,6 +148,21 @@ QString conflictName(const QString &name, const QString &stamp, int attempt)
     return QStringLiteral("%1 (충돌 %2)%3").arg(base, when, extension);
 }
 
+InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes, QByteArrayView newBytes,
+                                  const std::function<bool(QByteArrayView)> &overwrite)
+{
+    using How = InterruptedWrite::How;
+    if (now == newBytes)
+        return How::Completed;
+    // Changed by another program since: theirs stays, and the content that
+    // save meant goes to the caller, for a copy beside it.
+    if (!cutShortBetween(now, oldBytes, newBytes))
+        return How::ChangedSince;
+    if (overwrite(newBytes))
+        return How::Completed;
+    return overwrite(oldBytes) ? How::Undone : How::NotRecovered;
+}
+
 namespace {
 
 QMutex hookMutex;
@@ -174,6 +190,42 @@ bool exchangeAllowed()
 } // namespace RecordFileIO::Common
 
 namespace RecordFileIO {
+
+QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name)
+{
+    QList<QByteArray> journals;
+    const QByteArray prefix = '.' + name + Common::journalMark;
+    for (const QByteArray &entryName : System::namesIn(folder)) {
+        if (entryName.startsWith(prefix) && !entryName.contains(Common::tempMark))
+            journals.append(folder + '/' + entryName);
+    }
+    std::sort(journals.begin(), journals.end());
+    QList<InterruptedWrite> found;
+    for (const QByteArray &journal : journals)
+        found.append(System::recoverFromJournal(journal, folder + '/' + name));
+    return found;
+}
+
+QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name,
+                                              QList<QByteArray> *untrusted)
+{
+    QList<QByteArray> backups;
+    const QByteArray backupPrefix = '.' + name + Common::backupMark;
+    for (const QByteArray &entryName : System::namesIn(folder)) {
+        // Without unnamed files a save's temporary file has a name from the
+        // start, the conflict copy's and the journal's too; a kill leaves it.
+        if (Common::isTemporaryName(entryName)) {
+            if (!System::removeOwnTemporary(folder + '/' + entryName) && untrusted)
+                untrusted->append(folder + '/' + entryName);
+        } else if (entryName.startsWith(backupPrefix)) {
+            backups.append(folder + '/' + entryName);
+        }
+    }
+    std::sort(backups.begin(), backups.end());
+    if (untrusted)
+        std::sort(untrusted->begin(), untrusted->end());
+    return backups;
+}
 
 void setSavePointHook(std::function<void(SavePoint)> hook)
 {

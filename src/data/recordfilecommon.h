@@ -3,9 +3,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include "recordfileio.h"
+
+#include <functional>
 
 // What every platform's record-file steps share: the names of the files a
 // save makes beside a record file, and the journal of a write in place, so
@@ -45,6 +48,13 @@ QByteArray keptTag(const QByteArray &entryName, const QByteArray &recordName);
 // "idol (충돌 2024-05-01 12-00-00).ini"); attempt 2 and on add a number.
 QString conflictName(const QString &name, const QString &stamp, int attempt);
 
+// What a record file that holds `now` becomes from the journal of a write
+// in place from oldBytes to newBytes: left when another program changed it
+// since, else finished, else put back. overwrite writes the file whole and
+// tells whether it did.
+InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes, QByteArrayView newBytes,
+                                  const std::function<bool(QByteArrayView)> &overwrite);
+
 // Tells a test hook that the save is at point.
 void reach(SavePoint point);
 bool exchangeAllowed();
@@ -66,5 +76,22 @@ bool parseJournal(const QByteArray &journal, QByteArrayView *oldBytes, QByteArra
 bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArrayView newBytes);
 
 } // namespace RecordFileIO::Common
+
+// The calls each system provides below the steps that both share, one file
+// a system (recordfileio_linux.cpp, recordfileio_win.cpp).
+namespace RecordFileIO::System {
+
+// The names in folder, hidden ones too, "." and ".." among them or not.
+QList<QByteArray> namesIn(const QByteArray &folder);
+
+// Finishes the write in place that the journal at journalPath describes,
+// on the record file at filePath.
+InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath);
+
+// Removes a temporary file that an interrupted save left; false, leaving
+// it, when it is not one this user's program can have made.
+bool removeOwnTemporary(const QByteArray &path);
+
+} // namespace RecordFileIO::System
 
 #endif // RECORDFILECOMMON_H

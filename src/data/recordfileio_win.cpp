@@ -510,6 +510,12 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     return std::nullopt;
 }
 
+} // namespace
+
+} // namespace RecordFileIO
+
+namespace RecordFileIO::System {
+
 InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
 {
     InterruptedWrite outcome;
@@ -547,20 +553,12 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
         outcome.how = InterruptedWrite::How::NotRecovered;
         return outcome;
     }
-    if (now == newBytes) {
-        outcome.how = InterruptedWrite::How::Completed;
-    } else if (!cutShortBetween(now, oldBytes, newBytes)) {
-        outcome.how = InterruptedWrite::How::ChangedSince;
+    const HANDLE handle = file.get();
+    outcome.how = finishWrite(now, oldBytes, newBytes, [handle](QByteArrayView bytes) { return !overwrite(handle, bytes); });
+    if (outcome.how == InterruptedWrite::How::ChangedSince)
         outcome.unsaved = newBytes.toByteArray();
+    if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
         return outcome;
-    } else if (!overwrite(file.get(), newBytes)) {
-        outcome.how = InterruptedWrite::How::Completed;
-    } else if (!overwrite(file.get(), oldBytes)) {
-        outcome.how = InterruptedWrite::How::Undone;
-    } else {
-        outcome.how = InterruptedWrite::How::NotRecovered;
-        return outcome;
-    }
     removeFile(journalPath);
     return outcome;
 }
@@ -580,7 +578,15 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     return names;
 }
 
-} // namespace
+bool removeOwnTemporary(const QByteArray &path)
+{
+    removeFile(path);
+    return true;
+}
+
+} // namespace RecordFileIO::System
+
+namespace RecordFileIO {
 
 std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
 {
@@ -749,39 +755,9 @@ std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapsho
     return std::nullopt;
 }
 
-QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name)
-{
-    QList<QByteArray> journals;
-    const QByteArray prefix = '.' + name + journalMark;
-    for (const QByteArray &entryName : namesIn(folder)) {
-        if (entryName.startsWith(prefix) && !entryName.contains(tempMark))
-            journals.append(folder + '/' + entryName);
-    }
-    std::sort(journals.begin(), journals.end());
-    QList<InterruptedWrite> found;
-    for (const QByteArray &journal : journals)
-        found.append(recoverFromJournal(journal, folder + '/' + name));
-    return found;
-}
-
 void removeJournal(const QByteArray &journal)
 {
     removeFile(journal);
-}
-
-QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name,
-                                              QList<QByteArray> *)
-{
-    QList<QByteArray> backups;
-    const QByteArray backupPrefix = '.' + name + backupMark;
-    for (const QByteArray &entryName : namesIn(folder)) {
-        if (isTemporaryName(entryName))
-            removeFile(folder + '/' + entryName);
-        else if (entryName.startsWith(backupPrefix))
-            backups.append(folder + '/' + entryName);
-    }
-    std::sort(backups.begin(), backups.end());
-    return backups;
 }
 
 QList<ReplacedFile> replacedFilesLeft(const QByteArray &, const QByteArray &, QList<QByteArray> *)

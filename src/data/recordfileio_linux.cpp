@@ -688,7 +688,34 @@ bool readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
     return read;
 }
 
-// Finishes the write in place that the journal at journalPath describes.
+// Whether the symbolic link at path may be followed: it is this user's, or
+// its folder's owner's, as Linux allows in sticky folders; a link that
+// another user put in a shared folder could lead the save anywhere.
+bool trustedLink(const QByteArray &path, const struct stat &link)
+{
+    if (link.st_uid == ::geteuid())
+        return true;
+    struct stat folder;
+    return ::stat(folderOf(path).constData(), &folder) == 0 && link.st_uid == folder.st_uid;
+}
+
+} // namespace
+
+} // namespace RecordFileIO
+
+namespace RecordFileIO::System {
+
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir))
+            names.append(QByteArray(entry->d_name));
+        ::closedir(dir);
+    }
+    return names;
+}
+
 // Only the record file itself is written, never a file a link leads to.
 InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
 {
@@ -707,7 +734,6 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
         outcome.how = InterruptedWrite::How::NeverBegan;
         return outcome;
     }
-
     const int fd = ::open(filePath.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
     QByteArray now;
@@ -719,39 +745,29 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
         return outcome;
     }
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    if (now == newBytes) {
-        outcome.how = InterruptedWrite::How::Completed;
-    } else if (!cutShortBetween(now, oldBytes, newBytes)) {
-        // Changed by another program since: theirs stays, and the content
-        // that save meant goes to the caller, for a copy beside it.
-        outcome.how = InterruptedWrite::How::ChangedSince;
+    outcome.how = finishWrite(now, oldBytes, newBytes, [fd](QByteArrayView bytes) { return overwrite(fd, bytes) == 0; });
+    if (outcome.how == InterruptedWrite::How::ChangedSince)
         outcome.unsaved = newBytes.toByteArray();
+    if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
         return outcome;
-    } else if (overwrite(fd, newBytes) == 0) {
-        outcome.how = InterruptedWrite::How::Completed;
-    } else if (overwrite(fd, oldBytes) == 0) {
-        outcome.how = InterruptedWrite::How::Undone;
-    } else {
-        outcome.how = InterruptedWrite::How::NotRecovered;
-        return outcome;
-    }
     ::unlink(journalPath.constData());
     syncFolder(folderOf(journalPath));
     return outcome;
 }
 
-// Whether the symbolic link at path may be followed: it is this user's, or
-// its folder's owner's, as Linux allows in sticky folders; a link that
-// another user put in a shared folder could lead the save anywhere.
-bool trustedLink(const QByteArray &path, const struct stat &link)
+// A temporary file may have its final mode already.
+bool removeOwnTemporary(const QByteArray &path)
 {
-    if (link.st_uid == ::geteuid())
-        return true;
-    struct stat folder;
-    return ::stat(folderOf(path).constData(), &folder) == 0 && link.st_uid == folder.st_uid;
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !madeByThisUser(st, largestJournal, false))
+        return false;
+    ::unlink(path.constData());
+    return true;
 }
 
-} // namespace
+} // namespace RecordFileIO::System
+
+namespace RecordFileIO {
 
 std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
 {
@@ -897,60 +913,10 @@ std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapsho
     return std::nullopt;
 }
 
-QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name)
-{
-    QList<QByteArray> journals;
-    if (DIR *dir = ::opendir(folder.constData())) {
-        const QByteArray prefix = '.' + name + journalMark;
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArray entryName(entry->d_name);
-            if (entryName.startsWith(prefix) && !entryName.contains(tempMark))
-                journals.append(folder + '/' + entryName);
-        }
-        ::closedir(dir);
-    }
-    std::sort(journals.begin(), journals.end());
-    QList<InterruptedWrite> found;
-    for (const QByteArray &journal : journals)
-        found.append(recoverFromJournal(journal, folder + '/' + name));
-    return found;
-}
-
 void removeJournal(const QByteArray &journal)
 {
     ::unlink(journal.constData());
     syncFolder(folderOf(journal));
-}
-
-QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name,
-                                              QList<QByteArray> *untrusted)
-{
-    QList<QByteArray> backups;
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return backups;
-    const QByteArray backupPrefix = '.' + name + backupMark;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray entryName(entry->d_name);
-        // Without /proc a save's temporary file has a name from the start,
-        // the conflict copy's and the journal's too; a kill leaves it. A
-        // temporary file may have its final mode already.
-        if (isTemporaryName(entryName)) {
-            struct stat st;
-            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
-                && madeByThisUser(st, largestJournal, false))
-                ::unlinkat(::dirfd(dir), entry->d_name, 0);
-            else if (untrusted)
-                untrusted->append(folder + '/' + entryName);
-        } else if (entryName.startsWith(backupPrefix)) {
-            backups.append(folder + '/' + entryName);
-        }
-    }
-    ::closedir(dir);
-    std::sort(backups.begin(), backups.end());
-    if (untrusted)
-        std::sort(untrusted->begin(), untrusted->end());
-    return backups;
 }
 
 QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray &name,
