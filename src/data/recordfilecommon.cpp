@@ -191,6 +191,48 @@ bool exchangeAllowed()
 
 namespace RecordFileIO {
 
+std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
+                                     FileSnapshot *written, bool *notTheOneRead)
+{
+    *notTheOneRead = false;
+    FileSnapshot now;
+    inspect(path, &now);
+    if (!now.sameFileAs(read)) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    const QByteArray target = now.isLink ? now.realPath : path;
+    // A file made read-only is not replaced behind its owner's back.
+    if (auto error = System::refusesReplace(target, now))
+        return error;
+    // Written through a link, the file is described as the name leads to it.
+    const auto keepLink = [&now, written] {
+        written->isLink = now.isLink;
+        written->linkText = now.linkText;
+        written->realPath = now.realPath;
+    };
+    // Another name of the same file would keep the old content after a
+    // replace; it is written where it is instead, and so is a file whose
+    // owner or protection a new file could not be given.
+    std::optional<FileError> error;
+    switch (now.links > 1 ? System::Swap::CannotKeep
+                          : System::swapIn(path, target, bytes, now, written, &error)) {
+    case System::Swap::Done:
+        keepLink();
+        return std::nullopt;
+    case System::Swap::NotTheOneRead:
+        *notTheOneRead = true;
+        return std::nullopt;
+    case System::Swap::CannotKeep:
+        error = System::writeInPlace(path, target, bytes, now, written, notTheOneRead);
+        keepLink();
+        return error;
+    case System::Swap::Failed:
+        break;
+    }
+    return error;
+}
+
 QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name)
 {
     QList<QByteArray> journals;

@@ -9,6 +9,7 @@
 #include "recordfileio.h"
 
 #include <functional>
+#include <optional>
 
 // What every platform's record-file steps share: the names of the files a
 // save makes beside a record file, and the journal of a write in place, so
@@ -91,6 +92,23 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
 // Removes a temporary file that an interrupted save left; false, leaving
 // it, when it is not one this user's program can have made.
 bool removeOwnTemporary(const QByteArray &path);
+
+// The error that keeps the file at target, as `now` describes it, from
+// being replaced by this user: a file made read-only.
+std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &now);
+
+// Replaces the file at target (the record name path, or the file its link
+// leads to), which `read` describes, by a new file of bytes in one step,
+// checked before and after. CannotKeep: the new file could not be given
+// the old one's owner or protection, so the file must be written in place.
+enum class Swap { Done, NotTheOneRead, CannotKeep, Failed };
+Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+            FileSnapshot *written, std::optional<FileError> *error);
+
+// Writes bytes over the file at target where it is, with a journal beside
+// path; *notTheOneRead when it is found changed and left as it is.
+std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
+                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead);
 
 } // namespace RecordFileIO::System
 

@@ -755,6 +755,33 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
     return outcome;
 }
 
+std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &)
+{
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return systemError(errno);
+    return std::nullopt;
+}
+
+Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+            FileSnapshot *written, std::optional<FileError> *error)
+{
+    bool notTheOneRead = false;
+    Stage stage = Stage::Other;
+    *error = RecordFileIO::swapIn(path, target, bytes, read, written, &notTheOneRead, &stage);
+    // An owner this user cannot give away: the file keeps its own. A folder
+    // that takes no new file fails here, as it does for the journal that
+    // every write in place needs.
+    if (*error)
+        return stage == Stage::Owner ? Swap::CannotKeep : Swap::Failed;
+    return notTheOneRead ? Swap::NotTheOneRead : Swap::Done;
+}
+
+std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
+                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+{
+    return RecordFileIO::writeInPlace(path, target, bytes, read, written, notTheOneRead);
+}
+
 // A temporary file may have its final mode already.
 bool removeOwnTemporary(const QByteArray &path)
 {
@@ -848,48 +875,6 @@ std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, Fi
     fill(snapshot, st);
     snapshot->size = bytes->size();
     return std::nullopt;
-}
-
-std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
-                                     FileSnapshot *written, bool *notTheOneRead)
-{
-    *notTheOneRead = false;
-    FileSnapshot now;
-    inspect(path, &now);
-    if (!now.sameFileAs(read)) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    const QByteArray target = now.isLink ? now.realPath : path;
-    // A file made read-only is not replaced behind its owner's back.
-    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-        return systemError(errno);
-    // Written through a link, the file is described as the name leads to it.
-    const auto keepLink = [&now, written] {
-        written->isLink = now.isLink;
-        written->linkText = now.linkText;
-        written->realPath = now.realPath;
-    };
-    // Another name of the same file would keep the old content after a
-    // rename; it is written where it is instead.
-    if (now.links > 1) {
-        auto error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
-        keepLink();
-        return error;
-    }
-    Stage stage;
-    auto error = swapIn(path, target, bytes, now, written, notTheOneRead, &stage);
-    keepLink();
-    if (!error)
-        return std::nullopt;
-    // An owner this user cannot give away: the file keeps its own. A folder
-    // that takes no new file fails here, as it does for the journal that
-    // every write in place needs.
-    if (stage == Stage::Owner) {
-        error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
-        keepLink();
-    }
-    return error;
 }
 
 std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)

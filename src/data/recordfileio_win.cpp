@@ -347,7 +347,7 @@ bool keepsSecurity(const QByteArray &folder)
     return flags & FILE_PERSISTENT_ACLS;
 }
 
-enum class Swap { Done, NotTheOneRead, CannotKeep, Failed };
+using System::Swap;
 
 // Replaces the file at target, which `read` describes, with a new file
 // holding bytes, in one step that keeps the old file's attributes and
@@ -584,6 +584,25 @@ bool removeOwnTemporary(const QByteArray &path)
     return true;
 }
 
+std::optional<FileError> refusesReplace(const QByteArray &, const FileSnapshot &now)
+{
+    if (now.mode & FILE_ATTRIBUTE_READONLY)
+        return FileError::fromSystem(QString(), EACCES);
+    return std::nullopt;
+}
+
+Swap swapIn(const QByteArray &, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+            FileSnapshot *written, std::optional<FileError> *error)
+{
+    return RecordFileIO::swapIn(target, bytes, read, written, error);
+}
+
+std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
+                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+{
+    return RecordFileIO::writeInPlace(path, target, bytes, read, written, notTheOneRead);
+}
+
 } // namespace RecordFileIO::System
 
 namespace RecordFileIO {
@@ -679,50 +698,6 @@ std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, Fi
     }
     snapshot->size = bytes->size();
     return std::nullopt;
-}
-
-std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
-                                     FileSnapshot *written, bool *notTheOneRead)
-{
-    *notTheOneRead = false;
-    FileSnapshot now;
-    inspect(path, &now);
-    if (!now.sameFileAs(read)) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    const QByteArray target = now.isLink ? now.realPath : path;
-    // A file made read-only is not replaced behind its owner's back.
-    if (now.mode & FILE_ATTRIBUTE_READONLY)
-        return FileError::fromSystem(QString(), EACCES);
-    const auto keepLink = [&now, written] {
-        written->isLink = now.isLink;
-        written->linkText = now.linkText;
-        written->realPath = now.realPath;
-    };
-    // Another name of the same file would keep the old content after a
-    // replace; it is written where it is instead.
-    if (now.links > 1) {
-        auto error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
-        keepLink();
-        return error;
-    }
-    std::optional<FileError> error;
-    switch (swapIn(target, bytes, now, written, &error)) {
-    case Swap::Done:
-        keepLink();
-        return std::nullopt;
-    case Swap::NotTheOneRead:
-        *notTheOneRead = true;
-        return std::nullopt;
-    case Swap::CannotKeep:
-        error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
-        keepLink();
-        return error;
-    case Swap::Failed:
-        break;
-    }
-    return error;
 }
 
 std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
