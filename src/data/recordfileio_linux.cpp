@@ -355,14 +355,22 @@ bool madeByThisUser(const struct stat &st, qint64 largest, bool privateOnly)
 }
 
 // Opens a file found in the folder open as dirFd for reading, without
-// following a link or blocking, only when madeByThisUser says so; -1
-// otherwise.
-int openTrusted(int dirFd, const char *name, qint64 largest, bool privateOnly, struct stat *st)
+// following a link or blocking, only when madeByThisUser says so, or it is
+// as that asks but owned by alsoOwner; -1 otherwise.
+int openTrusted(int dirFd, const char *name, qint64 largest, bool privateOnly, struct stat *st,
+                uid_t alsoOwner = ::geteuid())
 {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    if (::fstat(fd, st) != 0 || !madeByThisUser(*st, largest, privateOnly)) {
+    if (::fstat(fd, st) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    struct stat asOurs = *st;
+    if (asOurs.st_uid == alsoOwner)
+        asOurs.st_uid = ::geteuid();
+    if (!madeByThisUser(asOurs, largest, privateOnly)) {
         ::close(fd);
         return -1;
     }
@@ -916,8 +924,15 @@ QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray
         const QByteArray tag = keptTag(entryName, name);
         if (tag.isEmpty())
             continue;
+        // A replaced file keeps the owner of the record file, which a save
+        // by root gives back to it.
+        struct stat record;
+        const uid_t recordOwner = ::fstatat(::dirfd(dir), name.constData(), &record, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISREG(record.st_mode)
+            ? record.st_uid
+            : ::geteuid();
         struct stat st;
-        const int fd = openTrusted(::dirfd(dir), entry->d_name, largestRecordFile, false, &st);
+        const int fd = openTrusted(::dirfd(dir), entry->d_name, largestRecordFile, false, &st, recordOwner);
         ReplacedFile file{folder + '/' + entryName, {}};
         QByteArray now;
         if (fd < 0 || !tagOf(fd, &now)) {

@@ -429,6 +429,11 @@ void TestRecordSet::ownerAndGroupKept()
     }
     QCOMPARE(readFile(dir.filePath(idolName)), idolLines + addedLine);
     QCOMPARE(others(dir.path()), QStringList());
+    // The replaced files keep that owner too; the next start knows them for
+    // its own all the same, and removes them.
+    RecordSet next(dir.path());
+    QVERIFY(next.LoadSetFile().untrustedLeft.isEmpty());
+    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
 }
 
 void TestRecordSet::hardLinkStaysOneFile()
