@@ -74,4 +74,19 @@ inline QStringList folderEntries(const QString &folder)
                                   QDir::Name);
 }
 
+// As folderEntries, without the record files that a save replaced and
+// keeps under a hidden name until the next start.
+inline QStringList folderEntriesButKept(const QString &folder)
+{
+    QStringList entries = folderEntries(folder);
+    entries.removeIf([](const QString &name) { return name.contains(QLatin1String(".starloom-kept-")); });
+    return entries;
+}
+
+// Writes a journal as the program does: readable by its owner alone.
+inline bool writeJournalFile(const QString &path, const QByteArray &bytes)
+{
+    return writeFile(path, bytes) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 #endif // TESTFILES_H

@@ -22,6 +22,7 @@ struct FileError
         Socket,
         BrokenLink,
         LinkLoop,
+        ForeignLink, // a symbolic link of another user's, not followed
         OutOfMemory,
         FolderGone,
         Unencodable,

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 
+#include <functional>
 #include <optional>
 
 // The file-system steps behind the record files, on the system's own calls:
@@ -53,6 +55,7 @@ struct InterruptedWrite
         Undone,       // it could not be finished: the file holds what it had
         ChangedSince, // another program changed the file since: left as it is
         NotRecovered, // neither: the journal stays
+        Untrusted,    // not a journal this user's program made: left as it is
     };
     How how = How::NeverBegan;
     QByteArray journal;
@@ -74,8 +77,28 @@ QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes);
 
 // Temporary files that an interrupted save left in folder, under any final
 // name, are removed; the backups that earlier versions left for `name` are
-// returned, for the user to be told.
-QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name);
+// returned, for the user to be told. A file named like a temporary that
+// this user's program cannot have made is left, and added to *untrusted.
+QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name,
+                                              QList<QByteArray> *untrusted = nullptr);
+
+// A record file that a save replaced stays under a hidden name until the
+// next start, so that a program that opened it just before the save still
+// writes into a file that is kept. The start removes the ones that hold
+// what was replaced; the others come back here with their bytes, for a
+// conflict copy, and are removed with removeJournal once it is made.
+struct ReplacedFile
+{
+    QByteArray path;
+    QByteArray bytes;
+};
+QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray &name,
+                                      QList<QByteArray> *untrusted);
+
+// The bytes that name path in the calls of this seam: the system's
+// encoding on Linux, UTF-8 on Windows, whose calls take UTF-16 from them.
+QByteArray pathBytes(const QString &path);
+QString pathText(const QByteArray &path);
 
 // Whether temporary files may be unnamed where the system allows it; off,
 // every temporary file is named from the start, as without /proc.
@@ -102,6 +125,25 @@ struct SaveStep
 // For tests of the order: from now on every such call is appended to
 // *steps, as it succeeds; nullptr ends that.
 void recordSaveSteps(QList<SaveStep> *steps);
+
+// The moments between two steps of a save at which another program may
+// act. A test runs a step of another program there.
+enum class SavePoint {
+    TemporaryReady, // the new file is durable under its temporary name; the old one not checked yet
+    OldFileChecked, // the old file was checked (and its lease taken); nothing swapped or written yet
+    Exchanged,      // the two names were swapped; the old file not checked again yet
+    OldFileLinked,  // no exchange: the old file has its hidden name too; the last check is next
+    Replaced,       // the new file has the name, the old one its hidden name; the lease is still held
+    JournalDurable, // in place: the journal is on disk; the file not checked again yet
+    Overwritten,    // in place: the new content is on disk; the lease is still held
+};
+// For tests: hook is called at each such point of every save; an empty
+// function ends that.
+void setSavePointHook(std::function<void(SavePoint)> hook);
+
+// For tests: off, a save acts as on a file system that cannot swap two
+// names in one step.
+void setExchangeAllowed(bool allowed);
 
 } // namespace RecordFileIO
 

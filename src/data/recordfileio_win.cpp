@@ -347,7 +347,7 @@ bool keepsSecurity(const QByteArray &folder)
     return flags & FILE_PERSISTENT_ACLS;
 }
 
-enum class Swap { Done, NotTheOneRead, CannotKeep, Failed };
+using System::Swap;
 
 // Replaces the file at target, which `read` describes, with a new file
 // holding bytes, in one step that keeps the old file's attributes and
@@ -510,6 +510,12 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     return std::nullopt;
 }
 
+} // namespace
+
+} // namespace RecordFileIO
+
+namespace RecordFileIO::System {
+
 InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
 {
     InterruptedWrite outcome;
@@ -518,7 +524,16 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
     {
         Handle file(openFile(journalPath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
         LARGE_INTEGER size;
-        if (!file.valid() || !::GetFileSizeEx(file.get(), &size) || readAll(file.get(), &journal, size.QuadPart)) {
+        if (!file.valid() || !::GetFileSizeEx(file.get(), &size)) {
+            outcome.how = InterruptedWrite::How::NotRecovered;
+            return outcome;
+        }
+        // Larger than any journal can be: not one of ours, and not read.
+        if (size.QuadPart > largestJournal) {
+            outcome.how = InterruptedWrite::How::Untrusted;
+            return outcome;
+        }
+        if (readAll(file.get(), &journal, size.QuadPart)) {
             outcome.how = InterruptedWrite::How::NotRecovered;
             return outcome;
         }
@@ -538,20 +553,12 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
         outcome.how = InterruptedWrite::How::NotRecovered;
         return outcome;
     }
-    if (now == newBytes) {
-        outcome.how = InterruptedWrite::How::Completed;
-    } else if (!cutShortBetween(now, oldBytes, newBytes)) {
-        outcome.how = InterruptedWrite::How::ChangedSince;
+    const HANDLE handle = file.get();
+    outcome.how = finishWrite(now, oldBytes, newBytes, [handle](QByteArrayView bytes) { return !overwrite(handle, bytes); });
+    if (outcome.how == InterruptedWrite::How::ChangedSince)
         outcome.unsaved = newBytes.toByteArray();
+    if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
         return outcome;
-    } else if (!overwrite(file.get(), newBytes)) {
-        outcome.how = InterruptedWrite::How::Completed;
-    } else if (!overwrite(file.get(), oldBytes)) {
-        outcome.how = InterruptedWrite::How::Undone;
-    } else {
-        outcome.how = InterruptedWrite::How::NotRecovered;
-        return outcome;
-    }
     removeFile(journalPath);
     return outcome;
 }
@@ -571,7 +578,34 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     return names;
 }
 
-} // namespace
+bool removeOwnTemporary(const QByteArray &path)
+{
+    removeFile(path);
+    return true;
+}
+
+std::optional<FileError> refusesReplace(const QByteArray &, const FileSnapshot &now)
+{
+    if (now.mode & FILE_ATTRIBUTE_READONLY)
+        return FileError::fromSystem(QString(), EACCES);
+    return std::nullopt;
+}
+
+Swap swapIn(const QByteArray &, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+            FileSnapshot *written, std::optional<FileError> *error)
+{
+    return RecordFileIO::swapIn(target, bytes, read, written, error);
+}
+
+std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
+                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+{
+    return RecordFileIO::writeInPlace(path, target, bytes, read, written, notTheOneRead);
+}
+
+} // namespace RecordFileIO::System
+
+namespace RecordFileIO {
 
 std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
 {
@@ -666,50 +700,6 @@ std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, Fi
     return std::nullopt;
 }
 
-std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
-                                     FileSnapshot *written, bool *notTheOneRead)
-{
-    *notTheOneRead = false;
-    FileSnapshot now;
-    inspect(path, &now);
-    if (!now.sameFileAs(read)) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    const QByteArray target = now.isLink ? now.realPath : path;
-    // A file made read-only is not replaced behind its owner's back.
-    if (now.mode & FILE_ATTRIBUTE_READONLY)
-        return FileError::fromSystem(QString(), EACCES);
-    const auto keepLink = [&now, written] {
-        written->isLink = now.isLink;
-        written->linkText = now.linkText;
-        written->realPath = now.realPath;
-    };
-    // Another name of the same file would keep the old content after a
-    // replace; it is written where it is instead.
-    if (now.links > 1) {
-        auto error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
-        keepLink();
-        return error;
-    }
-    std::optional<FileError> error;
-    switch (swapIn(target, bytes, now, written, &error)) {
-    case Swap::Done:
-        keepLink();
-        return std::nullopt;
-    case Swap::NotTheOneRead:
-        *notTheOneRead = true;
-        return std::nullopt;
-    case Swap::CannotKeep:
-        error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
-        keepLink();
-        return error;
-    case Swap::Failed:
-        break;
-    }
-    return error;
-}
-
 std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
 {
     return writeNew(path, bytes, written);
@@ -740,38 +730,26 @@ std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapsho
     return std::nullopt;
 }
 
-QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name)
-{
-    QList<QByteArray> journals;
-    const QByteArray prefix = '.' + name + journalMark;
-    for (const QByteArray &entryName : namesIn(folder)) {
-        if (entryName.startsWith(prefix) && !entryName.contains(tempMark))
-            journals.append(folder + '/' + entryName);
-    }
-    std::sort(journals.begin(), journals.end());
-    QList<InterruptedWrite> found;
-    for (const QByteArray &journal : journals)
-        found.append(recoverFromJournal(journal, folder + '/' + name));
-    return found;
-}
-
 void removeJournal(const QByteArray &journal)
 {
     removeFile(journal);
 }
 
-QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name)
+QList<ReplacedFile> replacedFilesLeft(const QByteArray &, const QByteArray &, QList<QByteArray> *)
 {
-    QList<QByteArray> backups;
-    const QByteArray backupPrefix = '.' + name + backupMark;
-    for (const QByteArray &entryName : namesIn(folder)) {
-        if (isTemporaryName(entryName))
-            removeFile(folder + '/' + entryName);
-        else if (entryName.startsWith(backupPrefix))
-            backups.append(folder + '/' + entryName);
-    }
-    std::sort(backups.begin(), backups.end());
-    return backups;
+    // Files are replaced here only where no other program has them open
+    // for writing (share modes), so none is kept for one.
+    return {};
+}
+
+QByteArray pathBytes(const QString &path)
+{
+    return path.toUtf8();
+}
+
+QString pathText(const QByteArray &path)
+{
+    return QString::fromUtf8(path);
 }
 
 void setUnnamedTemporariesAllowed(bool)

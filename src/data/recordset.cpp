@@ -1,6 +1,7 @@
 #include "recordset.h"
 
 #include "folderpath.h"
+#include "recordfilecommon.h"
 #include "recordfileio.h"
 #include "recordformat.h"
 
@@ -73,25 +74,18 @@ std::optional<FileError> encode(const Table &table, QByteArray *bytes)
     return error;
 }
 
-QString conflictName(const QDateTime &when, int attempt)
-{
-    QString stamp = when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    if (attempt > 1)
-        stamp += QStringLiteral(" %1").arg(attempt);
-    return QStringLiteral("idol (충돌 %1).ini").arg(stamp);
-}
-
-// Writes bytes to a new conflict copy beside the roster, under a name not
-// taken yet; *copy is its path.
+// Writes bytes to a new conflict copy beside the record file `recordName`,
+// under a name not taken yet; *copy is its path.
 std::optional<FileError> writeConflictCopy(const QByteArray &folderPath, const QString &folder,
-                                           const QByteArray &bytes, QString *copy)
+                                           const QByteArray &bytes, QString *copy,
+                                           const char *recordName = idolFileName)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     for (int attempt = 1;; ++attempt) {
-        const QString name = conflictName(now, attempt);
+        const QString name = RecordFileIO::Common::conflictName(QString::fromLatin1(recordName), stamp, attempt);
         FileSnapshot written;
         std::optional<FileError> error =
-            RecordFileIO::createFile(folderPath + '/' + QFile::encodeName(name), bytes, &written);
+            RecordFileIO::createFile(folderPath + '/' + RecordFileIO::pathBytes(name), bytes, &written);
         if (!error) {
             *copy = QDir(folder).filePath(name);
             return std::nullopt;
@@ -123,7 +117,7 @@ bool alreadyHolds(const QByteArray &path, const FileSnapshot &read, const QByteA
 } // namespace
 
 RecordSet::RecordSet(const QString &folder)
-    : RecordSet(QFile::encodeName(QDir(folder).absolutePath()))
+    : RecordSet(RecordFileIO::pathBytes(QDir(folder).absolutePath()))
 {
 }
 
@@ -160,7 +154,7 @@ const LoadResult &RecordSet::LoadSetFile()
                 }
                 if (writeConflictCopy(m_folderPath, m_folder, write.unsaved, &said.copyOrJournal)) {
                     said.outcome = InterruptedSave::Outcome::NotRecovered;
-                    said.copyOrJournal = QFile::decodeName(write.journal);
+                    said.copyOrJournal = RecordFileIO::pathText(write.journal);
                 } else {
                     RecordFileIO::removeJournal(write.journal);
                     said.outcome = InterruptedSave::Outcome::ChangedSince;
@@ -168,14 +162,30 @@ const LoadResult &RecordSet::LoadSetFile()
                 break;
             case How::NotRecovered:
                 said.outcome = InterruptedSave::Outcome::NotRecovered;
-                said.copyOrJournal = QFile::decodeName(write.journal);
+                said.copyOrJournal = RecordFileIO::pathText(write.journal);
                 break;
+            case How::Untrusted:
+                m_loaded.untrustedLeft.append(FolderPath::displayName(write.journal));
+                continue;
             }
             m_loaded.interruptedSaves.append(said);
         }
-        const QList<QByteArray> backups = RecordFileIO::cleanUpAfterInterruptedSave(m_folderPath, name);
+        QList<QByteArray> untrusted;
+        // What another program wrote into a file that the last save
+        // replaced goes to a conflict copy of that file.
+        for (const RecordFileIO::ReplacedFile &kept : RecordFileIO::replacedFilesLeft(m_folderPath, name, &untrusted)) {
+            QString copy;
+            // Failing that, it stays for the next start.
+            if (writeConflictCopy(m_folderPath, m_folder, kept.bytes, &copy, name))
+                continue;
+            RecordFileIO::removeJournal(kept.path);
+            m_loaded.changesKept.append(copy);
+        }
+        const QList<QByteArray> backups = RecordFileIO::cleanUpAfterInterruptedSave(m_folderPath, name, &untrusted);
         for (const QByteArray &backup : backups)
             m_loaded.backupsLeft.append(FolderPath::displayName(backup));
+        for (const QByteArray &path : untrusted)
+            m_loaded.untrustedLeft.append(FolderPath::displayName(path));
     }
 
     const QByteArray statPath = pathIn(m_folderPath, statFileName);

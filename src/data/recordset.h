@@ -47,6 +47,12 @@ struct LoadResult
     // Backups that a save cut short left beside the record files: the
     // content each file had before that save.
     QStringList backupsLeft;
+    // Conflict copies made at the start from record files that a save
+    // replaced while another program still wrote into them.
+    QStringList changesKept;
+    // Files named like the program's own journals and temporary files that
+    // it cannot have made: left where they are.
+    QStringList untrustedLeft;
     QList<InterruptedSave> interruptedSaves;
     QList<MixedEncoding> mixedEncodings;
     bool keepStatFile = false;

@@ -101,6 +101,8 @@ QString describe(const FileError &error)
         return QStringLiteral("연결(심볼릭 링크)이 가리키는 파일이 없습니다.");
     case Kind::LinkLoop:
         return QStringLiteral("연결(심볼릭 링크)이 끝없이 이어져 파일에 닿지 않습니다.");
+    case Kind::ForeignLink:
+        return QStringLiteral("다른 사용자가 만든 연결(심볼릭 링크)이므로 따라가지 않습니다. 이 파일은 저장하지 않습니다.");
     case Kind::OutOfMemory:
         return QStringLiteral("메모리가 부족합니다.");
     case Kind::FolderGone:
@@ -159,6 +161,15 @@ QString loadWarning(const LoadResult &loaded, const QString &folder)
                           .arg(named, shown(save.copyOrJournal));
             break;
         }
+    }
+    if (!loaded.changesKept.isEmpty()) {
+        parts << QStringLiteral("지난번에 창을 닫을 때 다른 프로그램이 바꾼 내용을 다음 파일에 따로 저장했습니다.\n\n")
+                + loaded.changesKept.join(u'\n');
+    }
+    if (!loaded.untrustedLeft.isEmpty()) {
+        parts << QStringLiteral("다음 파일은 이 프로그램이 만든 파일로 볼 수 없으므로(주인, 권한, 연결 수나 크기가 "
+                                "다릅니다) 읽지도 지우지도 않고 그대로 두었습니다.\n\n")
+                + loaded.untrustedLeft.join(u'\n');
     }
     if (!loaded.backupsLeft.isEmpty()) {
         parts << QStringLiteral("지난번 저장이 끝나지 않았을 수 있습니다. 그 저장 전의 내용이 다음 파일에 남아 있습니다.\n\n")

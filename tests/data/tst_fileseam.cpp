@@ -7,10 +7,13 @@
 #include "folderlock.h"
 #include "folderpath.h"
 #include "recordfileio.h"
+#include "recordset.h"
 #include "testfiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +37,7 @@ private slots:
     void leftoversRemoved();
     void folderLockHeldOnce();
     void programFolder();
+    void conflictCopyNamedWhole();
 #ifdef Q_OS_WIN
     void replaceKeepsAttributes();
     void fileOpenForWritingIsNotReplaced();
@@ -87,7 +91,11 @@ void TestFileSeam::replaceWritesWhole()
     FileSnapshot now;
     QVERIFY(!RecordFileIO::inspect(path8(path), &now));
     QVERIFY(now.sameFileAs(written));
-    // Nothing is left beside it.
+    // Nothing is left beside it but, where the system keeps one, the file
+    // replaced, which the next start removes while it holds what it held.
+    QList<QByteArray> untrusted;
+    QVERIFY(RecordFileIO::replacedFilesLeft(path8(dir.path()), "idol.ini", &untrusted).isEmpty());
+    QVERIFY(untrusted.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("idol.ini")});
 }
 
@@ -133,7 +141,7 @@ void TestFileSeam::journalFinishesWrite()
                      QByteArray(newBytes.size() - oldBytes.size() - 3, '\0'));
     QVERIFY(writeFile(path, cutShort));
     const QString journal = dir.filePath(QStringLiteral(".idol.ini.starloom-journal-abc"));
-    QVERIFY(writeFile(journal, RecordFileIO::journalContent(oldBytes, newBytes)));
+    QVERIFY(writeJournalFile(journal, RecordFileIO::journalContent(oldBytes, newBytes)));
 
     const QList<RecordFileIO::InterruptedWrite> found =
         RecordFileIO::recoverInterruptedWrites(path8(dir.path()), "idol.ini");
@@ -177,6 +185,32 @@ void TestFileSeam::programFolder()
 {
     const QByteArray folder = FolderPath::ofProgram(nullptr);
     QCOMPARE(folder, path8(QCoreApplication::applicationDirPath()));
+}
+
+void TestFileSeam::conflictCopyNamedWhole()
+{
+    // The roster changed by another program since it was read: the
+    // session's roster goes to "idol (충돌 …).ini", named so on disk under
+    // any code page (on Windows through the wide calls, not the ANSI page).
+#ifdef Q_OS_WIN
+    qInfo("ANSI code page %u", ::GetACP());
+#endif
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("stat.ini")), cp949("콘서트,가수,1,1,1,1,1\r\n")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini")), cp949("하나,가수,1,2,3,4,5\r\n")));
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    set.idols().append().name = QStringLiteral("새 아이돌");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini")), cp949("남의 것,MC,1,1,1,1,1\r\n")));
+    const SaveResult saved = set.SaveSetFile();
+    QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.errors.first().detail));
+    QVERIFY(!saved.conflictCopy.isEmpty());
+    const QString name = QFileInfo(saved.conflictCopy).fileName();
+    QVERIFY2(name.startsWith(QStringLiteral("idol (충돌 ")) && name.endsWith(QStringLiteral(").ini")), qPrintable(name));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).contains(name));
+    QCOMPARE(readFile(saved.conflictCopy), cp949("하나,가수,1,2,3,4,5\r\n새 아이돌,,,,,,\r\n"));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("idol.ini"))), cp949("남의 것,MC,1,1,1,1,1\r\n"));
 }
 
 #ifdef Q_OS_WIN

@@ -184,7 +184,7 @@ void TestRecordFiles::roundTrip()
 
     QCOMPARE(readFile(dir.filePath(statName)), savedBytes);
     QCOMPARE(readFile(dir.filePath(idolName)), savedBytes);
-    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
+    QCOMPARE(folderEntriesButKept(dir.path()), (QStringList{idolName, statName}));
 }
 
 void TestRecordFiles::rowsPast32767()
@@ -352,7 +352,7 @@ void TestRecordFiles::unencodableCharacter()
     // The refused file keeps its old bytes; the other one is still saved.
     QCOMPARE(readFile(dir.filePath(statName)), inIdols ? statSaved : statLines);
     QCOMPARE(readFile(dir.filePath(idolName)), inIdols ? idolLines : idolSaved);
-    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
+    QCOMPARE(folderEntriesButKept(dir.path()), (QStringList{idolName, statName}));
 }
 
 void TestRecordFiles::symbolicLink_data()
@@ -394,7 +394,7 @@ void TestRecordFiles::symbolicLink()
     QCOMPARE(QFileInfo(link).symLinkTarget(), linkText);
     const QByteArray idolNow = idolSaved + cp949("새별,MC,10,20,30,40,50\r\n");
     QCOMPARE(readFile(target), linkedFile == idolName ? idolNow : statSaved);
-    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, QStringLiteral("shared"), statName}));
+    QCOMPARE(folderEntriesButKept(dir.path()), (QStringList{idolName, QStringLiteral("shared"), statName}));
     QCOMPARE(folderEntries(dir.filePath(QStringLiteral("shared"))), QStringList{linkedFile});
 }
 

@@ -46,11 +46,11 @@ void addIdol(IdolTable &idols)
         idol.stat(s) = QString::number(s + 1);
 }
 
-// Every name in the folder apart from the two record files.
+// Every name in the folder apart from the two record files and the files
+// a save keeps until the next start.
 QStringList others(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                               QDir::Name);
+    QStringList names = folderEntriesButKept(folder);
     names.removeAll(statName);
     names.removeAll(idolName);
     return names;
@@ -429,6 +429,11 @@ void TestRecordSet::ownerAndGroupKept()
     }
     QCOMPARE(readFile(dir.filePath(idolName)), idolLines + addedLine);
     QCOMPARE(others(dir.path()), QStringList());
+    // The replaced files keep that owner too; the next start knows them for
+    // its own all the same, and removes them.
+    RecordSet next(dir.path());
+    QVERIFY(next.LoadSetFile().untrustedLeft.isEmpty());
+    QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
 }
 
 void TestRecordSet::hardLinkStaysOneFile()
@@ -535,7 +540,7 @@ void TestRecordSet::journalMakesACutShortWriteWhole()
     QVERIFY(writeFile(dir.filePath(statName), statLines));
     QVERIFY(writeFile(dir.filePath(idolName), idolLines));
     QVERIFY(writeFile(dir.filePath(name), fileBytes));
-    QVERIFY(writeFile(dir.filePath(QLatin1Char('.') + name + QStringLiteral(".starloom-journal-q7")), journalBytes));
+    QVERIFY(writeJournalFile(dir.filePath(QLatin1Char('.') + name + QStringLiteral(".starloom-journal-q7")), journalBytes));
 
     RecordSet set(dir.path());
     const LoadResult loaded = set.LoadSetFile();

@@ -191,9 +191,10 @@ expect_opens_and_saves() {
     expect_saved
 }
 
-# The program folder holds the program and its two files, nothing more.
+# The program folder holds the program and its two files, nothing more but
+# the files a save replaced, which stay hidden until the next start.
 expect_only_record_files() {
-    [ "$(ls -A "$work/app" | sort | tr '\n' ' ')" = "idol.ini starloom stat.ini " ] \
+    [ "$(ls -A "$work/app" | grep -v '^\.[a-z]*\.ini\.starloom-kept-' | sort | tr '\n' ' ')" = "idol.ini starloom stat.ini " ] \
         || fail "$1: the program folder holds $(ls -A "$work/app" | tr '\n' ' ')"
 }
 

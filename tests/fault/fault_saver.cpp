@@ -8,8 +8,14 @@
 //     "saved" after each save, until killed.
 // fault_saver save <folder> <content>
 //     Loads the folder, then saves both tables from content once.
+// fault_saver load <folder>
+//     Loads the folder, as the start does, and writes "interrupted<TAB><file>
+//     <TAB><outcome>" for each interrupted save it found, "backup<TAB><path>"
+//     and "untrusted<TAB><path>" for the files it left.
 // fault_saver load-save <folder>
 //     Loads the folder, adds an idol, and saves what it loaded.
+// fault_saver load-save-no-exchange <folder>
+//     As load-save, acting as on a file system that cannot swap two names.
 // fault_saver load-save-limited <folder> <MiB>
 //     As load-save, with the process's address space held to MiB mebibytes.
 // Every error goes to standard output as
@@ -130,6 +136,21 @@ int save(const QString &folder, const char *path)
     return reportSave(records.SaveSetFile()) && loadOk ? 0 : 1;
 }
 
+int load(const QString &folder)
+{
+    RecordSet records(folder);
+    const LoadResult &loaded = records.LoadSetFile();
+    for (const InterruptedSave &interrupted : loaded.interruptedSaves)
+        std::printf("interrupted\t%s\t%d\n", qPrintable(interrupted.fileName), int(interrupted.outcome));
+    for (const QString &backup : loaded.backupsLeft)
+        std::printf("backup\t%s\n", qPrintable(backup));
+    for (const QString &untrusted : loaded.untrustedLeft)
+        std::printf("untrusted\t%s\n", qPrintable(untrusted));
+    for (const QString &copy : loaded.changesKept)
+        std::printf("conflict\t%s\n", qPrintable(copy));
+    return reportLoad(loaded) ? 0 : 1;
+}
+
 int loadSave(const QString &folder)
 {
     RecordSet records(folder);
@@ -153,8 +174,14 @@ int main(int argc, char *argv[])
         return conflictLoop(folder, argv[3]);
     if (command == u"save" && argc == 4)
         return save(folder, argv[3]);
+    if (command == u"load" && argc == 3)
+        return load(folder);
     if (command == u"load-save" && argc == 3)
         return loadSave(folder);
+    if (command == u"load-save-no-exchange" && argc == 3) {
+        RecordFileIO::setExchangeAllowed(false);
+        return loadSave(folder);
+    }
     if (command == u"load-save-limited" && argc == 4) {
         const rlim_t bytes = rlim_t(std::strtoull(argv[3], nullptr, 10)) << 20;
         const rlimit limit{bytes, bytes};

@@ -5,6 +5,7 @@
 #include "privileges.h"
 #include "testfiles.h"
 #include "recordset.h"
+#include "recordfileio.h"
 #include "recordformat.h"
 
 #include <QDir>
@@ -18,13 +19,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,6 +167,8 @@ private slots:
     void killedWhileSaving_data();
     void killedWhileSaving();
     void appendedDuringTheClose();
+    void appendedWhenTheSaveMakesAFile_data();
+    void appendedWhenTheSaveMakesAFile();
     void killedDuringAConflictCopyWithoutProc();
     void fullDisk_data();
     void fullDisk();
@@ -174,6 +181,10 @@ private slots:
     void recordFileIsFolder();
     void outOfMemory();
     void ownerCannotBeGivenAway();
+    void plantedByASecondUser_data();
+    void plantedByASecondUser();
+    void sparseJournal_data();
+    void sparseJournal();
 };
 
 void TestSaveFaults::killedWhileSaving_data()
@@ -300,9 +311,26 @@ void TestSaveFaults::killedWhileSaving()
         // unnamed ones, or in the instant before the rename, and a journal
         // during a write in place; the next start knows both for its own.
         leftTemporaries += int(folderEntries(folder).size()) - 2;
-        RecordSet next(folder);
-        const LoadResult loaded = next.LoadSetFile();
-        QVERIFY(loaded.errors.isEmpty());
+        // The next start is the saver's own: a journal of another user's
+        // would not be trusted.
+        LoadResult loaded;
+        if (account.switchUser) {
+            const HelperRun run = runHelper(account, {QStringLiteral("load"), folder});
+            QVERIFY2(run.exitCode == 0, run.errorOutput.constData());
+            for (const QByteArray &line : run.lines) {
+                const QByteArrayList parts = line.split('\t');
+                if (parts.first() == "interrupted" && parts.size() == 3)
+                    loaded.interruptedSaves.append(InterruptedSave{QString::fromUtf8(parts[1]),
+                                                                   InterruptedSave::Outcome(parts[2].toInt()), {}});
+                else if (parts.first() == "backup" || parts.first() == "untrusted")
+                    loaded.backupsLeft.append(QString::fromUtf8(line));
+            }
+        } else {
+            RecordSet next(folder);
+            loaded = next.LoadSetFile();
+            QVERIFY(loaded.errors.isEmpty());
+            QVERIFY(loaded.untrustedLeft.isEmpty());
+        }
         QVERIFY(loaded.backupsLeft.isEmpty());
         for (const QString &name : names) {
             const QByteArray bytes = readFile(QDir(folder).filePath(name));
@@ -365,6 +393,7 @@ void TestSaveFaults::appendedDuringTheClose()
     int sessionInCopy = 0;
     int linesAppended = 0;
     int linesLost = 0;
+    int linesInCopies = 0;
     for (int run = 0; run < runs; ++run) {
         QVERIFY(writeFile(idolPath, base));
         RecordSet set(dir.path());
@@ -408,19 +437,144 @@ void TestSaveFaults::appendedDuringTheClose()
             QVERIFY(idolBack.startsWith(base));
             QVERIFY(QFile::remove(saved.conflictCopy));
         }
+        // A line written into the replaced file, by an appender that opened
+        // it just before the save, is in the copy the next start makes of it.
+        QByteArray copies;
+        {
+            RecordSet next(dir.path());
+            const LoadResult loaded = next.LoadSetFile();
+            QVERIFY(loaded.untrustedLeft.isEmpty());
+            linesInCopies += int(loaded.changesKept.size());
+            for (const QString &copy : loaded.changesKept) {
+                copies += readFile(copy);
+                QVERIFY(QFile::remove(copy));
+            }
+        }
         const int written = *appended;
         linesAppended += written;
         for (int n = 0; n < written; ++n) {
             const QByteArray line = "append," + QByteArray::number(run) + ',' + QByteArray::number(n) + ",0,0,0,0\r\n";
-            if (!idolBack.contains(line))
+            if (!idolBack.contains(line) && !copies.contains(line))
                 ++linesLost;
         }
         QCOMPARE(folderEntries(dir.path()), (QStringList{idolName, statName}));
     }
     qInfo("%d closes while another program appended %d lines: the session's roster in idol.ini %d times, "
-          "in a conflict copy %d times; %d lines lost",
-          runs, linesAppended, sessionInIdol, sessionInCopy, linesLost);
+          "in a conflict copy %d times; the replaced file written into %d times; %d lines lost",
+          runs, linesAppended, sessionInIdol, sessionInCopy, linesInCopies, linesLost);
     QCOMPARE(linesLost, 0);
+}
+
+void TestSaveFaults::appendedWhenTheSaveMakesAFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("replaced by an exchange") << QStringLiteral("rename");
+    QTest::newRow("replaced by a rename, no exchange") << QStringLiteral("no exchange");
+    QTest::newRow("written in place: a second name") << QStringLiteral("hard link");
+    QTest::newRow("written in place: an owner that cannot be given") << QStringLiteral("owner");
+}
+
+void TestSaveFaults::appendedWhenTheSaveMakesAFile()
+{
+    // Another program watches the folder and appends a line to idol.ini
+    // the moment the save puts anything new there: its temporary file, its
+    // journal. The line is never lost, nor the session's roster.
+    QFETCH(QString, path);
+    SaverAccount account;
+    if (path == u"owner") {
+        if (const QString why = prepareAccount(account); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (!account.switchUser)
+            QSKIP("needs root, to give the roster to another user than the one who saves it");
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.filePath(QStringLiteral("files"));
+    const QString idolPath = QDir(folder).filePath(idolName);
+    const QByteArray idolPath8 = QFile::encodeName(idolPath);
+    const QByteArray base = roster(u"가", 3000, 3);
+    QByteArray added;
+    CodePage949::encodeAppend(u"새 아이돌,가수,,,,,\r\n", added);
+    const QByteArray session = base + added;
+
+    constexpr int rounds = 10;
+    int linesLost = 0;
+    int sessionsLost = 0;
+    int copies = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QVERIFY(QDir(folder).removeRecursively() || !QFileInfo::exists(folder));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(QDir(folder).filePath(statName), roster(u"일", 5)));
+        QVERIFY(writeFile(idolPath, base));
+        QFile::remove(dir.filePath(QStringLiteral("second")));
+        if (path == u"hard link")
+            QCOMPARE(::link(idolPath8.constData(), QFile::encodeName(dir.filePath(QStringLiteral("second"))).constData()),
+                     0);
+        if (path == u"owner") {
+            QCOMPARE(::chown(idolPath8.constData(), 0, account.gid), 0);
+            QCOMPARE(::chmod(idolPath8.constData(), 0660), 0);
+            QVERIFY(account.giveTo(QDir(folder).filePath(statName), 0644));
+            QVERIFY(account.giveTo(folder, 0755));
+        }
+        const QByteArray line = "watcher," + QByteArray::number(round) + ",0,0,0,0,0\r\n";
+
+        int ready[2];
+        int stop[2];
+        QVERIFY(::pipe(ready) == 0 && ::pipe(stop) == 0);
+        const pid_t watcher = ::fork();
+        QVERIFY(watcher >= 0);
+        if (watcher == 0) {
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            if (watch < 0 || ::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO) < 0)
+                ::_exit(2);
+            char c = 'r';
+            if (::write(ready[1], &c, 1) != 1)
+                ::_exit(2);
+            pollfd fds[2] = {{watch, POLLIN, 0}, {stop[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 || !(fds[0].revents & POLLIN))
+                ::_exit(3);
+            const int fd = ::open(idolPath8.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            const bool ok = fd >= 0 && ::write(fd, line.constData(), size_t(line.size())) == line.size();
+            ::close(fd);
+            ::_exit(ok ? 0 : 1);
+        }
+        char c;
+        QCOMPARE(::read(ready[0], &c, 1), 1);
+        const QString command = path == u"no exchange" ? QStringLiteral("load-save-no-exchange") : QStringLiteral("load-save");
+        const HelperRun run = runHelper(account, {command, folder});
+        QVERIFY(::write(stop[1], "s", 1) == 1);
+        int status = 0;
+        QCOMPARE(::waitpid(watcher, &status, 0), watcher);
+        for (int fd : {ready[0], ready[1], stop[0], stop[1]})
+            ::close(fd);
+        QVERIFY2(run.exitCode == 0, run.lines.join('\n').constData());
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the watcher saw nothing new or could not append");
+
+        // The next start, as the same user, makes a copy of what was written
+        // into a file that the save replaced.
+        const HelperRun next = runHelper(account, {QStringLiteral("load"), folder});
+        QVERIFY2(next.exitCode == 0, next.lines.join('\n').constData());
+        QList<QByteArray> files{readFile(idolPath)};
+        for (const HelperRun *each : {&run, &next}) {
+            for (const QByteArray &out : each->lines) {
+                if (out.startsWith("conflict\t")) {
+                    files << readFile(QString::fromLocal8Bit(out.mid(9)));
+                    ++copies;
+                }
+            }
+        }
+        if (!std::any_of(files.cbegin(), files.cend(), [&line](const QByteArray &f) { return f.contains(line); }))
+            ++linesLost;
+        if (!files.first().startsWith(session)
+            && !std::any_of(files.cbegin(), files.cend(), [&session](const QByteArray &f) { return f == session; }))
+            ++sessionsLost;
+    }
+    qInfo("%s: %d saves with a line appended the moment the save made a file: %d lines lost, %d rosters lost, "
+          "%d conflict copies",
+          qPrintable(path), rounds, linesLost, sessionsLost, copies);
+    QCOMPARE(linesLost, 0);
+    QCOMPARE(sessionsLost, 0);
 }
 
 void TestSaveFaults::killedDuringAConflictCopyWithoutProc()
@@ -565,7 +719,7 @@ void TestSaveFaults::fullDisk()
         QCOMPARE(error.kind, FileError::Kind::NoSpace);
     QCOMPARE(readFile(statPath), failing.contains(statName) ? oldStat : newStat);
     QCOMPARE(readFile(idolPath), failing.contains(idolName) ? oldIdol : newIdol);
-    QCOMPARE(folderEntries(disk), entries);
+    QCOMPARE(folderEntriesButKept(disk), entries);
 }
 
 void TestSaveFaults::readOnlyFolder_data()
@@ -629,7 +783,7 @@ void TestSaveFaults::readOnlyFolder()
     if (idolExists)
         QCOMPARE(readFile(idolPath), failing.contains(idolName) ? oldBytes : newBytes);
     const QStringList expectedEntries = idolExists ? QStringList{idolName, statName} : QStringList{statName};
-    QCOMPARE(folderEntries(folder), expectedEntries);
+    QCOMPARE(folderEntriesButKept(folder), expectedEntries);
 }
 
 void TestSaveFaults::fullDiskInReadOnlyFolder()
@@ -735,7 +889,7 @@ void TestSaveFaults::unreadableFile()
         QCOMPARE(readFile(copy), added);
         expected.prepend(QFileInfo(copy).fileName());
     }
-    QCOMPARE(folderEntries(folder), expected);
+    QCOMPARE(folderEntriesButKept(folder), expected);
 }
 
 void TestSaveFaults::recordFileIsFolder_data()
@@ -908,6 +1062,184 @@ void TestSaveFaults::ownerCannotBeGivenAway()
     QCOMPARE(st.st_gid, account.gid);
     QCOMPARE(int(st.st_mode & 07777), 0660);
     QCOMPARE(folderEntries(folder), (QStringList{idolName, statName}));
+}
+
+
+namespace {
+
+// Runs program with arguments as the second user of a shared folder.
+bool runAs(const SaverAccount &account, const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    const QStringList command = account.commandLine(program, arguments);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(command.first(), command.mid(1));
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// This user's folder, shared with the second user's group in mode.
+bool shareFolder(const QString &folder, const SaverAccount &other, mode_t mode)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return ::chown(path.constData(), ::geteuid(), other.gid) == 0 && ::chmod(path.constData(), mode) == 0;
+}
+
+} // namespace
+
+void TestSaveFaults::plantedByASecondUser_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<int>("folderMode");
+
+    // The second user cannot write idol.ini, but can add files beside it.
+    QTest::newRow("journal with other bytes, sticky group folder") << QStringLiteral("journal") << 01770;
+    // The second user may rename and remove in the folder: idol.ini becomes
+    // its link to a file of this user's outside.
+    QTest::newRow("idol.ini a link to a file outside, group folder") << QStringLiteral("link") << 02770;
+    QTest::newRow("link and a journal for it, group folder") << QStringLiteral("link and journal") << 02770;
+}
+
+void TestSaveFaults::plantedByASecondUser()
+{
+    QFETCH(QString, planted);
+    QFETCH(int, folderMode);
+
+    SaverAccount other;
+    if (const QString why = other.choose(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    if (!other.switchUser)
+        QSKIP("needs root, to act as a second user of a shared folder");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(shareFolder(folder, other, mode_t(folderMode)));
+    const QByteArray jobs = roster(u"일", 5);
+    const QByteArray idols = roster(u"가", 5);
+    const QString statPath = QDir(folder).filePath(statName);
+    const QString idolPath = QDir(folder).filePath(idolName);
+    QVERIFY(writeFile(statPath, jobs));
+    QVERIFY(writeFile(idolPath, idols));
+    // This user's own file outside the folder, readable to no one else.
+    const QString notesPath = dir.filePath(QStringLiteral("notes.txt"));
+    const QByteArray notes = "my notes\n";
+    QVERIFY(writeFile(notesPath, notes));
+    QVERIFY(::chmod(QFile::encodeName(notesPath).constData(), 0600) == 0);
+
+    // The second user's forgery: a journal that says idol.ini held what it
+    // holds and is to hold this, and one for stat.ini.
+    const QByteArray forged = "forged,가수,1,1,1,1,1\r\n";
+    const QString forgeries = dir.filePath(QStringLiteral("forgeries"));
+    QVERIFY(QDir().mkdir(forgeries));
+    QVERIFY(::chmod(QFile::encodeName(forgeries).constData(), 0755) == 0);
+    if (planted.contains(u"journal")) {
+        for (const auto &[name, bytes] : {std::pair{idolName, idols}, std::pair{statName, jobs}}) {
+            const QString source = QDir(forgeries).filePath(name);
+            QVERIFY(writeFile(source, RecordFileIO::journalContent(bytes, forged)));
+            QVERIFY(::chmod(QFile::encodeName(source).constData(), 0644) == 0);
+            QVERIFY(runAs(other, QStringLiteral("cp"),
+                          {source, QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".starloom-journal-x"))}));
+        }
+    }
+    if (planted.contains(u"link"))
+        QVERIFY(runAs(other, QStringLiteral("ln"), {QStringLiteral("-sfn"), notesPath, idolPath}));
+    const QByteArray idolBefore = planted.contains(u"link") ? notes : idols;
+
+    RecordSet set(folder);
+    const LoadResult loaded = set.LoadSetFile();
+    QCOMPARE(readFile(statPath), jobs);
+    QCOMPARE(readFile(notesPath), notes);
+    QCOMPARE(readFile(idolPath), idolBefore);
+    QVERIFY(loaded.interruptedSaves.isEmpty());
+    if (planted.contains(u"journal")) {
+        // Left where it is, and named.
+        QCOMPARE(loaded.untrustedLeft.size(), 2);
+        for (const QString &left : loaded.untrustedLeft)
+            QVERIFY(QFileInfo::exists(left));
+    }
+    if (planted.contains(u"link")) {
+        // The start says the roster will not be saved there, and why.
+        QCOMPARE(loaded.errors.size(), 1);
+        QCOMPARE(loaded.errors.first().fileName, idolName);
+        QCOMPARE(loaded.errors.first().kind, FileError::Kind::ForeignLink);
+        QVERIFY(loaded.keepIdolFile);
+    }
+
+    set.idols().append().name = QStringLiteral("새 아이돌");
+    const SaveResult saved = set.SaveSetFile();
+    QVERIFY(saved.ok());
+    QCOMPARE(readFile(notesPath), notes);
+    QCOMPARE(readFile(statPath), jobs);
+    if (planted.contains(u"link")) {
+        // Nothing went through the link, nor beside its target.
+        QVERIFY(QFileInfo(idolPath).isSymLink());
+        QVERIFY(!saved.conflictCopy.isEmpty());
+        QCOMPARE(QFileInfo(saved.conflictCopy).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QCOMPARE(folderEntries(dir.path()), (QStringList{QStringLiteral("forgeries"), QStringLiteral("notes.txt"),
+                                                        QStringLiteral("shared")}));
+    } else {
+        QVERIFY(readFile(idolPath).startsWith(idols));
+        QVERIFY(!readFile(idolPath).contains("forged"));
+    }
+}
+
+void TestSaveFaults::sparseJournal_data()
+{
+    QTest::addColumn<bool>("secondUser");
+    QTest::newRow("this user's own") << false;
+    QTest::newRow("a second user's, sticky group folder") << true;
+}
+
+void TestSaveFaults::sparseJournal()
+{
+    // A file named like a journal, 4 GB long and almost all holes: the start
+    // never reads it (it is larger than any journal can be, or not this
+    // user's), leaves it and names it.
+    QFETCH(bool, secondUser);
+    SaverAccount other;
+    if (secondUser) {
+        if (const QString why = other.choose(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (!other.switchUser)
+            QSKIP("needs root, to act as a second user of a shared folder");
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    if (secondUser)
+        QVERIFY(shareFolder(folder, other, 01770));
+    const QByteArray idols = roster(u"가", 5);
+    QVERIFY(writeFile(QDir(folder).filePath(statName), roster(u"일", 5)));
+    QVERIFY(writeFile(QDir(folder).filePath(idolName), idols));
+    const QString journal = QDir(folder).filePath(QStringLiteral(".idol.ini.starloom-journal-big"));
+    if (secondUser) {
+        QVERIFY(runAs(other, QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("4G"), journal}));
+        QVERIFY(runAs(other, QStringLiteral("chmod"), {QStringLiteral("600"), journal}));
+    } else {
+        QFile big(journal);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(4) << 30));
+        big.close();
+        QVERIFY(QFile::setPermissions(journal, QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    rusage before{};
+    QCOMPARE(::getrusage(RUSAGE_SELF, &before), 0);
+    RecordSet set(folder);
+    const LoadResult loaded = set.LoadSetFile();
+    rusage after{};
+    QCOMPARE(::getrusage(RUSAGE_SELF, &after), 0);
+    QVERIFY(loaded.errors.isEmpty());
+    QCOMPARE(loaded.untrustedLeft, QStringList{journal});
+    QCOMPARE(QFileInfo(journal).size(), qint64(4) << 30);
+    QCOMPARE(set.idols().count(), qsizetype(5));
+    // Not read: the start's memory grew by far less than the file's size.
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 256 * 1024,
+             qPrintable(QStringLiteral("%1 KiB more").arg(after.ru_maxrss - before.ru_maxrss)));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)

@@ -921,7 +921,7 @@ void TestForm1::interruptedSaveIsSaidAtStart()
         QVERIFY(writeFile(path("idol.ini"), otherBytes));
         expected = otherBytes;
     }
-    QVERIFY(writeFile(path(".idol.ini.starloom-journal-x1"), journal));
+    QVERIFY(writeJournalFile(path(".idol.ini.starloom-journal-x1"), journal));
 
     Window w(m_dir->path());
     QVERIFY(w.complete());
@@ -1070,9 +1070,7 @@ void TestForm1::failedSaveAtClose()
         removeFault(Fault::FolderMoved);
     }
     // Nothing of a failed attempt is left behind in the folder.
-    QStringList names = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    names.sort();
-    QCOMPARE(names, (QStringList{QStringLiteral("idol.ini"), QStringLiteral("stat.ini")}));
+    QCOMPARE(folderEntriesButKept(m_dir->path()), (QStringList{QStringLiteral("idol.ini"), QStringLiteral("stat.ini")}));
 }
 
 void TestForm1::filesChangedMeanwhile_data()
@@ -1126,7 +1124,7 @@ void TestForm1::filesChangedMeanwhile()
     }
 
     QVERIFY(w.form->close());
-    QStringList names = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList names = folderEntriesButKept(m_dir->path());
     names.removeAll(QStringLiteral("idol.ini"));
     names.removeAll(QStringLiteral("stat.ini"));
     const bool copied = rosterChanged && meanwhile != Meanwhile::EditJobs;

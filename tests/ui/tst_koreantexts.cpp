@@ -113,6 +113,7 @@ private slots:
     void deleteQuestion();
     void loadWarning();
     void mixedEncodingWarning();
+    void filesNotOursSaid();
     void unencodableCharacterSaid_data();
     void unencodableCharacterSaid();
     void lockProblemsSaid();
@@ -304,6 +305,29 @@ void TestKoreanTexts::mixedEncodingWarning()
              qPrintable(warning));
     QVERIFY2(warning.contains(QStringLiteral("idol.ini: 새 줄은 코드 페이지 949로 저장합니다.")), qPrintable(warning));
     QVERIFY2(!warning.contains(QStringLiteral("stat.ini")), qPrintable(warning));
+}
+
+// What the start left alone, and the copy it made of what another program
+// wrote into a replaced file, named in Korean with the reason.
+void TestKoreanTexts::filesNotOursSaid()
+{
+    LoadResult loaded;
+    FileError link;
+    link.fileName = QStringLiteral("idol.ini");
+    link.kind = FileError::Kind::ForeignLink;
+    loaded.errors << link;
+    loaded.keepIdolFile = true;
+    loaded.untrustedLeft << QStringLiteral("/게임/.idol.ini.starloom-journal-x");
+    loaded.changesKept << QStringLiteral("/게임/idol (충돌 2026-12-25 10-00-00).ini");
+    const QString warning = FileMessages::loadWarning(loaded, QStringLiteral("/게임"));
+    QVERIFY2(warning.contains(QStringLiteral("idol.ini: 다른 사용자가 만든 연결(심볼릭 링크)이므로 따라가지 않습니다. "
+                                             "이 파일은 저장하지 않습니다.")),
+             qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("읽지도 지우지도 않고 그대로 두었습니다.\n\n/게임/.idol.ini.starloom-journal-x")),
+             qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("다른 프로그램이 바꾼 내용을 다음 파일에 따로 저장했습니다.\n\n"
+                                             "/게임/idol (충돌 2026-12-25 10-00-00).ini")),
+             qPrintable(warning));
 }
 
 QString TestKoreanTexts::translationFile()

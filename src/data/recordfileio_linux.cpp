@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
@@ -284,18 +285,21 @@ std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView by
     return describeWritten(temp, written);
 }
 
-// A read lease on the file being replaced, held for the few calls of the
-// swap: while it is held no other program has the file open for writing,
-// and one that starts to open it for writing waits, which broken() tells.
-// The system grants it to the file's owner (and root) on local file
-// systems; elsewhere the swap goes on without it.
+// A lease on the file being replaced, held for the few calls of the swap
+// or the write in place: while it is held no other program has the file
+// open for writing, and one that starts to open it for writing (or to cut
+// it) waits until it ends, which broken() tells. A read lease lets readers
+// be; a write in place, which holds the file open for writing itself, needs
+// a write lease, which no other open file allows. The system grants leases
+// to the file's owner (and root) on local file systems; elsewhere the save
+// goes on with its checks alone.
 class WriterFence
 {
 public:
     enum class Result { Held, Unavailable, Busy };
 
-    explicit WriterFence(int fd)
-        : m_fd(fd)
+    WriterFence(int fd, int type)
+        : m_fd(fd), m_type(type)
     {
     }
     ~WriterFence()
@@ -314,7 +318,7 @@ public:
         if (::fcntl(m_fd, F_SETSIG, SIGURG) != 0)
             return Result::Unavailable;
         for (int attempt = 0; attempt < 200; ++attempt) {
-            if (::fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0) {
+            if (::fcntl(m_fd, F_SETLEASE, m_type) == 0) {
                 m_held = true;
                 return Result::Held;
             }
@@ -325,13 +329,84 @@ public:
         return Result::Busy;
     }
 
-    // Whether another program began to open the file for writing.
-    bool broken() const { return m_held && ::fcntl(m_fd, F_GETLEASE) != F_RDLCK; }
+    // Whether another program began to open the file for writing, or to
+    // cut it. A reader only asks a write lease to become a read lease.
+    bool broken() const
+    {
+        if (!m_held)
+            return false;
+        const int lease = ::fcntl(m_fd, F_GETLEASE);
+        return lease != m_type && lease != F_RDLCK;
+    }
 
 private:
     int m_fd;
+    int m_type;
     bool m_held = false;
 };
+
+// Whether a file found beside the record files can be one that this user's
+// program made: a regular file of this user's, with one name, of at most
+// `largest` bytes, and, where privateOnly, closed to group and others.
+bool madeByThisUser(const struct stat &st, qint64 largest, bool privateOnly)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && qint64(st.st_size) <= largest
+        && (!privateOnly || (st.st_mode & 077) == 0);
+}
+
+// Opens a file found in the folder open as dirFd for reading, without
+// following a link or blocking, only when madeByThisUser says so, or it is
+// as that asks but owned by alsoOwner; -1 otherwise.
+int openTrusted(int dirFd, const char *name, qint64 largest, bool privateOnly, struct stat *st,
+                uid_t alsoOwner = ::geteuid())
+{
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, st) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    struct stat asOurs = *st;
+    if (asOurs.st_uid == alsoOwner)
+        asOurs.st_uid = ::geteuid();
+    if (!madeByThisUser(asOurs, largest, privateOnly)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the name at path leads to the file open as fd.
+bool nameLeadsTo(const QByteArray &path, int fd)
+{
+    struct stat byName;
+    struct stat open;
+    return ::stat(path.constData(), &byName) == 0 && ::fstat(fd, &open) == 0 && byName.st_dev == open.st_dev
+        && byName.st_ino == open.st_ino;
+}
+
+// The content tag of the file open as fd, read from its start in pieces,
+// so that a large roster costs no second copy in memory.
+bool tagOf(int fd, QByteArray *tag)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        hash.addData(QByteArrayView(buffer, got));
+    }
+    *tag = hash.result().toHex().left(32);
+    return true;
+}
 
 // The file open as fd, described as `read` describes a file: with the link
 // that leads to it, if any.
@@ -348,15 +423,22 @@ bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
 // Replaces the file at target, which `read` describes, with a new file
 // holding bytes. The new file is swapped in for the old one in one step and
 // the old one checked afterwards, so that a change made between the check
-// and the swap is not lost: the files are then swapped back.
-std::optional<FileError> swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
-                                FileSnapshot *written, bool *notTheOneRead, Stage *stage)
+// and the swap is not lost: the files are then swapped back. The old file
+// is not removed but kept under a hidden name, for a program that opened it
+// before the swap and writes into it after, beside the record name `path`,
+// where the next start looks for it.
+std::optional<FileError> swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
+                                const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead, Stage *stage)
 {
     TempFile temp;
     if (auto error = writeTemp(temp, target, bytes, &read, stage))
         return error;
     if (const int error = temp.giveName())
         return systemError(error);
+    FileSnapshot ours;
+    if (!describeOpen(temp.fd(), read, &ours))
+        return systemError(errno);
+    reach(SavePoint::TemporaryReady);
 
     const int oldFd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (oldFd < 0) {
@@ -364,21 +446,27 @@ std::optional<FileError> swapIn(const QByteArray &target, QByteArrayView bytes, 
         return std::nullopt;
     }
     const auto closeOld = qScopeGuard([oldFd] { ::close(oldFd); });
-    WriterFence fence(oldFd);
+    WriterFence fence(oldFd, F_RDLCK);
     FileSnapshot now;
     if (fence.take() == WriterFence::Result::Busy || !describeOpen(oldFd, read, &now) || !now.sameFileAs(read)) {
         *notTheOneRead = true;
         return std::nullopt;
     }
+    reach(SavePoint::OldFileChecked);
 
+    const QByteArray folder = folderOf(target);
     const QByteArray tempPath = temp.path();
-    const bool fileExchanged =
-        ::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0;
+    QByteArray tag;
+    const bool fileExchanged = exchangeAllowed()
+        && ::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0;
     if (fileExchanged) {
         note(RecordFileIO::SaveStep::Call::Exchange, target);
+        reach(SavePoint::Exchanged);
         // The old file now has the temporary name. The change time cannot
-        // tell any more (the exchange set it); the rest can.
-        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(read)) {
+        // tell any more (the exchange set it); the rest can, and the name
+        // must still lead to it.
+        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(read)
+            || !nameLeadsTo(tempPath, oldFd)) {
             if (::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
                 // Ours is to go anyway: theirs goes back over it.
                 if (::rename(tempPath.constData(), target.constData()) != 0) {
@@ -390,29 +478,59 @@ std::optional<FileError> swapIn(const QByteArray &target, QByteArrayView bytes, 
             } else {
                 note(RecordFileIO::SaveStep::Call::Exchange, target);
             }
-            syncFolder(folderOf(target));
+            syncFolder(folder);
             *notTheOneRead = true;
             return std::nullopt;
         }
+        // The old file leaves the temporary name, which the next start
+        // would remove, for its kept one; failing that it goes.
+        temp.forget();
+        if (!tagOf(oldFd, &tag)
+            || ::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, keptName(folderOf(path), nameOf(path), tag).constData(),
+                           RENAME_NOREPLACE) != 0)
+            ::unlink(tempPath.constData());
     } else {
-        if (errno != EINVAL && errno != ENOSYS)
+        if (exchangeAllowed() && errno != EINVAL && errno != ENOSYS)
             return systemError(errno);
-        // A file system that cannot exchange two names: the last check is
-        // the one before the rename.
-        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameFileAs(read)) {
+        // A file system that cannot exchange two names: the old file gets
+        // its kept name first, then the last check, then the rename.
+        QByteArray kept;
+        FileSnapshot expected = read;
+        if (tagOf(oldFd, &tag)) {
+            kept = keptName(folderOf(path), nameOf(path), tag);
+            if (::link(target.constData(), kept.constData()) == 0)
+                ++expected.links;
+            else
+                kept.clear();
+        }
+        reach(SavePoint::OldFileLinked);
+        const auto dropKept = [&kept] {
+            if (!kept.isEmpty())
+                ::unlink(kept.constData());
+        };
+        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(expected)
+            || !nameLeadsTo(target, oldFd) || (!kept.isEmpty() && !nameLeadsTo(kept, oldFd))) {
+            dropKept();
             *notTheOneRead = true;
             return std::nullopt;
         }
-        if (::rename(tempPath.constData(), target.constData()) != 0)
-            return systemError(errno);
+        if (::rename(tempPath.constData(), target.constData()) != 0) {
+            const int error = errno;
+            dropKept();
+            return systemError(error);
+        }
         note(RecordFileIO::SaveStep::Call::Rename, target);
+        temp.forget();
     }
-    // After the exchange the old file has the temporary name, and goes with it.
-    temp.forget();
-    if (fileExchanged)
-        ::unlink(tempPath.constData());
-    syncFolder(folderOf(target));
-    return describeWritten(temp, written);
+    syncFolder(folder);
+    if (auto error = describeWritten(temp, written))
+        return error;
+    reach(SavePoint::Replaced);
+    // Renamed over or written since it took the name: theirs stays, and
+    // ours goes to a copy as well.
+    if (!nameLeadsTo(target, temp.fd()) || !describeOpen(temp.fd(), read, &now) || !now.sameApartFromChangeTime(ours))
+        *notTheOneRead = true;
+    return std::nullopt;
 }
 
 std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
@@ -489,16 +607,25 @@ int overwrite(int fd, QByteArrayView bytes)
 // Rewrites the file at target, which `read` describes, where it is: a file
 // with other names, or an owner this user cannot give a new file. The
 // journal goes beside the record name `path`; without one there is no
-// write.
+// write. The file is checked again once the journal is durable and at the
+// overwrite, under a write lease where the system grants one: a change
+// found then leaves the file as the other program made it.
 std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
                                       const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
 {
     const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0)
+    if (fd < 0) {
+        // Another program's lease: it is that program's file now.
+        if (errno == EWOULDBLOCK) {
+            *notTheOneRead = true;
+            return std::nullopt;
+        }
         return systemError(errno);
+    }
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    WriterFence fence(fd, F_WRLCK);
     FileSnapshot now;
-    if (!describeOpen(fd, read, &now) || !now.sameFileAs(read)) {
+    if (fence.take() == WriterFence::Result::Busy || !describeOpen(fd, read, &now) || !now.sameFileAs(read)) {
         *notTheOneRead = true;
         return std::nullopt;
     }
@@ -510,6 +637,17 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         *notTheOneRead = true;
         return std::nullopt;
     }
+    // The room for the new content is taken before the journal and the
+    // first changed byte; what that changes is ours.
+    // Without changing the size: a kill before the journal leaves the file
+    // as it was.
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 && errno != EINVAL && errno != EOPNOTSUPP
+        && errno != ENOSYS)
+        return systemError(errno);
+    FileSnapshot expected;
+    if (!describeOpen(fd, read, &expected))
+        return systemError(errno);
+    reach(SavePoint::OldFileChecked);
 
     QByteArray journal;
     if (auto error = writeJournal(folderOf(path), nameOf(path), old, bytes, &journal))
@@ -518,11 +656,14 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         ::unlink(journal.constData());
         syncFolder(folderOf(path));
     };
-    // The room for the new content is taken before the first byte changes.
-    if (const int error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
-        error != 0 && error != EINVAL && error != EOPNOTSUPP) {
+    reach(SavePoint::JournalDurable);
+    const auto stillAsRead = [&] {
+        return !fence.broken() && describeOpen(fd, read, &now) && now.sameFileAs(expected) && nameLeadsTo(path, fd);
+    };
+    if (!stillAsRead() || !stillAsRead()) {
         dropJournal();
-        return systemError(error);
+        *notTheOneRead = true;
+        return std::nullopt;
     }
     if (const int error = overwrite(fd, bytes)) {
         // Put back as it was; failing that, the journal stays for the next
@@ -533,26 +674,65 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     }
     if (!describeOpen(fd, read, written))
         return systemError(errno);
+    reach(SavePoint::Overwritten);
     dropJournal();
+    // A program waits to write the file as soon as the lease ends: what it
+    // writes may take the place of ours, which goes to a copy as well.
+    if (fence.broken())
+        *notTheOneRead = true;
     return std::nullopt;
 }
 
-// Finishes the write in place that the journal at journalPath describes.
+// The journal at journalPath as this user's program writes one, read whole
+// only then; otherwise it is left as it is.
+bool readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
+{
+    struct stat st;
+    const int fd = openTrusted(AT_FDCWD, journalPath.constData(), largestJournal, true, &st);
+    if (fd < 0)
+        return false;
+    const bool read = !readAll(fd, journal, st.st_size);
+    ::close(fd);
+    return read;
+}
+
+// Whether the symbolic link at path may be followed: it is this user's, or
+// its folder's owner's, as Linux allows in sticky folders; a link that
+// another user put in a shared folder could lead the save anywhere.
+bool trustedLink(const QByteArray &path, const struct stat &link)
+{
+    if (link.st_uid == ::geteuid())
+        return true;
+    struct stat folder;
+    return ::stat(folderOf(path).constData(), &folder) == 0 && link.st_uid == folder.st_uid;
+}
+
+} // namespace
+
+} // namespace RecordFileIO
+
+namespace RecordFileIO::System {
+
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir))
+            names.append(QByteArray(entry->d_name));
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// Only the record file itself is written, never a file a link leads to.
 InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
 {
     InterruptedWrite outcome;
     outcome.journal = journalPath;
     QByteArray journal;
-    {
-        const int fd = ::open(journalPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        struct stat st;
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || readAll(fd, &journal, st.st_size)) {
-            if (fd >= 0)
-                ::close(fd);
-            outcome.how = InterruptedWrite::How::NotRecovered;
-            return outcome;
-        }
-        ::close(fd);
+    if (!readOwnJournal(journalPath, &journal)) {
+        outcome.how = InterruptedWrite::How::Untrusted;
+        return outcome;
     }
     QByteArrayView oldBytes;
     QByteArrayView newBytes;
@@ -562,39 +742,67 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
         outcome.how = InterruptedWrite::How::NeverBegan;
         return outcome;
     }
-
-    const int fd = ::open(filePath.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(filePath.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
     QByteArray now;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || readAll(fd, &now, st.st_size)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || qint64(st.st_size) > largestRecordFile
+        || readAll(fd, &now, st.st_size)) {
         if (fd >= 0)
             ::close(fd);
         outcome.how = InterruptedWrite::How::NotRecovered;
         return outcome;
     }
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    if (now == newBytes) {
-        outcome.how = InterruptedWrite::How::Completed;
-    } else if (!cutShortBetween(now, oldBytes, newBytes)) {
-        // Changed by another program since: theirs stays, and the content
-        // that save meant goes to the caller, for a copy beside it.
-        outcome.how = InterruptedWrite::How::ChangedSince;
+    outcome.how = finishWrite(now, oldBytes, newBytes, [fd](QByteArrayView bytes) { return overwrite(fd, bytes) == 0; });
+    if (outcome.how == InterruptedWrite::How::ChangedSince)
         outcome.unsaved = newBytes.toByteArray();
+    if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
         return outcome;
-    } else if (overwrite(fd, newBytes) == 0) {
-        outcome.how = InterruptedWrite::How::Completed;
-    } else if (overwrite(fd, oldBytes) == 0) {
-        outcome.how = InterruptedWrite::How::Undone;
-    } else {
-        outcome.how = InterruptedWrite::How::NotRecovered;
-        return outcome;
-    }
     ::unlink(journalPath.constData());
     syncFolder(folderOf(journalPath));
     return outcome;
 }
 
-} // namespace
+std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &)
+{
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return systemError(errno);
+    return std::nullopt;
+}
+
+Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+            FileSnapshot *written, std::optional<FileError> *error)
+{
+    bool notTheOneRead = false;
+    Stage stage = Stage::Other;
+    *error = RecordFileIO::swapIn(path, target, bytes, read, written, &notTheOneRead, &stage);
+    // An owner this user cannot give away: the file keeps its own. A folder
+    // that takes no new file fails here, as it does for the journal that
+    // every write in place needs.
+    if (*error)
+        return stage == Stage::Owner ? Swap::CannotKeep : Swap::Failed;
+    return notTheOneRead ? Swap::NotTheOneRead : Swap::Done;
+}
+
+std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
+                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+{
+    return RecordFileIO::writeInPlace(path, target, bytes, read, written, notTheOneRead);
+}
+
+// A temporary file may have its final mode already.
+bool removeOwnTemporary(const QByteArray &path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !madeByThisUser(st, largestJournal, false))
+        return false;
+    ::unlink(path.constData());
+    return true;
+}
+
+} // namespace RecordFileIO::System
+
+namespace RecordFileIO {
 
 std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
 {
@@ -608,6 +816,11 @@ std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
     }
     if (S_ISLNK(st.st_mode)) {
         now->isLink = true;
+        if (!trustedLink(path, st)) {
+            fill(now, st);
+            now->state = FileSnapshot::State::Kept;
+            return kindError(FileError::Kind::ForeignLink);
+        }
         QByteArray text(PATH_MAX, Qt::Uninitialized);
         const ssize_t length = ::readlink(path.constData(), text.data(), size_t(text.size()));
         if (length >= 0)
@@ -672,48 +885,6 @@ std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, Fi
     return std::nullopt;
 }
 
-std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
-                                     FileSnapshot *written, bool *notTheOneRead)
-{
-    *notTheOneRead = false;
-    FileSnapshot now;
-    inspect(path, &now);
-    if (!now.sameFileAs(read)) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    const QByteArray target = now.isLink ? now.realPath : path;
-    // A file made read-only is not replaced behind its owner's back.
-    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-        return systemError(errno);
-    // Written through a link, the file is described as the name leads to it.
-    const auto keepLink = [&now, written] {
-        written->isLink = now.isLink;
-        written->linkText = now.linkText;
-        written->realPath = now.realPath;
-    };
-    // Another name of the same file would keep the old content after a
-    // rename; it is written where it is instead.
-    if (now.links > 1) {
-        auto error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
-        keepLink();
-        return error;
-    }
-    Stage stage;
-    auto error = swapIn(target, bytes, now, written, notTheOneRead, &stage);
-    keepLink();
-    if (!error)
-        return std::nullopt;
-    // An owner this user cannot give away: the file keeps its own. A folder
-    // that takes no new file fails here, as it does for the journal that
-    // every write in place needs.
-    if (stage == Stage::Owner) {
-        error = writeInPlace(path, target, bytes, now, written, notTheOneRead);
-        keepLink();
-    }
-    return error;
-}
-
 std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
 {
     return writeNew(path, bytes, written);
@@ -735,50 +906,67 @@ std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapsho
     return std::nullopt;
 }
 
-QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name)
-{
-    QList<QByteArray> journals;
-    if (DIR *dir = ::opendir(folder.constData())) {
-        const QByteArray prefix = '.' + name + journalMark;
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArray entryName(entry->d_name);
-            if (entryName.startsWith(prefix) && !entryName.contains(tempMark))
-                journals.append(folder + '/' + entryName);
-        }
-        ::closedir(dir);
-    }
-    std::sort(journals.begin(), journals.end());
-    QList<InterruptedWrite> found;
-    for (const QByteArray &journal : journals)
-        found.append(recoverFromJournal(journal, folder + '/' + name));
-    return found;
-}
-
 void removeJournal(const QByteArray &journal)
 {
     ::unlink(journal.constData());
     syncFolder(folderOf(journal));
 }
 
-QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name)
+QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray &name,
+                                      QList<QByteArray> *untrusted)
 {
-    QList<QByteArray> backups;
+    QList<ReplacedFile> changed;
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
-        return backups;
-    const QByteArray backupPrefix = '.' + name + backupMark;
+        return changed;
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray entryName(entry->d_name);
-        // Without /proc a save's temporary file has a name from the start,
-        // the conflict copy's and the journal's too; a kill leaves it.
-        if (isTemporaryName(entryName))
+        const QByteArray tag = keptTag(entryName, name);
+        if (tag.isEmpty())
+            continue;
+        // A replaced file keeps the owner of the record file, which a save
+        // by root gives back to it.
+        struct stat record;
+        const uid_t recordOwner = ::fstatat(::dirfd(dir), name.constData(), &record, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISREG(record.st_mode)
+            ? record.st_uid
+            : ::geteuid();
+        struct stat st;
+        const int fd = openTrusted(::dirfd(dir), entry->d_name, largestRecordFile, false, &st, recordOwner);
+        ReplacedFile file{folder + '/' + entryName, {}};
+        QByteArray now;
+        if (fd < 0 || !tagOf(fd, &now)) {
+            if (fd >= 0)
+                ::close(fd);
+            untrusted->append(file.path);
+            continue;
+        }
+        // Still what the save replaced: nothing was written into it.
+        if (now == tag) {
+            ::close(fd);
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        else if (entryName.startsWith(backupPrefix))
-            backups.append(folder + '/' + entryName);
+            continue;
+        }
+        const bool read = ::lseek(fd, 0, SEEK_SET) == 0 && !readAll(fd, &file.bytes, st.st_size);
+        ::close(fd);
+        if (read)
+            changed.append(file);
     }
     ::closedir(dir);
-    std::sort(backups.begin(), backups.end());
-    return backups;
+    syncFolder(folder);
+    std::sort(changed.begin(), changed.end(),
+              [](const ReplacedFile &a, const ReplacedFile &b) { return a.path < b.path; });
+    return changed;
+}
+
+QByteArray pathBytes(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString pathText(const QByteArray &path)
+{
+    return QFile::decodeName(path);
 }
 
 void setUnnamedTemporariesAllowed(bool allowed)

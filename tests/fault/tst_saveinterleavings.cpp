@@ -1,0 +1,405 @@
+// Another program acts between two steps of a save: it appends a line,
+// renames its own file over the roster, cuts and rewrites it, holds it open
+// for writing, gives it a second name or a new owner. Whatever the step and
+// wherever it falls, on every path a save can take, neither the session's
+// roster nor what the other program wrote is lost. The other program is a
+// real process, so that the kernel's leases and renames meet it as they
+// would meet any other.
+
+#include "codepage949.h"
+#include "recordfileio.h"
+#include "recordformat.h"
+#include "recordset.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Point = RecordFileIO::SavePoint;
+
+namespace {
+
+const QString statName = QString::fromLatin1(statFileName);
+const QString idolName = QString::fromLatin1(idolFileName);
+
+enum class Path { Rename, NoExchange, HardLink };
+enum class Step { Append, AppendOpenedBefore, RenameOver, Rewrite, HoldOpen, AddLink, Chown };
+// What the save must have done, beyond losing nothing.
+enum class Outcome {
+    Either,   // no more is said
+    Conflict, // idol.ini holds the other program's file, the session's roster is in a copy
+};
+
+const QByteArray line = "다른 프로그램,가수,1,2,3,4,5\r\n";
+const QByteArray theirs = "다른 프로그램의 목록,MC,9,9,9,9,9\r\n";
+
+QByteArray encoded(const char *utf8)
+{
+    return cp949(utf8);
+}
+
+// The other program: forked before the save, it takes a handle on idol.ini
+// that does not open it (as a path resolved before the save began), then
+// waits. At the save's point it acts and reports 'd', or 'b' when it has
+// to wait for the save's lease, which it then does; the hold ends when the
+// test says so.
+class OtherProgram
+{
+public:
+    OtherProgram(const QString &folder, Step step)
+    {
+        if (::pipe(m_go) != 0 || ::pipe(m_said) != 0)
+            return;
+        const QByteArray idol = QFile::encodeName(QDir(folder).filePath(idolName));
+        const QByteArray other = QFile::encodeName(QDir(folder).filePath(QStringLiteral("other.new")));
+        const QByteArray link = QFile::encodeName(QDir(folder).filePath(QStringLiteral("idol.ini.second")));
+        m_pid = ::fork();
+        if (m_pid != 0)
+            return;
+        const int early = ::open(idol.constData(), O_PATH | O_CLOEXEC);
+        const QByteArray earlyPath = "/proc/self/fd/" + QByteArray::number(early);
+        char c;
+        if (::read(m_go[0], &c, 1) != 1)
+            ::_exit(2);
+        const auto say = [this](char what) { return ::write(m_said[1], &what, 1) == 1; };
+        // Opens as a writer, telling the test first when the save's lease
+        // makes it wait.
+        const auto openForWriting = [&](const QByteArray &path, int flags) {
+            int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno == EWOULDBLOCK) {
+                say('b');
+                fd = ::open(path.constData(), flags | O_CLOEXEC);
+                return fd;
+            }
+            say('d');
+            return fd;
+        };
+        const auto writeAll = [](int fd, const QByteArray &bytes) {
+            return fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        };
+        bool ok = true;
+        switch (step) {
+        case Step::Append:
+        case Step::AppendOpenedBefore: {
+            const int fd = openForWriting(step == Step::Append ? idol : earlyPath, O_WRONLY | O_APPEND);
+            ok = writeAll(fd, encoded(line.constData()));
+            ::close(fd);
+            break;
+        }
+        case Step::Rewrite: {
+            const int fd = openForWriting(idol, O_WRONLY | O_TRUNC);
+            ok = writeAll(fd, encoded(theirs.constData()));
+            ::close(fd);
+            break;
+        }
+        case Step::HoldOpen: {
+            const int fd = openForWriting(idol, O_WRONLY | O_APPEND);
+            // Written only after the save, into the file it opened.
+            ok = fd >= 0 && ::read(m_go[0], &c, 1) == 1 && writeAll(fd, encoded(line.constData()));
+            ::close(fd);
+            ::_exit(ok ? 0 : 1);
+        }
+        case Step::RenameOver: {
+            const int fd = ::open(other.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            ok = writeAll(fd, encoded(theirs.constData())) && ::rename(other.constData(), idol.constData()) == 0;
+            ::close(fd);
+            say('d');
+            break;
+        }
+        case Step::AddLink:
+            ok = ::link(idol.constData(), link.constData()) == 0;
+            say('d');
+            break;
+        case Step::Chown: {
+            const passwd *nobody = ::getpwnam("nobody");
+            ok = nobody && ::chown(idol.constData(), nobody->pw_uid, gid_t(-1)) == 0;
+            say('d');
+            break;
+        }
+        }
+        ::read(m_go[0], &c, 1);
+        ::_exit(ok ? 0 : 1);
+    }
+    ~OtherProgram()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        for (int fd : {m_go[0], m_go[1], m_said[0], m_said[1]}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    Q_DISABLE_COPY(OtherProgram)
+
+    bool started() const { return m_pid > 0; }
+
+    // Lets it act; 'd' when it acted, 'b' when it waits for the lease.
+    char act()
+    {
+        char c = 'g';
+        if (::write(m_go[1], &c, 1) != 1 || ::read(m_said[0], &c, 1) != 1)
+            return 0;
+        m_acted = true;
+        return c;
+    }
+    bool acted() const { return m_acted; }
+
+    // Ends its hold and waits for it; true when it did all it meant to.
+    bool finish()
+    {
+        const char c = 'f';
+        if (::write(m_go[1], &c, 1) != 1)
+            return false;
+        int status = 0;
+        const bool done = ::waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        m_pid = -1;
+        return done;
+    }
+
+private:
+    int m_go[2] = {-1, -1};
+    int m_said[2] = {-1, -1};
+    pid_t m_pid = -1;
+    bool m_acted = false;
+};
+
+const char *pathName(Path path)
+{
+    switch (path) {
+    case Path::Rename:
+        return "rename";
+    case Path::NoExchange:
+        return "no exchange";
+    case Path::HardLink:
+        return "in place";
+    }
+    return "";
+}
+
+const char *pointName(Point point)
+{
+    switch (point) {
+    case Point::TemporaryReady:
+        return "new file ready";
+    case Point::OldFileChecked:
+        return "old file checked";
+    case Point::Exchanged:
+        return "exchanged";
+    case Point::OldFileLinked:
+        return "old file linked";
+    case Point::Replaced:
+        return "replaced";
+    case Point::JournalDurable:
+        return "journal durable";
+    case Point::Overwritten:
+        return "overwritten";
+    }
+    return "";
+}
+
+const char *stepName(Step step)
+{
+    switch (step) {
+    case Step::Append:
+        return "append";
+    case Step::AppendOpenedBefore:
+        return "append to the file opened before the save";
+    case Step::RenameOver:
+        return "rename over";
+    case Step::Rewrite:
+        return "cut and rewrite";
+    case Step::HoldOpen:
+        return "hold open for writing";
+    case Step::AddLink:
+        return "add a link";
+    case Step::Chown:
+        return "change owner";
+    }
+    return "";
+}
+
+// Where the other program's change comes before the save's last look at
+// the file it read, the save must leave that file to it.
+Outcome expected(Path path, Point point, Step step)
+{
+    const bool changesOld = step != Step::HoldOpen;
+    switch (path) {
+    case Path::Rename:
+        if (point == Point::TemporaryReady || point == Point::OldFileChecked)
+            return Outcome::Conflict;
+        return Outcome::Either;
+    case Path::NoExchange:
+        if (point == Point::TemporaryReady || point == Point::OldFileChecked || point == Point::OldFileLinked)
+            return changesOld || point == Point::TemporaryReady ? Outcome::Conflict : Outcome::Either;
+        return Outcome::Either;
+    case Path::HardLink:
+        if (point == Point::OldFileChecked || point == Point::JournalDurable)
+            return Outcome::Conflict;
+        return Outcome::Either;
+    }
+    return Outcome::Either;
+}
+
+} // namespace
+
+class TestSaveInterleavings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stepBetweenSaveSteps_data();
+    void stepBetweenSaveSteps();
+};
+
+void TestSaveInterleavings::stepBetweenSaveSteps_data()
+{
+    QTest::addColumn<Path>("path");
+    QTest::addColumn<Point>("point");
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<Outcome>("outcome");
+
+    const QList<Point> renamePoints{Point::TemporaryReady, Point::OldFileChecked, Point::Exchanged, Point::Replaced};
+    const QList<Point> fallbackPoints{Point::TemporaryReady, Point::OldFileChecked, Point::OldFileLinked,
+                                      Point::Replaced};
+    const QList<Point> inPlacePoints{Point::OldFileChecked, Point::JournalDurable, Point::Overwritten};
+    const QList<Step> steps{Step::Append,  Step::AppendOpenedBefore, Step::RenameOver, Step::Rewrite,
+                            Step::HoldOpen, Step::AddLink,           Step::Chown};
+    for (const Path path : {Path::Rename, Path::NoExchange, Path::HardLink}) {
+        const QList<Point> &points =
+            path == Path::Rename ? renamePoints : path == Path::NoExchange ? fallbackPoints : inPlacePoints;
+        for (const Point point : points) {
+            for (const Step step : steps) {
+                QTest::addRow("%s, %s: %s", pathName(path), pointName(point), stepName(step))
+                    << path << point << step << expected(path, point, step);
+            }
+        }
+    }
+}
+
+void TestSaveInterleavings::stepBetweenSaveSteps()
+{
+    QFETCH(Path, path);
+    QFETCH(Point, point);
+    QFETCH(Step, step);
+    QFETCH(Outcome, outcome);
+    if (step == Step::Chown && ::geteuid() != 0)
+        QSKIP("giving the roster to another user needs root");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString idolPath = dir.filePath(idolName);
+    QByteArray base;
+    for (int n = 1; n <= 200; ++n)
+        base += encoded(QStringLiteral("아이돌 %1,가수,%1,2,3,4,5\r\n").arg(n).toUtf8().constData());
+    QVERIFY(writeFile(dir.filePath(statName), encoded("콘서트,가수,1,1,1,1,1\r\n")));
+    QVERIFY(writeFile(idolPath, base));
+    // A second name elsewhere: the roster is written in place.
+    QTemporaryDir elsewhere;
+    if (path == Path::HardLink)
+        QCOMPARE(::link(QFile::encodeName(idolPath).constData(),
+                        QFile::encodeName(elsewhere.filePath(QStringLiteral("idol.ini"))).constData()),
+                 0);
+
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    set.idols().append().name = QStringLiteral("새 아이돌");
+    QByteArray session;
+    QVERIFY(RecordFormat::serialize(set.idols(), session, nullptr));
+
+    OtherProgram other(dir.path(), step);
+    QVERIFY(other.started());
+    RecordFileIO::setExchangeAllowed(path != Path::NoExchange);
+    const auto restore = qScopeGuard([] {
+        RecordFileIO::setSavePointHook({});
+        RecordFileIO::setExchangeAllowed(true);
+    });
+    // The job table is unchanged and not written: every point reached is
+    // the roster's save.
+    RecordFileIO::setSavePointHook([&other, point](Point reached) {
+        if (reached == point && !other.acted())
+            other.act();
+    });
+    const SaveResult saved = set.SaveSetFile();
+    RecordFileIO::setSavePointHook({});
+    QVERIFY2(saved.ok(), saved.errors.isEmpty() ? "" : qPrintable(saved.errors.first().detail));
+    QVERIFY2(other.acted(), "the save never reached that point");
+    QVERIFY(other.finish());
+
+    const QByteArray idolBack = readFile(idolPath);
+    const QByteArray theirLine = encoded(line.constData());
+    const QByteArray theirFile = encoded(theirs.constData());
+    if (outcome == Outcome::Conflict) {
+        // The file is as the other program made it, and the session's
+        // roster is beside it.
+        QVERIFY2(!saved.conflictCopy.isEmpty(), "the session's roster went over another program's change");
+        QCOMPARE(readFile(saved.conflictCopy), session);
+        switch (step) {
+        case Step::Append:
+        case Step::AppendOpenedBefore:
+        case Step::HoldOpen:
+            QCOMPARE(idolBack, base + theirLine);
+            break;
+        case Step::RenameOver:
+        case Step::Rewrite:
+            QCOMPARE(idolBack, theirFile);
+            break;
+        case Step::AddLink:
+        case Step::Chown:
+            QCOMPARE(idolBack, base);
+            break;
+        }
+    }
+
+    // Nothing of either side is lost: after the next start every byte is
+    // in idol.ini, its other name or a conflict copy.
+    QList<QByteArray> files{idolBack};
+    if (!saved.conflictCopy.isEmpty())
+        files << readFile(saved.conflictCopy);
+    {
+        RecordSet next(dir.path());
+        const LoadResult loaded = next.LoadSetFile();
+        QVERIFY(loaded.untrustedLeft.isEmpty());
+        for (const QString &copy : loaded.changesKept)
+            files << readFile(copy);
+    }
+    files << readFile(dir.filePath(QStringLiteral("idol.ini.second")));
+    files << readFile(elsewhere.filePath(QStringLiteral("idol.ini")));
+    const auto anyFile = [&files](auto holds) { return std::any_of(files.cbegin(), files.cend(), holds); };
+    QVERIFY2(idolBack.startsWith(session) || anyFile([&](const QByteArray &f) { return f == session; }),
+             "the session's roster is lost");
+    switch (step) {
+    case Step::Append:
+    case Step::AppendOpenedBefore:
+    case Step::HoldOpen:
+        QVERIFY2(anyFile([&](const QByteArray &f) { return f.contains(theirLine); }), "the appended line is lost");
+        break;
+    case Step::RenameOver:
+    case Step::Rewrite:
+        QVERIFY2(anyFile([&](const QByteArray &f) { return f == theirFile || f.startsWith(theirFile); }),
+                 "the other program's roster is lost");
+        break;
+    case Step::AddLink:
+    case Step::Chown:
+        break;
+    }
+    // Nothing hidden is left once the next start has run.
+    QStringList left = folderEntries(dir.path());
+    left.removeIf([](const QString &name) { return name.contains(u"충돌"); });
+    left.removeAll(QStringLiteral("idol.ini.second"));
+    QVERIFY2(left == (QStringList{idolName, statName}), qPrintable(left.join(u' ')));
+}
+
+QTEST_GUILESS_MAIN(TestSaveInterleavings)
+#include "tst_saveinterleavings.moc"
