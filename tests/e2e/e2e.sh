@@ -35,12 +35,16 @@ fail() {
     fi
     exit 1
 }
+# shellcheck source=../skips.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../skips.sh"
 
 # Our own server on a free display, with a cookie so that no one else on the
 # machine can connect to it while the test runs.
 # shellcheck source=../../scripts/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 start_x() {
+    command -v Xvfb >/dev/null || skip_all "Xvfb is not installed (xvfb)"
+    command -v xauth >/dev/null || skip_all "xauth is not installed (xauth)"
     start_xvfb "$work" 1024x768x24 || fail "Xvfb did not start"
 }
 
@@ -248,6 +252,9 @@ delete_from_menu() {
 # registry. Everything lives in the test's own folders and ends with it.
 start_accessibility_bus() {
     local address='' _
+    command -v dbus-daemon >/dev/null || skip_all "dbus-daemon is not installed (dbus)"
+    [ -x /usr/libexec/at-spi-bus-launcher ] || skip_all "at-spi-bus-launcher is not installed (at-spi2-core)"
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip_all "pyatspi is not installed (python3-pyatspi)"
     dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" >"$work/bus.log" 2>&1 &
     app_pids+=("$!")
     for _ in $(seq 100); do
@@ -416,7 +423,7 @@ second_start_any_path)
         expect_refused "start through a bind mount" "$busy" unshare -m sh -c \
             'mount --bind "$1" "$2" && exec "$2/starloom"' sh "$work/app" "$work/bind"
     else
-        echo "SKIP (bind mount): needs root and unshare -m"
+        skip_part "the start through a bind mount needs root and unshare -m"
     fi
 
     if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
@@ -439,7 +446,7 @@ second_start_any_path)
         chmod 755 "$work/app"
         ! ls "$work/runtime-nobody"/starloom-*.lock >/dev/null 2>&1 || fail "the other user got a lock file of their own"
     else
-        echo "SKIP (another user): needs root, the user nobody and setpriv"
+        skip_part "the start as another user needs root, the user nobody and setpriv"
     fi
 
     kill -KILL "$cover_pid"
@@ -567,9 +574,7 @@ end_with_failing_save)
     # 1; after a lost display it says so on standard error too. The old
     # files stay whole both times.
     if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
-        echo "SKIP (end_with_failing_save): needs root, unshare -m and nsenter"
-        echo "PASS ($scenario)"
-        exit 0
+        skip_all "needs root, unshare -m and nsenter"
     fi
     for ending in sighup display; do
         cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
@@ -737,9 +742,7 @@ sigterm_in_retry_box | display_lost_in_retry_box)
     # whole, the failure is printed on standard error and the exit code is
     # 1, so that the failed save is never silent.
     if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
-        echo "SKIP ($scenario): needs root, unshare -m and nsenter"
-        echo "PASS ($scenario)"
-        exit 0
+        skip_all "needs root, unshare -m and nsenter"
     fi
     for folder_then in writable read-only; do
         cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
@@ -965,4 +968,4 @@ screen_reader)
     fail "unknown scenario"
     ;;
 esac
-echo "PASS ($scenario)"
+pass
