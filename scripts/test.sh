@@ -46,13 +46,20 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_SANITIZE=O
 cmake --build build-asan -j "$jobs"
 run_tests build-asan
 
-# A minute of fuzzing on a copy of the corpus, so that the inputs it finds do
-# not pile up in the repository; run it longer by hand the same way.
+# A little over a minute of fuzzing on a copy of the corpus, so that the
+# inputs it finds do not pile up in the repository; run it longer by hand the
+# same way. Short inputs first, where most of the code is; then long ones,
+# from the corpus's long-line seeds, for the lines of over 4 KiB that a
+# table splits once for all their fields.
 stage "fuzzing the record-file reader and writer"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_FUZZ=ON
 cmake --build build-fuzz -j "$jobs" --target fuzz_recordformat
 rm -rf build-fuzz/corpus-run && cp -r fuzz/corpus build-fuzz/corpus-run
-build-fuzz/fuzz/fuzz_recordformat -max_total_time=60 -timeout=10 -max_len=512 -dict=fuzz/records.dict \
-    -artifact_prefix=build-fuzz/ -print_final_stats=1 build-fuzz/corpus-run
+fuzz() { # seconds max_len
+    build-fuzz/fuzz/fuzz_recordformat -max_total_time="$1" -timeout=10 -max_len="$2" -dict=fuzz/records.dict \
+        -artifact_prefix=build-fuzz/ -print_final_stats=1 build-fuzz/corpus-run
+}
+fuzz 45 512
+fuzz 30 20000
 
 stage "all passed"
