@@ -1612,6 +1612,15 @@ void TestEditing::keysOnTheRoster_data()
         << QStringLiteral("up") << 1 << QStringLiteral("하나") << singers << browseHeight;
     QTest::newRow("Ctrl+End picks the last idol") << QStringLiteral("ctrlend") << 5 << QStringLiteral("다섯") << QStringList()
                                              << browseHeight;
+    // The first row picked from another, by each key that goes there.
+    QTest::newRow("Up onto the first row picks the first idol")
+        << QStringLiteral("from:2 up") << 1 << QStringLiteral("하나") << singers << browseHeight;
+    QTest::newRow("Ctrl+Home picks the first idol")
+        << QStringLiteral("from:3 ctrlhome") << 1 << QStringLiteral("하나") << singers << browseHeight;
+    QTest::newRow("Page Up picks the first idol")
+        << QStringLiteral("from:2 pageup") << 1 << QStringLiteral("하나") << singers << browseHeight;
+    QTest::newRow("the first idol's name typed picks it")
+        << QStringLiteral("from:3 commit:하") << 1 << QStringLiteral("하나") << singers << browseHeight;
     QTest::newRow("Space picks the row the keyboard moved to without selecting it")
         << QStringLiteral("ctrldown ctrldown space") << 3 << QStringLiteral("세찌") << hosts << browseHeight;
     QTest::newRow("a name typed through the input method picks that idol")
@@ -1633,18 +1642,25 @@ void TestEditing::keysOnTheRoster()
     QVERIFY(makeFolder(roster));
     Window w(folder());
     QVERIFY(w.shown);
-    w.clickRow(1);
+    // The keys start from the first idol, or from the one "from:" names.
+    QStringList pressed = keys.split(u' ');
+    const int from = pressed.first().startsWith(QLatin1String("from:")) ? pressed.takeFirst().mid(5).toInt() : 1;
+    w.clickRow(from);
     // A job chosen before: a pick of another idol empties the choice.
-    Window::choose(w.cmbIndex, QStringLiteral("댄스 가수"));
+    Window::choose(w.cmbIndex, from == 1 ? QStringLiteral("댄스 가수") : w.jobList().constFirst());
     w.lstIdol->setFocus();
     QSignalSpy clicks(w.lstIdol, &QAbstractItemView::clicked);
-    for (const QString &key : keys.split(u' ')) {
+    for (const QString &key : std::as_const(pressed)) {
         if (key == QLatin1String("down"))
             QTest::keyClick(w.lstIdol, Qt::Key_Down);
         else if (key == QLatin1String("up"))
             QTest::keyClick(w.lstIdol, Qt::Key_Up);
         else if (key == QLatin1String("ctrlend"))
             QTest::keyClick(w.lstIdol, Qt::Key_End, Qt::ControlModifier);
+        else if (key == QLatin1String("ctrlhome"))
+            QTest::keyClick(w.lstIdol, Qt::Key_Home, Qt::ControlModifier);
+        else if (key == QLatin1String("pageup"))
+            QTest::keyClick(w.lstIdol, Qt::Key_PageUp);
         else if (key == QLatin1String("ctrldown"))
             QTest::keyClick(w.lstIdol, Qt::Key_Down, Qt::ControlModifier);
         else if (key == QLatin1String("space"))
@@ -1731,6 +1747,13 @@ void TestEditing::saveGivesTheFocusBackToTheRoster_data()
     QTest::newRow("a new idol, saved by Alt+S") << QStringLiteral("add; set name 별; category MC") << true;
     QTest::newRow("an unchanged Modify, saved by Alt+S") << QStringLiteral("modify 2") << true;
     QTest::newRow("a changed Modify, saved by click") << QStringLiteral("modify 2; set stat0 7") << false;
+    // Alt+S from a control that stays in view: the focus still goes back.
+    QTest::newRow("a new idol, saved by Alt+S from the job list")
+        << QStringLiteral("add; set name 별; category MC; focus cmbIndex") << true;
+    QTest::newRow("a changed Modify, saved by Alt+S from 아이돌 추가")
+        << QStringLiteral("modify 2; set stat0 7; focus cmdAdd") << true;
+    QTest::newRow("an unchanged Modify, saved by Alt+S from the job list")
+        << QStringLiteral("modify 2; focus cmbIndex") << true;
 }
 
 void TestEditing::saveGivesTheFocusBackToTheRoster()
@@ -1741,7 +1764,13 @@ void TestEditing::saveGivesTheFocusBackToTheRoster()
     QVERIFY(makeFolder(roster));
     Window w(folder());
     QVERIFY(w.shown);
-    QVERIFY(run(w, script).isEmpty());
+    QStringList steps = script.split(QStringLiteral("; "));
+    const QString focusOn = steps.last().startsWith(QLatin1String("focus ")) ? steps.takeLast().mid(6) : QString();
+    QVERIFY(run(w, steps.join(QStringLiteral("; "))).isEmpty());
+    if (!focusOn.isEmpty()) {
+        w.child<QWidget>(focusOn)->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.child<QWidget>(focusOn));
+    }
     const QString category = w.cmbSet->currentText();
     if (byKey) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
