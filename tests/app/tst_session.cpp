@@ -3,6 +3,7 @@
 // process that ends with the window open.
 
 #include "recordset.h"
+#include "eventwait.h"
 #include "session.h"
 #include "sessionendsaver.h"
 #include "testfiles.h"
@@ -391,7 +392,7 @@ void TestSession::loadWarningOnceAtFirstShow()
     window.hide();
     window.show();
     session.windowShown();
-    QTest::qWait(100);
+    QVERIFY(waitForQueuedWork());
     QCOMPARE(m_seen.size(), 1);
 }
 

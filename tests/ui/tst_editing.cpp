@@ -2,6 +2,7 @@
 // context menu, driven with mouse and keyboard events as a player gives them.
 
 #include "codepage949.h"
+#include "eventwait.h"
 #include "testfiles.h"
 #include "fieldbox.h"
 #include "form1.h"
@@ -692,14 +693,18 @@ void TestEditing::emptyRosterIgnoresDoubleClickAndMenu()
 
     // The menu's entries have nothing to act on either, from wherever they are triggered.
     w.child<QAction>("mnuModify")->trigger();
-    bool asked = false;
-    whenShown(modal, [&asked](QWidget *box) {
-        asked = true;
+    // The watch outlives the test by its last few polls, so it holds its own
+    // state and stops acting once the test has looked.
+    const auto asked = std::make_shared<bool>(false);
+    const auto looked = std::make_shared<bool>(false);
+    whenShown([looked] { return *looked ? nullptr : modal(); }, [asked](QWidget *box) {
+        *asked = true;
         static_cast<QMessageBox *>(box)->reject();
     }, 20);
     w.child<QAction>("mnuDel")->trigger();
-    QTest::qWait(300);
-    QVERIFY(!asked);
+    QVERIFY(waitForQueuedWork());
+    *looked = true;
+    QVERIFY(!*asked);
     QCOMPARE(w.form->height(), browseHeight);
     QCOMPARE(w.rows(), QStringList());
 }
@@ -1797,7 +1802,9 @@ void TestEditing::saveKeyOutOfViewSavesNothing()
     QVERIFY(w.shown);
     QVERIFY(w.cmdSave->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(300);
+    // An access key presses its button at once and clicks it a moment later.
+    QVERIFY(waitForQueuedWork());
+    QTRY_VERIFY(!w.cmdSave->isDown());
     QCOMPARE(w.rows(), roster);
     QCOMPARE(w.form->height(), browseHeight);
     QCOMPARE(QApplication::focusWidget(), w.lstIdol);
