@@ -103,33 +103,6 @@ expect_untouched() {
     cmp "$work/app/idol.ini" "$fixtures/idol.ini" || fail "idol.ini was changed"
 }
 
-# Opens the edit panel of a window in browse mode for a new idol, as a user
-# would, and puts the typing focus in its name box.
-start_new_idol() {
-    local window=$1
-    focus_window "$window"
-    click_control "$window" cmdAdd                # 아이돌 추가
-    await_size "$window" 497x307 "edit mode after 아이돌 추가"
-    click_control "$window" txtName
-}
-
-# Adds an idol through the edit panel of a window in browse mode, as a user
-# would: its name, the stats 11 to 55 and the category MC.
-add_idol_in() {
-    local window=$1 name=$2 i
-    start_new_idol "$window"
-    type_text "$name"
-    for i in 0 1 2 3 4; do
-        click_control "$window" "txtStat($i)"
-        type_text "$((i + 1))$((i + 1))"
-    done
-    click_control "$window" cmbSet
-    type_text M
-    keys Return
-    click_control "$window" cmdSave               # 저장(&S)
-    await_size "$window" 497x197 "browse mode after 저장"
-}
-
 # idol.saved with the idols of add_idol_in appended, in the record format.
 expect_idols_added() {
     local name
@@ -363,7 +336,7 @@ second_start_any_path)
     busy='StarLoom이 이미 이 폴더의 파일로 열려 있습니다.'
     ln -s app "$work/link"
     expect_refused "start through a symbolic link" "$busy" "$work/link/starloom"
-    "$xwin" above "$first_window" "$cover_window" || fail "the second start did not bring A to the front"
+    await_above "$first_window" "$cover_window" || fail "the second start did not bring A to the front"
 
     mkdir -m 700 "$work/runtime2"
     expect_refused "start with another runtime folder" "$busy" \

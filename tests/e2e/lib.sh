@@ -147,3 +147,41 @@ start_cover() {
     cover_window=$(head -n1 "$1")
     [ -n "$cover_window" ] || fail "no cover window"
 }
+
+# Waits up to five seconds for window $1 to be stacked above window $2.
+await_above() {
+    local _
+    for _ in $(seq 100); do
+        "$xwin" above "$1" "$2" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Opens the edit panel of a window in browse mode for a new idol, as a user
+# would, and puts the typing focus in its name box.
+start_new_idol() {
+    local window=$1
+    focus_window "$window"
+    measure_client "$window"
+    click_control "$window" cmdAdd                # 아이돌 추가
+    await_size "$window" "$(mode_size edit "$client_width")" "edit mode after 아이돌 추가"
+    click_control "$window" txtName
+}
+
+# Adds an idol through the edit panel of a window in browse mode, as a user
+# would: its name, the stats 11 to 55 and the category MC.
+add_idol_in() {
+    local window=$1 name=$2 i
+    start_new_idol "$window"
+    type_text "$name"
+    for i in 0 1 2 3 4; do
+        click_control "$window" "txtStat($i)"
+        type_text "$((i + 1))$((i + 1))"
+    done
+    click_control "$window" cmbSet
+    type_text M
+    keys Return
+    click_control "$window" cmdSave               # 저장(&S)
+    await_size "$window" "$(mode_size browse "$client_width")" "browse mode after 저장"
+}
