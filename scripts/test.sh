@@ -49,17 +49,18 @@ run_tests build-asan
 # A little over a minute of fuzzing on a copy of the corpus, so that the
 # inputs it finds do not pile up in the repository; run it longer by hand the
 # same way. Short inputs first, where most of the code is; then long ones,
-# from the corpus's long-line seeds, for the lines of over 4 KiB that a
-# table splits once for all their fields.
+# from the corpus's long-line seeds and up to 20,000 bytes from the start
+# (-len_control=0), for the lines of over 4 KiB that a table splits once for
+# all their fields.
 stage "fuzzing the record-file reader and writer"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_FUZZ=ON
 cmake --build build-fuzz -j "$jobs" --target fuzz_recordformat
 rm -rf build-fuzz/corpus-run && cp -r fuzz/corpus build-fuzz/corpus-run
-fuzz() { # seconds max_len
-    build-fuzz/fuzz/fuzz_recordformat -max_total_time="$1" -timeout=10 -max_len="$2" -dict=fuzz/records.dict \
+fuzz() { # seconds max_len [libFuzzer options...]
+    build-fuzz/fuzz/fuzz_recordformat -max_total_time="$1" -timeout=10 -max_len="$2" "${@:3}" -dict=fuzz/records.dict \
         -artifact_prefix=build-fuzz/ -print_final_stats=1 build-fuzz/corpus-run
 }
 fuzz 45 512
-fuzz 30 20000
+fuzz 30 20000 -len_control=0
 
 stage "all passed"
