@@ -9,8 +9,9 @@
 //   build-fuzz/fuzz/fuzz_recordformat -max_len=512 -dict=fuzz/records.dict -workers=6 -jobs=6 \
 //       corpus-copy/ fuzz/corpus/
 // Half a kilobyte holds a score of lines of every kind; a longer input costs
-// in proportion and reaches no other code, up to the 4 KiB where a line is
-// split once for all its fields.
+// in proportion, and reaches other code only from the 4 KiB where a line is
+// split once for all its fields: a second run with -max_len=20000 and the
+// corpus's long-line seeds goes there.
 
 #include "cp949fromconverter.h"
 #include "recordformat.h"
@@ -409,6 +410,33 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
         fail("two categories compared wrong", input, line.bytes);
 }
 
+// A row that holds texts of its own, set or appended in memory, answers
+// every question with those texts, as a row read from the file does.
+template <typename Table>
+void checkOwnRow(const Table &table, qsizetype n, const typename Table::RecordType &record, QByteArrayView input)
+{
+    using Record = typename Table::RecordType;
+    for (int c = 1; c <= columnCount; ++c) {
+        if (table.field(n, c) != record.column(c))
+            fail("a field of a row edited in memory is not its text", input, record.column(c).toUtf8());
+    }
+    const quint8 pick = quint8(input[n % input.size()]);
+    const int column = 1 + pick % columnCount;
+    const qsizetype units = pick % 9;
+    const QString &whole = record.column(column);
+    bool cut = false;
+    const QString start = table.fieldStart(n, column, units, &cut);
+    if (cut != (whole.size() > units) || start != whole.first(qMin(units, whole.size())))
+        fail("the start of a field edited in memory is not its first units", input, whole.toUtf8());
+    const std::array<QString, 5> stats = table.stats(n);
+    for (int s = 0; s < 5; ++s) {
+        if (stats[size_t(s)] != record.column(Record::FirstStatColumn + s))
+            fail("a stat of a row edited in memory is not its text", input, {});
+    }
+    if (!table.rowEquals(n, record) || !(table.row(n) == record))
+        fail("a row edited in memory is not its texts", input, {});
+}
+
 template <typename Table>
 void checkTable(QByteArrayView input, Oracle &o)
 {
@@ -530,6 +558,7 @@ void checkTable(QByteArrayView input, Oracle &o)
         next += stride + qsizetype(quint8(input[(n - 1) % input.size()])) % 3;
         Record record = recordOf<Record>(line, o.text);
         mixed.setRow(n, record);
+        checkOwnRow(mixed, n, record, input);
         // An edited row takes its own texts in its line's encoding: its
         // bytes, where that encoding is the table's.
         bool inUtf8 = false;
@@ -551,6 +580,7 @@ void checkTable(QByteArrayView input, Oracle &o)
             record.column(7) = QStringLiteral("가수");
             if (!mixed.rowEquals(n, record) || mixed.field(n, 1) != record.column(1))
                 fail("a row edited twice does not hold its last texts", input, line.bytes);
+            checkOwnRow(mixed, n, record, input);
             if (!ownRowBytes(record, line.utf8, e, o.bytes)) {
                 // Neither encoding holds it: the save must refuse.
                 QByteArray refused;
@@ -567,6 +597,7 @@ void checkTable(QByteArrayView input, Oracle &o)
     decodeAs(o.lines.front().utf8, o.lines.front().fields[0], o.text);
     added.column(7) = view(o.text).toString();
     mixed.append() = added;
+    checkOwnRow(mixed, count + 1, added, input);
     const bool ok = ownRowBytes(added, e.utf8, e, o.bytes);
     QByteArray mixedSaved;
     const bool written = RecordFormat::serialize(mixed, mixedSaved, &problem);

@@ -12,19 +12,29 @@ cd "$(dirname "$0")/.."
 # tests check the desktop entry with desktop-file-validate and start it with
 # GLib's gio, as a desktop would; the screen reader test reads the window over
 # a private session bus (dbus) and accessibility bus (at-spi2-core) with
-# pyatspi, for Debian's own python3.
+# pyatspi, for Debian's own python3, which also reads each run's results.
 ensure_packages "${build_packages[@]}" "${run_packages[@]}" fonts-nanum fonts-noto-cjk fonts-dejavu-core \
     qt6-gtk-platformtheme \
     xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev desktop-file-utils libglib2.0-bin \
-    dbus at-spi2-core python3-pyatspi
+    dbus at-spi2-core python3 python3-pyatspi
 
 stage() { echo "== $1 (after ${SECONDS}s)"; }
+
+# Runs the tests of a build folder, then says how many ran, passed and were
+# skipped, and why each skipped test skipped; fails when a test failed.
+run_tests() {
+    local build=$1 status=0
+    shift
+    (cd "$build" && ctest --output-on-failure -j "$jobs" --output-junit junit.xml "$@") || status=$?
+    echo "-- $build: $(python3 scripts/testsummary.py "$build/junit.xml")"
+    return "$status"
+}
 
 stage "plain build and tests"
 # The benchmarks are not run here, only built, so that they keep building.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_BENCHMARKS=ON
 cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
+run_tests build
 
 # Every sanitizer report ends its process with a failure, and so fails its
 # test. Leaks are checked too, with no suppressions: Qt's offscreen platform,
@@ -34,15 +44,23 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:exitcode=99:detect_leaks=1
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=99"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_SANITIZE=ON -DSTARLOOM_BENCHMARKS=ON
 cmake --build build-asan -j "$jobs"
-(cd build-asan && ctest --output-on-failure -j "$jobs")
+run_tests build-asan
 
-# A minute of fuzzing on a copy of the corpus, so that the inputs it finds do
-# not pile up in the repository; run it longer by hand the same way.
+# A little over a minute of fuzzing on a copy of the corpus, so that the
+# inputs it finds do not pile up in the repository; run it longer by hand the
+# same way. Short inputs first, where most of the code is; then long ones,
+# from the corpus's long-line seeds and up to 20,000 bytes from the start
+# (-len_control=0), for the lines of over 4 KiB that a table splits once for
+# all their fields.
 stage "fuzzing the record-file reader and writer"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_FUZZ=ON
 cmake --build build-fuzz -j "$jobs" --target fuzz_recordformat
 rm -rf build-fuzz/corpus-run && cp -r fuzz/corpus build-fuzz/corpus-run
-build-fuzz/fuzz/fuzz_recordformat -max_total_time=60 -timeout=10 -max_len=512 -dict=fuzz/records.dict \
-    -artifact_prefix=build-fuzz/ -print_final_stats=1 build-fuzz/corpus-run
+fuzz() { # seconds max_len [libFuzzer options...]
+    build-fuzz/fuzz/fuzz_recordformat -max_total_time="$1" -timeout=10 -max_len="$2" "${@:3}" -dict=fuzz/records.dict \
+        -artifact_prefix=build-fuzz/ -print_final_stats=1 build-fuzz/corpus-run
+}
+fuzz 45 512
+fuzz 30 20000 -len_control=0
 
 stage "all passed"

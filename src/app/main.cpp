@@ -7,6 +7,7 @@
 #include "session.h"
 #include "sessionendsaver.h"
 #include "signalcloser.h"
+#include "standarderror.h"
 #include "startguard.h"
 #include "windowicon.h"
 #include "windowraiser.h"
@@ -15,7 +16,6 @@
 #include <QIcon>
 #include <QMessageBox>
 
-#include <cstdio>
 
 namespace {
 
@@ -23,9 +23,7 @@ namespace {
 // terminal or a script.
 void showLockProblem(const QString &text, const QString &folder)
 {
-    const QByteArray line = QStringLiteral("%1 (%2)\n").arg(text.section(QLatin1Char('\n'), 0, 0), folder).toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
+    printErrorLine(QStringLiteral("%1 (%2)").arg(text.section(QLatin1Char('\n'), 0, 0), folder));
 
     QMessageBox box(QMessageBox::Warning, Form1::title(), text, QMessageBox::Ok);
     setKoreanButtonTexts(box);

@@ -1,27 +1,18 @@
 #include "sessionendsaver.h"
 
-#include "recordset.h"
 #include "session.h"
+#include "standarderror.h"
 
-#include <QByteArray>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QString>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 // The exit handler's only way to the session: it takes no argument.
 Session *endingSession = nullptr;
-
-void say(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
 
 void saveAtExit()
 {
@@ -33,11 +24,11 @@ void saveAtExit()
     case Session::EndWithoutWindow::NothingToSave:
         break;
     case Session::EndWithoutWindow::Saved:
-        say(QStringLiteral("StarLoom: 화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일은 저장했습니다.\n"));
+        printErrorLine(QStringLiteral("StarLoom: 화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일은 저장했습니다."));
         break;
     case Session::EndWithoutWindow::NotSaved:
-        say(QStringLiteral("StarLoom: 화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일을 저장하지 못했고, "
-                           "이전 파일은 그대로 남아 있습니다.\n"));
+        printErrorLine(QStringLiteral("StarLoom: 화면과의 연결이 끊겨 창을 닫지 못하고 끝납니다. 파일을 저장하지 못했고, "
+                                      "이전 파일은 그대로 남아 있습니다."));
         break;
     }
 }
@@ -56,7 +47,7 @@ SessionEndSaver::SessionEndSaver(Session &session)
     // since a program that refuses the end keeps the session, and a save
     // after this one writes only what changed since.
     m_commitData = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
-                                    [&session](QSessionManager &) { session.records().SaveSetFile(); });
+                                    [&session](QSessionManager &) { session.saveBeforeSessionEnd(); });
 #endif
 }
 

@@ -1,12 +1,12 @@
 #include "startguard.h"
 
 #include "hangulparticle.h"
+#include "standarderror.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -58,11 +58,8 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         heldMessages->append({type, context.category, context.line, context.file, context.function, text});
         return;
     }
-    const QString line = QStringLiteral("StarLoom을 시작할 수 없습니다: 창을 띄울 화면이 없습니다 (%1).\n")
-                             .arg(reasonFor(*heldMessages));
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    printErrorLine(QStringLiteral("StarLoom을 시작할 수 없습니다: 창을 띄울 화면이 없습니다 (%1).")
+                       .arg(reasonFor(*heldMessages)));
     // Nothing was opened or written yet, and the half-made application object
     // cannot be taken down safely: end here, without Qt's abort.
     std::_Exit(1);

@@ -4,6 +4,7 @@
 #include "utf8text.h"
 
 #include <QtAlgorithms>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,8 @@
 #endif
 
 namespace {
+
+using Scan = RecordFormat::Scan;
 
 const char *find(const char *from, const char *end, char c)
 {
@@ -45,14 +48,17 @@ int bitsIn16(uint mask)
 #endif
 
 // The number of bytes equal to c in [p, end).
+template <Scan S = Scan::Sse2>
 qsizetype countBytes(const char *p, const char *end, char c)
 {
     qsizetype count = 0;
 #ifdef __SSE2__
-    const __m128i wanted = _mm_set1_epi8(c);
-    for (; end - p >= 16; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        count += bitsIn16(uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted))));
+    if constexpr (S != Scan::Portable) {
+        const __m128i wanted = _mm_set1_epi8(c);
+        for (; end - p >= 16; p += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            count += bitsIn16(uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted))));
+        }
     }
 #endif
     for (; p != end; ++p)
@@ -75,9 +81,8 @@ __attribute__((target("avx2,popcnt"))) qsizetype countBytesWide(const char *p, c
 
 bool hasWideScan()
 {
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")
-        && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
-    return wide;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")
+        && __builtin_cpu_supports("bmi2");
 }
 
 // The lines of [p, end) while thirty-two bytes are left, as splitLines takes
@@ -131,7 +136,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) const char *scanWide(const char 
 // looked at from its own start thirty-two or sixteen bytes at a time where
 // the processor allows, and once: a file is mostly the bytes between line
 // ends and commas, and most lines are shorter than a few such blocks.
-template <bool Wide, typename OnLine>
+template <Scan S, typename OnLine>
 bool splitLines(const char *begin, const char *end, OnLine &&onLine)
 {
     bool allCrLf = true;
@@ -148,14 +153,14 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
     };
     const char *p = begin;
 #ifdef STARLOOM_WIDE_SCAN
-    if constexpr (Wide)
+    if constexpr (S == Scan::Avx2)
         p = scanWide(p, end, lineBegin, commas, lineEndAt);
 #endif
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i comma = _mm_set1_epi8(',');
-    while (end - p >= 16) {
+    while (S != Scan::Portable && end - p >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const uint ends = uint(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
         const uint commaBits = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma)));
@@ -191,7 +196,7 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
 // Each line of the bytes becomes a row that is the line's byte range; what
 // its fields hold is looked at only when asked for. A line without a "," is
 // skipped.
-template <bool Wide, typename Table>
+template <Scan S, typename Table>
 void parseLinesWith(const QByteArray &bytes, Table &table)
 {
     using LineEncoding = typename Table::LineEncoding;
@@ -209,10 +214,10 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
     const qsizetype sample = qMax<qsizetype>(1, qMin<qsizetype>(end - begin, 64 * 1024));
     const auto count = [&](char c) {
 #ifdef STARLOOM_WIDE_SCAN
-        if constexpr (Wide)
+        if constexpr (S == Scan::Avx2)
             return countBytesWide(begin, begin + sample, c);
 #endif
-        return countBytes(begin, begin + sample, c);
+        return countBytes<S>(begin, begin + sample, c);
     };
     qsizetype lines = count('\n');
     if (lines == 0)
@@ -299,8 +304,8 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
                 sevenFields &= commas == Table::ColumnCount - 1;
             };
         };
-        allCrLf = byLine ? splitLines<Wide>(begin, end, onLine(std::true_type()))
-                         : splitLines<Wide>(begin, end, onLine(std::false_type()));
+        allCrLf = byLine ? splitLines<S>(begin, end, onLine(std::true_type()))
+                         : splitLines<S>(begin, end, onLine(std::false_type()));
     });
     // New rows go in the encoding of most lines; on a tie, in the one a
     // byte-order mark names, or else the program's own.
@@ -318,18 +323,58 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
 template <typename Table>
 __attribute__((target("avx2,popcnt,bmi,bmi2"), flatten)) void parseLinesWide(const QByteArray &bytes, Table &table)
 {
-    parseLinesWith<true>(bytes, table);
+    parseLinesWith<Scan::Avx2>(bytes, table);
 }
 #endif
+
+Scan widest()
+{
+#ifdef STARLOOM_WIDE_SCAN
+    if (hasWideScan())
+        return Scan::Avx2;
+#endif
+#ifdef __SSE2__
+    return Scan::Sse2;
+#else
+    return Scan::Portable;
+#endif
+}
+
+// The widest scan, or a narrower one that STARLOOM_SCAN names (avx2, sse2,
+// portable), so that each scan can be run over whole files: on a processor
+// with AVX2 the others otherwise see only a file's last bytes.
+Scan chosen()
+{
+    const QByteArray asked = qgetenv("STARLOOM_SCAN");
+    const Scan best = widest();
+    Scan scan = best;
+    if (asked == "sse2")
+        scan = Scan::Sse2;
+    else if (asked == "portable")
+        scan = Scan::Portable;
+    return std::min(scan, best);
+}
+
+Scan inUse()
+{
+    static const Scan scan = chosen();
+    return scan;
+}
 
 template <typename Table>
 void parseLines(const QByteArray &bytes, Table &table)
 {
+    switch (inUse()) {
+    case Scan::Avx2:
 #ifdef STARLOOM_WIDE_SCAN
-    if (hasWideScan())
         return parseLinesWide(bytes, table);
 #endif
-    parseLinesWith<false>(bytes, table);
+    case Scan::Sse2:
+        return parseLinesWith<Scan::Sse2>(bytes, table);
+    case Scan::Portable:
+        break;
+    }
+    parseLinesWith<Scan::Portable>(bytes, table);
 }
 
 template <typename Table>
@@ -458,6 +503,16 @@ bool serializeForLog(const Table &table, QByteArray &out, QString *where)
 } // namespace
 
 namespace RecordFormat {
+
+Scan widestScan()
+{
+    return widest();
+}
+
+Scan scanInUse()
+{
+    return inUse();
+}
 
 void parse(const QByteArray &bytes, StatTable &table)
 {

@@ -25,6 +25,14 @@ struct Unencodable
     RecordCodec codec;
 };
 
+// How a read looks for line ends and commas: thirty-two bytes at a time,
+// sixteen, or one. Every read of the process uses one, the widest the
+// processor has unless the environment variable STARLOOM_SCAN names a
+// narrower one (avx2, sse2, portable) when the first file is read.
+enum class Scan { Portable, Sse2, Avx2 };
+Scan widestScan();
+Scan scanInUse();
+
 // Appends one row per line of at least two fields, in file order. A line
 // ends at CR LF, a lone CR or a lone LF; fields after the seventh are dropped
 // and missing ones stay empty. The table keeps a share of the bytes, and its

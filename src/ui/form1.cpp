@@ -205,7 +205,7 @@ QComboBox *pickList(QWidget *parent, const QString &name, QStyle *style)
 Form1::Form1(Session &session, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_session(session), m_records(session.records()), m_stats(m_records.stats()), m_idols(m_records.idols())
+      m_session(session), m_records(session.records()), m_stats(m_records.stats()), m_idols(session.idols())
 {
     setWindowTitle(formTitle);
     // main() gives the application its icon, which the window takes; a
@@ -268,7 +268,7 @@ int Form1::editHeight() const
 
 void Form1::createControls()
 {
-    m_idolModel = new IdolTableModel(m_records.idols(), this);
+    m_idolModel = new IdolTableModel(m_session.idols(), this);
     m_jobModel = new JobListModel(m_stats, this);
 
     // The frame is made first so that the panel's controls lie above it.

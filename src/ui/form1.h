@@ -89,7 +89,7 @@ private:
     void deleteIdol();
 
     Session &m_session;
-    RecordSet &m_records;
+    const RecordSet &m_records;
     const StatTable &m_stats;
     const IdolTable &m_idols;
     int m_clientWidth = 497;

@@ -3,22 +3,11 @@
 #include "filedialogs.h"
 #include "filemessages.h"
 #include "recordset.h"
+#include "standarderror.h"
 
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
-
-#include <cstdio>
-
-namespace {
-
-void printToStandardError(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    std::fflush(stderr);
-}
-
-} // namespace
 
 Session::Session(RecordSet &records, QObject *parent)
     : QObject(parent), m_records(records)
@@ -82,6 +71,17 @@ void Session::endBySignal()
         QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
 }
 
+IdolTable &Session::idols()
+{
+    return m_records.idols();
+}
+
+void Session::saveBeforeSessionEnd()
+{
+    if (m_opened && !m_closeOver)
+        m_records.SaveSetFile();
+}
+
 void Session::windowClosing()
 {
     // The window's Unload: the tables go to their files once, and the close
@@ -100,7 +100,7 @@ void Session::saveBeforeClosing()
         if (!saved.conflictCopy.isEmpty()) {
             const QString notice = FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy);
             if (m_endingBySignal || !m_window)
-                printToStandardError(notice);
+                printErrorLine(notice);
             else
                 FileDialogs::showConflictCopy(m_window, notice);
         }
@@ -110,7 +110,7 @@ void Session::saveBeforeClosing()
         // A close by signal has no one to ask; the system may end the
         // program at any moment.
         if (m_endingBySignal || !m_window) {
-            printToStandardError(text);
+            printErrorLine(text);
             m_lostChanges = true;
             return;
         }
@@ -134,10 +134,10 @@ Session::EndWithoutWindow Session::endWithoutWindow()
     m_closeOver = true;
     const SaveResult saved = m_records.SaveSetFile();
     if (!saved.conflictCopy.isEmpty())
-        printToStandardError(FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy));
+        printErrorLine(FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy));
     if (saved.ok())
         return EndWithoutWindow::Saved;
-    printToStandardError(FileMessages::saveFailure(saved, m_records.folder()));
+    printErrorLine(FileMessages::saveFailure(saved, m_records.folder()));
     m_lostChanges = true;
     return EndWithoutWindow::NotSaved;
 }

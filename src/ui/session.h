@@ -1,6 +1,8 @@
 #ifndef SESSION_H
 #define SESSION_H
 
+#include "recordtable.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -24,7 +26,11 @@ public:
     explicit Session(RecordSet &records, QObject *parent = nullptr);
     ~Session() override;
 
-    RecordSet &records() { return m_records; }
+    // The records as read, for the window to show: only the session saves
+    // them.
+    const RecordSet &records() const { return m_records; }
+    // The roster, for the window's edits.
+    IdolTable &idols();
 
     // Begins reading the record files on a thread of its own, so that they
     // are read while the window measures its fonts and makes its controls.
@@ -55,6 +61,13 @@ public:
         Saved,
         NotSaved,
     };
+    // The desktop session is ending (logoff, shutdown), and the process may
+    // be ended at any moment after: the files are saved now, if the window
+    // opened and its close has not saved them. The close's save stays due,
+    // as a program that refuses the end keeps the session; it writes only
+    // what changed since.
+    void saveBeforeSessionEnd();
+
     // The process is ending with no close to run (the display is gone):
     // the window's save, if its close has not finished it, with what the
     // user would be told on standard error. Touches no widget.

@@ -3,6 +3,7 @@
 // process that ends with the window open.
 
 #include "recordset.h"
+#include "eventwait.h"
 #include "session.h"
 #include "sessionendsaver.h"
 #include "testfiles.h"
@@ -68,6 +69,8 @@ private slots:
     void loadWarningOnceAtFirstShow();
     void endWithoutWindow_data();
     void endWithoutWindow();
+    void savedBeforeTheDesktopSessionEnds_data();
+    void savedBeforeTheDesktopSessionEnds();
     void processEndSaves_data();
     void processEndSaves();
 
@@ -391,7 +394,7 @@ void TestSession::loadWarningOnceAtFirstShow()
     window.hide();
     window.show();
     session.windowShown();
-    QTest::qWait(100);
+    QVERIFY(waitForQueuedWork());
     QCOMPARE(m_seen.size(), 1);
 }
 
@@ -426,6 +429,41 @@ void TestSession::endWithoutWindow()
     QCOMPARE(session.lostChanges(), outcome == Session::EndWithoutWindow::NotSaved);
     // Once only.
     QCOMPARE(session.endWithoutWindow(), Session::EndWithoutWindow::NothingToSave);
+}
+
+void TestSession::savedBeforeTheDesktopSessionEnds_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("never opened: no file touched") << QStringLiteral("nothing") << false;
+    QTest::newRow("open window: saved, the close still to come") << QStringLiteral("open") << true;
+    QTest::newRow("after the close: another program's file kept") << QStringLiteral("close") << false;
+}
+
+// A logoff or shutdown asks the session, which saves what its window opened
+// and has not saved yet; the window's close may still follow.
+void TestSession::savedBeforeTheDesktopSessionEnds()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, saved);
+
+    QVERIFY(writeGiven());
+    RecordSet records(m_dir->path());
+    Session session(records);
+    if (before != QLatin1String("nothing"))
+        session.open(nullptr);
+    if (before == QLatin1String("close")) {
+        session.windowClosing();
+        QVERIFY(writeGiven());
+    }
+    session.saveBeforeSessionEnd();
+    QCOMPARE(readFile(path("idol.ini")), saved ? idolWritten : idolGiven);
+    QCOMPARE(readFile(path("stat.ini")), saved ? statWritten : statGiven);
+    if (before == QLatin1String("open")) {
+        session.windowClosing();
+        QVERIFY(!session.lostChanges());
+        QCOMPARE(readFile(path("idol.ini")), idolWritten);
+    }
 }
 
 void TestSession::processEndSaves_data()

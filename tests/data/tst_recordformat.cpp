@@ -1,5 +1,6 @@
 // Reading a record file's lines: every line end at every place in the
-// blocks the reader looks at, in files of either encoding.
+// blocks the reader looks at, in files of either encoding. CTest runs it
+// once for each scan (STARLOOM_SCAN), so that each reads the files whole.
 
 #include "recordformat.h"
 #include "recordtable.h"
@@ -174,11 +175,31 @@ class TestRecordFormat : public QObject
     Q_OBJECT
 
 private slots:
+    void scanIsTheOneAsked();
     void lineEndsAnywhere_data();
     void lineEndsAnywhere();
     void encodingByLine_data();
     void encodingByLine();
 };
+
+// The run reads with the scan STARLOOM_SCAN names, where the processor has
+// it, and with the widest otherwise: a run meant for a scan never passes on
+// another's reading.
+void TestRecordFormat::scanIsTheOneAsked()
+{
+    const QByteArray asked = qgetenv("STARLOOM_SCAN");
+    const RecordFormat::Scan widest = RecordFormat::widestScan();
+    RecordFormat::Scan wanted = widest;
+    if (asked == "sse2")
+        wanted = RecordFormat::Scan::Sse2;
+    else if (asked == "portable")
+        wanted = RecordFormat::Scan::Portable;
+    else if (!asked.isEmpty() && asked != "avx2")
+        QFAIL(qPrintable(QStringLiteral("STARLOOM_SCAN names no scan: ") + QString::fromLatin1(asked)));
+    if (wanted > widest)
+        QSKIP(qPrintable(QStringLiteral("this processor has no %1 scan").arg(QString::fromLatin1(asked))));
+    QCOMPARE(RecordFormat::scanInUse(), wanted);
+}
 
 void TestRecordFormat::lineEndsAnywhere_data()
 {

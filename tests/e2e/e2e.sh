@@ -35,12 +35,16 @@ fail() {
     fi
     exit 1
 }
+# shellcheck source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # Our own server on a free display, with a cookie so that no one else on the
 # machine can connect to it while the test runs.
 # shellcheck source=../../scripts/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 start_x() {
+    command -v Xvfb >/dev/null || skip_all "Xvfb is not installed (xvfb)"
+    command -v xauth >/dev/null || skip_all "xauth is not installed (xauth)"
     start_xvfb "$work" 1024x768x24 || fail "Xvfb did not start"
 }
 
@@ -79,19 +83,6 @@ start_command() {
     app_pids+=("$app_pid")
 }
 
-# Waits up to ten seconds for a process to end; its exit code is left in
-# $status.
-wait_exit() {
-    local pid=$1
-    for _ in $(seq 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$pid" 2>/dev/null && fail "process $pid still runs"
-    status=0
-    wait "$pid" || status=$?
-}
-
 window_of() {
     "$xwin" wait "$title" "$1" 10000 || fail "no window of process $1"
 }
@@ -110,42 +101,6 @@ expect_saved() {
 expect_untouched() {
     cmp "$work/app/stat.ini" "$fixtures/stat.ini" || fail "stat.ini was changed"
     cmp "$work/app/idol.ini" "$fixtures/idol.ini" || fail "idol.ini was changed"
-}
-
-# Client points of the controls used below: the centre of each.
-click_control() {
-    local window=$1 x=$2 y=$3 width=$4 height=$5
-    "$xwin" click "$window" $((x + width / 2)) $((y + height / 2))
-    sleep 0.1
-}
-
-
-# Opens the edit panel of a window in browse mode for a new idol, as a user
-# would, and puts the typing focus in its name box.
-start_new_idol() {
-    local window=$1
-    "$xwin" focus "$window"
-    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
-    expect_size "$window" 497x307 "edit mode after 아이돌 추가"
-    click_control "$window" 32 240 73 18          # txtName
-}
-
-# Adds an idol through the edit panel of a window in browse mode, as a user
-# would: its name, the stats 11 to 55 and the category MC.
-add_idol_in() {
-    local window=$1 name=$2 i
-    start_new_idol "$window"
-    "$xwin" type "$name"
-    for i in 0 1 2 3 4; do
-        click_control "$window" $((136 + 72 * i)) 240 57 18   # txtStat(i)
-        "$xwin" type "$((i + 1))$((i + 1))"
-    done
-    click_control "$window" 32 264 73 20          # cmbSet
-    "$xwin" type M
-    "$xwin" key Return
-    sleep 0.1
-    click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
-    expect_size "$window" 497x197 "browse mode after 저장"
 }
 
 # idol.saved with the idols of add_idol_in appended, in the record format.
@@ -209,39 +164,18 @@ lose_display() {
     grep -qF "$1" "$work/app.log" || fail "after the display was lost the program did not say \"$1\""
 }
 
-# Waits up to five seconds for the window to take a size, then expects it.
-await_size() {
-    local _
-    for _ in $(seq 50); do
-        [ "$("$xwin" size "$1")" = "$2" ] && return 0
-        sleep 0.1
-    done
-    expect_size "$@"
-}
-
-# Presses keys one after another, as a user at the keyboard does; each is an
-# xwin key name, as in Tab, space or Alt+s.
-keys() {
-    local key
-    for key in "$@"; do
-        "$xwin" key "$key" || fail "cannot press $key"
-        sleep 0.08
-    done
-}
-
 # With the roster's menu open: chooses 아이돌 삭제(&D) and waits for its
 # question.
 ask_delete() {
-    "$xwin" type d
+    type_text d
     "$xwin" wait '아이돌 삭제' "$app_pid" 10000 >/dev/null || fail "the Delete question did not open"
+    settle "$focused"
 }
 
 # With the roster's menu open: deletes the idol, answering 예, the default.
 delete_from_menu() {
     ask_delete
-    sleep 0.2
     keys Return
-    sleep 0.3
 }
 
 # A private session bus with an accessibility bus on it, as a desktop with a
@@ -249,6 +183,9 @@ delete_from_menu() {
 # registry. Everything lives in the test's own folders and ends with it.
 start_accessibility_bus() {
     local address='' _
+    command -v dbus-daemon >/dev/null || skip_all "dbus-daemon is not installed (dbus)"
+    [ -x /usr/libexec/at-spi-bus-launcher ] || skip_all "at-spi-bus-launcher is not installed (at-spi2-core)"
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip_all "pyatspi is not installed (python3-pyatspi)"
     dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" >"$work/bus.log" 2>&1 &
     app_pids+=("$!")
     for _ in $(seq 100); do
@@ -332,7 +269,7 @@ close_in_edit_mode)
     start_app
     window=$(window_of "$app_pid")
     start_new_idol "$window"
-    "$xwin" type 'Unsaved'
+    type_text 'Unsaved'
     "$xwin" close "$window"
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after close in edit mode"
@@ -394,18 +331,13 @@ second_start_any_path)
     first=$app_pid
     first_window=$(window_of "$first")
     add_idol_in "$first_window" FromA
-    "$xwin" cover >"$work/cover" &
-    cover_pid=$!
-    app_pids+=("$cover_pid")
-    for _ in $(seq 100); do [ -s "$work/cover" ] && break; sleep 0.05; done
-    cover_window=$(head -n1 "$work/cover")
-    [ -n "$cover_window" ] || fail "no cover window"
+    start_cover "$work/cover"
     "$xwin" above "$cover_window" "$first_window" 2>/dev/null || fail "the cover window is not above A"
 
     busy='StarLoom이 이미 이 폴더의 파일로 열려 있습니다.'
     ln -s app "$work/link"
     expect_refused "start through a symbolic link" "$busy" "$work/link/starloom"
-    "$xwin" above "$first_window" "$cover_window" || fail "the second start did not bring A to the front"
+    await_above "$first_window" "$cover_window" || fail "the second start did not bring A to the front"
 
     mkdir -m 700 "$work/runtime2"
     expect_refused "start with another runtime folder" "$busy" \
@@ -417,7 +349,7 @@ second_start_any_path)
         expect_refused "start through a bind mount" "$busy" unshare -m sh -c \
             'mount --bind "$1" "$2" && exec "$2/starloom"' sh "$work/app" "$work/bind"
     else
-        echo "SKIP (bind mount): needs root and unshare -m"
+        skip_part "the start through a bind mount needs root and unshare -m"
     fi
 
     if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
@@ -440,7 +372,7 @@ second_start_any_path)
         chmod 755 "$work/app"
         ! ls "$work/runtime-nobody"/starloom-*.lock >/dev/null 2>&1 || fail "the other user got a lock file of their own"
     else
-        echo "SKIP (another user): needs root, the user nobody and setpriv"
+        skip_part "the start as another user needs root, the user nobody and setpriv"
     fi
 
     kill -KILL "$cover_pid"
@@ -501,7 +433,7 @@ signals_close_or_pass)
     add_idol_in "$window" 'Nohup 별'
     kill -HUP "$app_pid"
     kill -PIPE "$app_pid"
-    sleep 0.5
+    settle "$window"
     kill -0 "$app_pid" 2>/dev/null || fail "SIGHUP under nohup or SIGPIPE ended the program"
     expect_size "$window" 497x197 "the window after SIGHUP under nohup and SIGPIPE"
     kill -USR1 "$app_pid"
@@ -568,9 +500,7 @@ end_with_failing_save)
     # 1; after a lost display it says so on standard error too. The old
     # files stay whole both times.
     if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
-        echo "SKIP (end_with_failing_save): needs root, unshare -m and nsenter"
-        echo "PASS ($scenario)"
-        exit 0
+        skip_all "needs root, unshare -m and nsenter"
     fi
     for ending in sighup display; do
         cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
@@ -627,9 +557,8 @@ hint_then_save)
     window=$(window_of "$app_pid")
     start_new_idol "$window"
     "$xwin" type 'B,2'
-    "$xwin" click "$window" $((320 + 73 / 2)) $((264 + 25 / 2))   # cmdSave, no pause
-    sleep 0.2
-    expect_size "$window" 497x197 "browse mode after 저장 right after the refusal"
+    click_control "$window" cmdSave               # 저장(&S), at once
+    await_size "$window" 497x197 "browse mode after 저장 right after the refusal"
     "$xwin" close "$window"
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after close"
@@ -654,17 +583,16 @@ modify_keeps_category)
     cp "$work/app/idol.ini" "$work/idol.expected"
     start_app
     window=$(window_of "$app_pid")
-    "$xwin" focus "$window"
-    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
-    click_control "$window" 32 264 73 20          # cmbSet: its list opens
-    "$xwin" type M                                # the entry MC
-    "$xwin" key Return
-    sleep 0.1
-    "$xwin" click "$window" 100 50                # a row of lstIdol, twice:
-    "$xwin" click "$window" 100 50                # a double-click, Modify
-    sleep 0.2
-    click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
-    expect_size "$window" 497x197 "browse mode after 저장"
+    focus_window "$window"
+    click_control "$window" cmdAdd                # 아이돌 추가
+    click_control "$window" cmbSet                # its list opens
+    type_text M                                   # the entry MC
+    keys Return
+    click_roster "$window"                        # a row of lstIdol, twice:
+    click_roster "$window"                        # a double-click, Modify
+    await_size "$window" 497x307 "edit mode after a double-click"
+    click_control "$window" cmdSave               # 저장(&S)
+    await_size "$window" 497x197 "browse mode after 저장"
     "$xwin" close "$window"
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after close"
@@ -686,23 +614,14 @@ huge_field)
     cp "$work/app/idol.ini" "$work/idol.expected"
     start_app
     window=$(window_of "$app_pid")
-    "$xwin" focus "$window"
-    "$xwin" click "$window" 100 50                # a row of lstIdol
-    sleep 0.2
-    "$xwin" click "$window" 100 50
-    "$xwin" click "$window" 100 50                # double-click: Modify
-    for _ in $(seq 100); do
-        [ "$("$xwin" size "$window")" = 497x307 ] && break
-        sleep 0.1
-    done
-    expect_size "$window" 497x307 "edit mode after a double-click on a huge name"
-    click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
+    focus_window "$window"
+    click_roster "$window"                        # a row of lstIdol
+    click_roster "$window"
+    click_roster "$window"                        # double-click: Modify
+    await_size "$window" 497x307 "edit mode after a double-click on a huge name" 10
+    click_control "$window" cmdSave               # 저장(&S)
     # Storing a name this long back takes a while, longer in a sanitizer build.
-    for _ in $(seq 100); do
-        [ "$("$xwin" size "$window")" = 497x197 ] && break
-        sleep 0.1
-    done
-    expect_size "$window" 497x197 "browse mode after 저장"
+    await_size "$window" 497x197 "browse mode after 저장" 10
     "$xwin" close "$window"
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after close"
@@ -717,10 +636,8 @@ sigterm_in_delete_question)
     start_app
     window=$(window_of "$app_pid")
     add_idol_in "$window" 'Term 별'
-    "$xwin" click "$window" 100 50                # a row of lstIdol
-    sleep 0.2
-    "$xwin" rightclick "$window" 100 50           # its menu
-    sleep 0.3
+    click_roster "$window"                        # a row of lstIdol
+    click_roster "$window" right                  # its menu
     ask_delete
     kill -TERM "$app_pid"
     wait_exit "$app_pid"
@@ -738,9 +655,7 @@ sigterm_in_retry_box | display_lost_in_retry_box)
     # whole, the failure is printed on standard error and the exit code is
     # 1, so that the failed save is never silent.
     if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
-        echo "SKIP ($scenario): needs root, unshare -m and nsenter"
-        echo "PASS ($scenario)"
-        exit 0
+        skip_all "needs root, unshare -m and nsenter"
     fi
     for folder_then in writable read-only; do
         cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
@@ -813,7 +728,7 @@ desktop_font_*)
     start_command "$desktoplabel" '아이돌명'
     label_pid=$app_pid
     label=$("$xwin" wait 'desktop label' "$label_pid" 10000) || fail "the desktop label did not open"
-    sleep 0.5
+    settle "$label"
     given=$(sed -n 's/^desktop font: //p' "$work/app.log")
     [ "$given" = "$font" ] || fail "the theme gave the desktop font \"$given\", not \"$font\""
     label_size=$("$xwin" size "$label")
@@ -823,23 +738,19 @@ desktop_font_*)
 
     start_app
     window=$(window_of "$app_pid")
-    sleep 0.3
+    settle "$window"
     size=$("$xwin" size "$window")
     width=${size%x*}
-    # Twips to the window's pixels, rounded as the window rounds them.
-    px() { echo $(((2 * $1 * width + 7455) / 14910)); }
     [ "$width" -ge 497 ] || fail "the client is $size, narrower than 497"
-    expect_size "$window" "${width}x$(((2 * 197 * width + 497) / 994))" "browse mode in proportion"
-    "$xwin" focus "$window"
-    click_control "$window" "$(px 5760)" "$(px 1680)" "$(px 1575)" "$(px 255)"   # cmdAdd, 아이돌 추가
-    edit_size="${width}x$(((2 * 307 * width + 497) / 994))"
-    for _ in $(seq 50); do
-        [ "$("$xwin" size "$window")" = "$edit_size" ] && break
-        sleep 0.1
-    done
-    expect_size "$window" "$edit_size" "edit mode in proportion"
-    sleep 0.3
-    window_ink=$("$xwin" ink "$window" "$(px 660)" "$(px 3240)" "$(px 720)" "$(px 180)")   # lbl(10), 아이돌명
+    expect_size "$window" "$(mode_size browse "$width")" "browse mode in proportion"
+    focus_window "$window"
+    click_control "$window" cmdAdd                # 아이돌 추가
+    edit_size=$(mode_size edit "$width")
+    await_size "$window" "$edit_size" "edit mode in proportion"
+    settle "$window"
+    control_pixels "$window" 'lbl(10)'            # 아이돌명
+    # shellcheck disable=SC2086
+    window_ink=$("$xwin" ink "$window" $pixels)
     echo "$font: desktop ink $desktop_ink px, window ink $window_ink px, client $size and $edit_size"
     [ "$window_ink" -ge $((desktop_ink - 1)) ] && [ "$window_ink" -le "$desktop_ink" ] \
         || fail "the window's ink is $window_ink px against the desktop's $desktop_ink px"
@@ -859,34 +770,31 @@ keyboard_only)
     # manager's part is only to give the window the focus.
     start_app
     window=$(window_of "$app_pid")
-    "$xwin" focus "$window"
-    sleep 0.3
+    focus_window "$window"
     keys space Tab Down Tab space                 # 한별, 신인 가요제, 아이돌 추가
     await_size "$window" 497x307 "edit mode after Space on 아이돌 추가"
     for i in 1 2 3 4 5; do
         keys Tab
-        "$xwin" type "$i$i"                       # txtStat(0) to txtStat(4)
+        type_text "$i$i"                          # txtStat(0) to txtStat(4)
     done
     keys Tab
-    "$xwin" type 'Key 별'                         # txtName
+    type_text 'Key 별'                            # txtName
     keys Tab Tab                                  # past 저장(S) to 분야
-    "$xwin" type M                                # the entry MC
+    type_text M                                   # the entry MC
     keys Alt+s
     await_size "$window" 497x197 "browse mode after Alt+S"
     keys Down Down Return                         # the focus is on the roster: Jiho, Modify
     await_size "$window" 497x307 "edit mode after Return on the roster"
     keys Tab Tab Tab                              # to txtStat(0), its text selected
-    "$xwin" type 99
+    type_text 99
     keys Alt+s
     await_size "$window" 497x197 "browse mode after the second Alt+S"
     keys Up Shift+F10                             # 서아, its menu
-    sleep 0.5
-    "$xwin" type m                                # 아이돌 수정(&M)
+    type_text m                                   # 아이돌 수정(&M)
     await_size "$window" 497x307 "edit mode after Shift+F10 and M"
     keys Alt+s                                    # saved unchanged
     await_size "$window" 497x197 "browse mode after the third Alt+S"
     keys Menu                                     # the menu again
-    sleep 0.5
     delete_from_menu
     "$xwin" close "$window"
     wait_exit "$app_pid"
@@ -911,12 +819,10 @@ written_roster)
             cp "$fixtures/stat.saved" "$work/app/stat.ini"
             start_app
             window=$(window_of "$app_pid")
-            "$xwin" focus "$window"
-            sleep 0.3
+            focus_window "$window"
             case $edit in
             delete)
                 keys space Menu                   # 한별, its menu
-                sleep 0.5
                 delete_from_menu
                 rows='서아,연기,55,22,,,\r\nJiho,MC, 38 ,44,79,35,71\r\n'
                 ;;
@@ -924,7 +830,7 @@ written_roster)
                 keys space Return                 # 한별, Modify
                 await_size "$window" 497x307 "edit mode after Return on the roster"
                 keys Tab Tab Tab                  # to txtStat(0), its text selected
-                "$xwin" type 99
+                type_text 99
                 keys Alt+s
                 await_size "$window" 497x197 "browse mode after Alt+S"
                 rows='한별,가수,99,35,41,66,18\r\n서아,연기,55,22,,,\r\nJiho,MC, 38 ,44,79,35,71\r\n'
@@ -966,4 +872,4 @@ screen_reader)
     fail "unknown scenario"
     ;;
 esac
-echo "PASS ($scenario)"
+pass

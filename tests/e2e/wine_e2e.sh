@@ -29,6 +29,8 @@ fail() {
     [ -s "$work/$scenario.log" ] && tail -n 40 "$work/$scenario.log" >&2
     exit 1
 }
+# shellcheck source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # The zip as a player unpacks it, and the test's record files (code page
 # 949) in place of the samples.
@@ -43,34 +45,13 @@ start_app() {
     app_pids+=("$app_pid")
 }
 
-wait_exit() {
-    local pid=$1
-    for _ in $(seq 400); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$pid" 2>/dev/null && fail "process $pid still runs"
-    status=0
-    wait "$pid" || status=$?
-}
-
-# The window titled as the program's, other than $2: Wine names its X
-# windows after the Windows ones.
+# The window titled as the program's, other than $2, once it answers: Wine
+# names its X windows after the Windows ones.
 window_titled() {
-    "$xwin" wait "$title" 0 30000 "${1:-0}" || fail "no window titled \"$title\""
-}
-
-# The client is laid out in proportion to the desktop font's fit; the
-# points below are those of a 497-pixel-wide client, scaled to this one.
-scale_of() {
-    local size
-    size=$("$xwin" size "$1")
-    width=${size%x*}
-}
-click_control() {
-    local window=$1 x=$2 y=$3 w=$4 h=$5
-    "$xwin" click "$window" $(((x + w / 2) * width / 497)) $(((y + h / 2) * width / 497))
-    sleep 0.3
+    local window
+    window=$("$xwin" wait "$title" 0 30000 "${1:-0}") || fail "no window titled \"$title\""
+    settle "$window"
+    echo "$window"
 }
 
 case $scenario in
@@ -82,26 +63,9 @@ add_idol_saves_cp949)
     # new name is typed in Latin letters.
     start_app
     window=$(window_titled)
-    sleep 1
-    scale_of "$window"
-    browse=$("$xwin" size "$window")
-    "$xwin" focus "$window"
-    click_control "$window" 384 112 105 17        # cmdAdd, 아이돌 추가
-    [ "$("$xwin" size "$window")" != "$browse" ] || fail "아이돌 추가 opened no edit panel"
-    click_control "$window" 32 240 73 18          # txtName
-    "$xwin" type 'Saebyeol'
-    for i in 0 1 2 3 4; do
-        click_control "$window" $((136 + 72 * i)) 240 57 18   # txtStat(i)
-        "$xwin" type "$((i + 1))$((i + 1))"
-    done
-    click_control "$window" 32 264 73 20          # cmbSet
-    "$xwin" type M
-    "$xwin" key Return
-    sleep 0.3
-    click_control "$window" 320 264 73 25         # cmdSave, 저장(&S)
-    [ "$("$xwin" size "$window")" = "$browse" ] || fail "저장 did not end the edit panel"
+    add_idol_in "$window" Saebyeol
     "$xwin" close "$window"
-    wait_exit "$app_pid"
+    wait_exit "$app_pid" 20
     [ "$status" -eq 0 ] || fail "ended with code $status"
     cp "$fixtures/idol.saved" "$work/idol.expected"
     printf 'Saebyeol,MC,11,22,33,44,55\r\n' >>"$work/idol.expected"
@@ -118,30 +82,24 @@ second_start_one_window)
     start_app
     first=$app_pid
     first_window=$(window_titled)
-    sleep 1
     main_size=$("$xwin" size "$first_window")
     # Another window over the first: the second start's knock brings the
     # first to the front.
-    "$xwin" cover >"$work/cover" &
-    app_pids+=("$!")
-    for _ in $(seq 100); do [ -s "$work/cover" ] && break; sleep 0.05; done
-    cover_window=$(head -n1 "$work/cover")
-    [ -n "$cover_window" ] || fail "no cover window"
+    start_cover "$work/cover"
     "$xwin" above "$cover_window" "$first_window" 2>/dev/null || fail "the cover window is not above the first"
     start_app
     second=$app_pid
     box=$(window_titled "$first_window")
-    sleep 1
-    "$xwin" above "$first_window" "$cover_window" || fail "the second start did not bring the first window to the front"
+    await_above "$first_window" "$cover_window" || fail "the second start did not bring the first window to the front"
     [ "$("$xwin" size "$box")" != "$main_size" ] || fail "the second start opened a main window"
     "$xwin" close "$box"
-    wait_exit "$second"
+    wait_exit "$second" 20
     [ "$status" -eq 1 ] || fail "the second start ended with code $status, expected 1"
     grep -qF '이미 이 폴더의 파일로 열려 있습니다' "$work/$scenario.log" \
         || fail "the second start did not say that the folder is open"
     cmp "$folder/StarLoom/idol.ini" "$fixtures/idol.ini" || fail "the second start changed idol.ini"
     "$xwin" close "$first_window"
-    wait_exit "$first"
+    wait_exit "$first" 20
     [ "$status" -eq 0 ] || fail "the first program ended with code $status"
     cmp "$folder/StarLoom/idol.ini" "$fixtures/idol.saved" || fail "idol.ini differs from idol.saved"
     ;;
@@ -150,10 +108,9 @@ session_end_saves)
     # then may end the process at once; wineboot --end-session does the
     # same. The session's files are saved by then.
     start_app
-    window=$(window_titled)
-    sleep 1
+    window_titled >/dev/null
     wineboot --end-session >>"$work/$scenario.log" 2>&1 || fail "wineboot --end-session failed"
-    wait_exit "$app_pid"
+    wait_exit "$app_pid" 20
     cmp "$folder/StarLoom/idol.ini" "$fixtures/idol.saved" || fail "idol.ini was not saved at the session's end"
     cmp "$folder/StarLoom/stat.ini" "$fixtures/stat.saved" || fail "stat.ini was not saved at the session's end"
     ;;
@@ -194,4 +151,4 @@ menu_keys_delete)
     fail "no such scenario"
     ;;
 esac
-echo "PASS (wine $scenario)"
+pass

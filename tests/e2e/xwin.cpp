@@ -319,6 +319,49 @@ static int ink_height(Window w, int x, int y, int width, int height)
     return first < 0 ? 0 : last - first + 1;
 }
 
+// Waits until the window's client has handled everything sent to it
+// before, as a window manager asks whether a window still answers: a
+// _NET_WM_PING, which the client answers on the root window as it reads it,
+// after the input sent before it. The answer to a second ping, sent once the
+// first is answered, comes on a later pass of the client's event loop, after
+// that input has reached its widgets.
+static int settle(Window w, long timeout)
+{
+    const Atom protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(dpy, "_NET_WM_PING", False);
+    XSelectInput(dpy, DefaultRootWindow(dpy), StructureNotifyMask | SubstructureNotifyMask);
+    const long deadline = now_ms() + timeout;
+    for (long round = 1; round <= 2; ++round) {
+        XEvent event;
+        memset(&event, 0, sizeof event);
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long)ping;
+        event.xclient.data.l[1] = round;
+        event.xclient.data.l[2] = (long)w;
+        XSendEvent(dpy, w, False, NoEventMask, &event);
+        XFlush(dpy);
+        for (bool answered = false; !answered;) {
+            while (!answered && XPending(dpy)) {
+                XEvent reply;
+                XNextEvent(dpy, &reply);
+                answered = reply.type == ClientMessage && reply.xclient.message_type == protocols
+                    && (Atom)reply.xclient.data.l[0] == ping && reply.xclient.data.l[1] == round
+                    && (Window)reply.xclient.data.l[2] == w;
+            }
+            if (!answered && now_ms() > deadline) {
+                fprintf(stderr, "xwin: window 0x%lx did not answer within %ld ms\n", (unsigned long)w, timeout);
+                return 1;
+            }
+            if (!answered)
+                pause_ms(2);
+        }
+    }
+    return 0;
+}
+
 static int usage(void)
 {
     fprintf(stderr,
@@ -328,6 +371,8 @@ static int usage(void)
             "       xwin title WINDOW                   print the title\n"
             "       xwin close WINDOW                   send WM_DELETE_WINDOW\n"
             "       xwin focus WINDOW                   give the window the keyboard focus\n"
+            "       xwin settle WINDOW [TIMEOUT_MS]     wait until the window's client has handled\n"
+            "                                           everything sent before (_NET_WM_PING)\n"
             "       xwin click WINDOW X Y               click button 1 at a client point\n"
             "       xwin rightclick WINDOW X Y          click button 3 at a client point\n"
             "       xwin type TEXT                      type UTF-8 text\n"
@@ -420,6 +465,9 @@ int main(int argc, char **argv)
             fprintf(stderr, "xwin: %s is not above %s\n", argv[2], argv[3]);
             return 1;
         }
+    } else if (strcmp(command, "settle") == 0) {
+        if (settle(w, argc > 3 ? atol(argv[3]) : 10000) != 0)
+            return 1;
     } else if (strcmp(command, "click") == 0 && argc == 5) {
         click(w, atoi(argv[3]), atoi(argv[4]));
     } else if (strcmp(command, "ink") == 0 && argc == 7) {

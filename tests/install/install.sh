@@ -18,6 +18,8 @@ fail() {
     echo "FAIL ($scenario): $*" >&2
     exit 1
 }
+# shellcheck source=../skips.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../skips.sh"
 
 # As the README says: stripped.
 install_into() { # prefix [env assignments...]
@@ -46,7 +48,7 @@ validate_entry() {
             || { cat "$work/validate.log" >&2; fail "desktop-file-validate rejects $1"; }
         [ ! -s "$work/validate.log" ] || { cat "$work/validate.log" >&2; fail "desktop-file-validate has a remark on $1"; }
     else
-        echo "desktop-file-validate is not installed (desktop-file-utils): entry not validated"
+        skip_part "desktop-file-validate is not installed (desktop-file-utils): entry not validated"
     fi
 }
 
@@ -130,7 +132,7 @@ launch_entry() { # prefix
     local prefix=$1 pid='' p
     local program=$prefix/lib/starloom/starloom
     if ! command -v gio >/dev/null; then
-        echo "gio is not installed (libglib2.0-bin): the entry was not started"
+        skip_part "gio is not installed (libglib2.0-bin): the entry was not started"
         return 0
     fi
     (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen PATH="$prefix/bin:$PATH" \
@@ -301,4 +303,4 @@ package)
     fail "no such scenario"
     ;;
 esac
-echo "PASS ($scenario)"
+pass

@@ -2,6 +2,7 @@
 // context menu, driven with mouse and keyboard events as a player gives them.
 
 #include "codepage949.h"
+#include "eventwait.h"
 #include "testfiles.h"
 #include "fieldbox.h"
 #include "form1.h"
@@ -692,14 +693,18 @@ void TestEditing::emptyRosterIgnoresDoubleClickAndMenu()
 
     // The menu's entries have nothing to act on either, from wherever they are triggered.
     w.child<QAction>("mnuModify")->trigger();
-    bool asked = false;
-    whenShown(modal, [&asked](QWidget *box) {
-        asked = true;
+    // The watch outlives the test by its last few polls, so it holds its own
+    // state and stops acting once the test has looked.
+    const auto asked = std::make_shared<bool>(false);
+    const auto looked = std::make_shared<bool>(false);
+    whenShown([looked] { return *looked ? nullptr : modal(); }, [asked](QWidget *box) {
+        *asked = true;
         static_cast<QMessageBox *>(box)->reject();
     }, 20);
     w.child<QAction>("mnuDel")->trigger();
-    QTest::qWait(300);
-    QVERIFY(!asked);
+    QVERIFY(waitForQueuedWork());
+    *looked = true;
+    QVERIFY(!*asked);
     QCOMPARE(w.form->height(), browseHeight);
     QCOMPARE(w.rows(), QStringList());
 }
@@ -1612,6 +1617,15 @@ void TestEditing::keysOnTheRoster_data()
         << QStringLiteral("up") << 1 << QStringLiteral("하나") << singers << browseHeight;
     QTest::newRow("Ctrl+End picks the last idol") << QStringLiteral("ctrlend") << 5 << QStringLiteral("다섯") << QStringList()
                                              << browseHeight;
+    // The first row picked from another, by each key that goes there.
+    QTest::newRow("Up onto the first row picks the first idol")
+        << QStringLiteral("from:2 up") << 1 << QStringLiteral("하나") << singers << browseHeight;
+    QTest::newRow("Ctrl+Home picks the first idol")
+        << QStringLiteral("from:3 ctrlhome") << 1 << QStringLiteral("하나") << singers << browseHeight;
+    QTest::newRow("Page Up picks the first idol")
+        << QStringLiteral("from:2 pageup") << 1 << QStringLiteral("하나") << singers << browseHeight;
+    QTest::newRow("the first idol's name typed picks it")
+        << QStringLiteral("from:3 commit:하") << 1 << QStringLiteral("하나") << singers << browseHeight;
     QTest::newRow("Space picks the row the keyboard moved to without selecting it")
         << QStringLiteral("ctrldown ctrldown space") << 3 << QStringLiteral("세찌") << hosts << browseHeight;
     QTest::newRow("a name typed through the input method picks that idol")
@@ -1633,18 +1647,25 @@ void TestEditing::keysOnTheRoster()
     QVERIFY(makeFolder(roster));
     Window w(folder());
     QVERIFY(w.shown);
-    w.clickRow(1);
+    // The keys start from the first idol, or from the one "from:" names.
+    QStringList pressed = keys.split(u' ');
+    const int from = pressed.first().startsWith(QLatin1String("from:")) ? pressed.takeFirst().mid(5).toInt() : 1;
+    w.clickRow(from);
     // A job chosen before: a pick of another idol empties the choice.
-    Window::choose(w.cmbIndex, QStringLiteral("댄스 가수"));
+    Window::choose(w.cmbIndex, from == 1 ? QStringLiteral("댄스 가수") : w.jobList().constFirst());
     w.lstIdol->setFocus();
     QSignalSpy clicks(w.lstIdol, &QAbstractItemView::clicked);
-    for (const QString &key : keys.split(u' ')) {
+    for (const QString &key : std::as_const(pressed)) {
         if (key == QLatin1String("down"))
             QTest::keyClick(w.lstIdol, Qt::Key_Down);
         else if (key == QLatin1String("up"))
             QTest::keyClick(w.lstIdol, Qt::Key_Up);
         else if (key == QLatin1String("ctrlend"))
             QTest::keyClick(w.lstIdol, Qt::Key_End, Qt::ControlModifier);
+        else if (key == QLatin1String("ctrlhome"))
+            QTest::keyClick(w.lstIdol, Qt::Key_Home, Qt::ControlModifier);
+        else if (key == QLatin1String("pageup"))
+            QTest::keyClick(w.lstIdol, Qt::Key_PageUp);
         else if (key == QLatin1String("ctrldown"))
             QTest::keyClick(w.lstIdol, Qt::Key_Down, Qt::ControlModifier);
         else if (key == QLatin1String("space"))
@@ -1731,6 +1752,13 @@ void TestEditing::saveGivesTheFocusBackToTheRoster_data()
     QTest::newRow("a new idol, saved by Alt+S") << QStringLiteral("add; set name 별; category MC") << true;
     QTest::newRow("an unchanged Modify, saved by Alt+S") << QStringLiteral("modify 2") << true;
     QTest::newRow("a changed Modify, saved by click") << QStringLiteral("modify 2; set stat0 7") << false;
+    // Alt+S from a control that stays in view: the focus still goes back.
+    QTest::newRow("a new idol, saved by Alt+S from the job list")
+        << QStringLiteral("add; set name 별; category MC; focus cmbIndex") << true;
+    QTest::newRow("a changed Modify, saved by Alt+S from 아이돌 추가")
+        << QStringLiteral("modify 2; set stat0 7; focus cmdAdd") << true;
+    QTest::newRow("an unchanged Modify, saved by Alt+S from the job list")
+        << QStringLiteral("modify 2; focus cmbIndex") << true;
 }
 
 void TestEditing::saveGivesTheFocusBackToTheRoster()
@@ -1741,7 +1769,13 @@ void TestEditing::saveGivesTheFocusBackToTheRoster()
     QVERIFY(makeFolder(roster));
     Window w(folder());
     QVERIFY(w.shown);
-    QVERIFY(run(w, script).isEmpty());
+    QStringList steps = script.split(QStringLiteral("; "));
+    const QString focusOn = steps.last().startsWith(QLatin1String("focus ")) ? steps.takeLast().mid(6) : QString();
+    QVERIFY(run(w, steps.join(QStringLiteral("; "))).isEmpty());
+    if (!focusOn.isEmpty()) {
+        w.child<QWidget>(focusOn)->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.child<QWidget>(focusOn));
+    }
     const QString category = w.cmbSet->currentText();
     if (byKey) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
@@ -1768,7 +1802,9 @@ void TestEditing::saveKeyOutOfViewSavesNothing()
     QVERIFY(w.shown);
     QVERIFY(w.cmdSave->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(300);
+    // An access key presses its button at once and clicks it a moment later.
+    QVERIFY(waitForQueuedWork());
+    QTRY_VERIFY(!w.cmdSave->isDown());
     QCOMPARE(w.rows(), roster);
     QCOMPARE(w.form->height(), browseHeight);
     QCOMPARE(QApplication::focusWidget(), w.lstIdol);

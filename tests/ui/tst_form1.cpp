@@ -3,6 +3,7 @@
 // the record files when the window opens and closes.
 
 #include "codepage949.h"
+#include "eventwait.h"
 #include "testfiles.h"
 #include "filemessages.h"
 #include "form1.h"
@@ -288,7 +289,7 @@ void TestForm1::window()
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
     QCOMPARE(w.lblName->textFormat(), Qt::PlainText);
-    QTest::qWait(50);
+    QVERIFY(waitForQueuedWork());
     QCOMPARE(m_boxTexts, QStringList());
 
     // The panel comes into view with edit mode and goes with browse mode.
@@ -744,7 +745,7 @@ void TestForm1::startWithRecordFiles()
     // A missing roster file is no error: the window says nothing. Without
     // the job file nothing will be saved, and the start says so once,
     // naming the folder, before the user adds idols the close would drop.
-    QTest::qWait(50);
+    QVERIFY(waitForQueuedWork());
     if (statPresent) {
         QCOMPARE(m_boxTexts, QStringList());
     } else {

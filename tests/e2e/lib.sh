@@ -1,0 +1,187 @@
+# Helpers of the end-to-end scripts, e2e.sh and wine_e2e.sh: the program's
+# controls found by name in the window's own layout, clicks and keys that
+# wait until the program has handled them, and waits for a window's size, a
+# process's end and the cover window. Sourced once the script has set
+# $scenario, $xwin and $title and defined fail.
+
+lib_folder=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=../skips.sh
+. "$lib_folder/../skips.sh"
+
+# The window's layout table, in twips, as the program places its controls.
+layout_source=$lib_folder/../../src/ui/form1.cpp
+# The width of the layout at 15 twips a pixel: 497 pixels.
+layout_twips=7455
+
+# Waits for process $1 to end, for up to $2 seconds (10); its exit code is
+# left in $status.
+wait_exit() {
+    local pid=$1 _
+    for _ in $(seq $((${2:-10} * 20))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && fail "process $pid still runs"
+    status=0
+    wait "$pid" || status=$?
+}
+
+# Waits until the program behind the window has handled every click and key
+# sent to it so far.
+settle() {
+    "$xwin" settle "$1" 20000 || fail "the window $1 does not answer"
+}
+
+# The window that keys and typed text go to, and that they wait on.
+focused=''
+focus_window() {
+    focused=$1
+    "$xwin" focus "$1"
+    settle "$1"
+}
+
+# Presses keys one after another, as a user at the keyboard does, each once
+# the program has handled the one before; each is an xwin key name, as in
+# Tab, space or Alt+s.
+keys() {
+    local key
+    [ -n "$focused" ] || fail "keys pressed with no window focused"
+    for key in "$@"; do
+        "$xwin" key "$key" || fail "cannot press $key"
+        settle "$focused"
+    done
+}
+
+# Types text into the focused window.
+type_text() {
+    [ -n "$focused" ] || fail "text typed with no window focused"
+    "$xwin" type "$1" || fail "cannot type $1"
+    settle "$focused"
+}
+
+# The client width of a window, left in $client_width (no subshell, so that
+# a failure ends the script).
+measure_client() {
+    local size
+    size=$("$xwin" size "$1") || fail "no size for the window $1"
+    client_width=${size%x*}
+}
+
+# Twips to pixels at a client width, rounded as the window rounds them.
+px() { # twips width
+    echo $(((2 * $1 * $2 + layout_twips) / (2 * layout_twips)))
+}
+
+# The client's size in browse or edit mode at a width: the layout's 497x197
+# and 497x307 in proportion.
+mode_size() { # browse|edit width
+    local height=197
+    [ "$1" = browse ] || height=307
+    echo "$2x$(((2 * height * $2 + 497) / 994))"
+}
+
+# A control's place in twips from the layout table, left in $place as
+# "left top width height".
+control_place() {
+    place=$(grep -F "{\"$1\", " "$layout_source" \
+        | sed -nE 's/^ *\{"[^"]*", ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)\},.*/\1 \2 \3 \4/p')
+    [ -n "$place" ] || fail "no control $1 in the layout of $layout_source"
+}
+
+# A control's place in the window's pixels, left in $pixels as "left top
+# width height".
+control_pixels() { # window control
+    local left top w h
+    measure_client "$1"
+    control_place "$2"
+    read -r left top w h <<<"$place"
+    pixels="$(px "$left" "$client_width") $(px "$top" "$client_width") $(px "$w" "$client_width")"
+    pixels+=" $(px "$h" "$client_width")"
+}
+
+# Clicks a control of the window in its centre, at whatever size the window
+# has, and waits until the program has handled the click.
+click_control() { # window control
+    local left top w h
+    control_pixels "$1" "$2"
+    read -r left top w h <<<"$pixels"
+    "$xwin" click "$1" $((left + w / 2)) $((top + h / 2)) || fail "cannot click $2"
+    settle "$1"
+}
+
+# Clicks a point among the roster's first rows, with button 1 or with
+# "right" button 3, and waits until the program has handled it.
+click_roster() { # window [right]
+    local left top _ x y click=click
+    measure_client "$1"
+    control_place lstIdol
+    read -r left top _ <<<"$place"
+    x=$(px $((left + 1380)) "$client_width") y=$(px $((top + 630)) "$client_width")
+    [ "${2:-}" != right ] || click=rightclick
+    "$xwin" "$click" "$1" "$x" "$y" || fail "cannot click the roster"
+    settle "$1"
+}
+
+# Waits up to $4 seconds (5) for the window to take a size, then expects it.
+await_size() { # window size what [seconds]
+    local size='' _
+    for _ in $(seq $((${4:-5} * 20))); do
+        size=$("$xwin" size "$1")
+        [ "$size" = "$2" ] && return 0
+        sleep 0.05
+    done
+    fail "window is $size, expected $2 ($3)"
+}
+
+# Maps a window over the screen; its id is left in $cover_window and its
+# process in $cover_pid, which the caller ends.
+start_cover() {
+    local _
+    "$xwin" cover >"$1" &
+    cover_pid=$!
+    app_pids+=("$cover_pid")
+    for _ in $(seq 100); do
+        [ -s "$1" ] && break
+        sleep 0.05
+    done
+    cover_window=$(head -n1 "$1")
+    [ -n "$cover_window" ] || fail "no cover window"
+}
+
+# Waits up to five seconds for window $1 to be stacked above window $2.
+await_above() {
+    local _
+    for _ in $(seq 100); do
+        "$xwin" above "$1" "$2" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Opens the edit panel of a window in browse mode for a new idol, as a user
+# would, and puts the typing focus in its name box.
+start_new_idol() {
+    local window=$1
+    focus_window "$window"
+    measure_client "$window"
+    click_control "$window" cmdAdd                # 아이돌 추가
+    await_size "$window" "$(mode_size edit "$client_width")" "edit mode after 아이돌 추가"
+    click_control "$window" txtName
+}
+
+# Adds an idol through the edit panel of a window in browse mode, as a user
+# would: its name, the stats 11 to 55 and the category MC.
+add_idol_in() {
+    local window=$1 name=$2 i
+    start_new_idol "$window"
+    type_text "$name"
+    for i in 0 1 2 3 4; do
+        click_control "$window" "txtStat($i)"
+        type_text "$((i + 1))$((i + 1))"
+    done
+    click_control "$window" cmbSet
+    type_text M
+    keys Return
+    click_control "$window" cmdSave               # 저장(&S)
+    await_size "$window" "$(mode_size browse "$client_width")" "browse mode after 저장"
+}
