@@ -123,9 +123,55 @@ void replaceInterface(QWidget *widget)
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
 }
 
+const char *const announcerName = "starloomAnnouncer";
+
+// The window's status bar for announcements: an empty strip of no size that
+// holds one message. Orca reads a message that comes into view in a status
+// bar by its text alone, without a role, wherever the focus is.
+QWidget *announcerOf(QWidget *window, bool create)
+{
+    auto *bar = window->findChild<QWidget *>(QLatin1String(announcerName), Qt::FindDirectChildrenOnly);
+    if (bar || !create)
+        return bar;
+    bar = new QWidget(window);
+    bar->setObjectName(QLatin1String(announcerName));
+    bar->setGeometry(0, 0, 0, 0);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *message = new QWidget(bar);
+    message->setFocusPolicy(Qt::NoFocus);
+    message->setGeometry(0, 0, 0, 0);
+    WindowAccessibility::setRole(bar, QAccessible::StatusBar);
+    WindowAccessibility::setRole(message, QAccessible::Notification);
+    bar->setVisible(true);
+    return bar;
+}
+
 } // namespace
 
 namespace WindowAccessibility {
+
+void announce(QWidget *control, const QString &text)
+{
+    if (!control || text.isEmpty())
+        return;
+    QWidget *bar = announcerOf(control->window(), true);
+    auto *message = bar->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    message->setAccessibleName(text);
+    // A message coming into view is what a reader says; the widget itself
+    // stays as it is, of no size.
+    QAccessibleEvent shown(message, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+QString lastAnnouncement(const QWidget *window)
+{
+    QWidget *bar = announcerOf(const_cast<QWidget *>(window), false);
+    if (!bar)
+        return QString();
+    auto *message = bar->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    return message ? message->accessibleName() : QString();
+}
 
 void setRole(QWidget *widget, QAccessible::Role role)
 {
