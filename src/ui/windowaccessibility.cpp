@@ -1,10 +1,12 @@
 #include "windowaccessibility.h"
 
 #include "accessibletext.h"
+#include "windowannouncer.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QPointer>
 #include <QVariant>
 
 namespace {
@@ -123,55 +125,9 @@ void replaceInterface(QWidget *widget)
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
 }
 
-const char *const announcerName = "starloomAnnouncer";
-
-// The window's status bar for announcements: an empty strip of no size that
-// holds one message. Orca reads a message that comes into view in a status
-// bar by its text alone, without a role, wherever the focus is.
-QWidget *announcerOf(QWidget *window, bool create)
-{
-    auto *bar = window->findChild<QWidget *>(QLatin1String(announcerName), Qt::FindDirectChildrenOnly);
-    if (bar || !create)
-        return bar;
-    bar = new QWidget(window);
-    bar->setObjectName(QLatin1String(announcerName));
-    bar->setGeometry(0, 0, 0, 0);
-    bar->setFocusPolicy(Qt::NoFocus);
-    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *message = new QWidget(bar);
-    message->setFocusPolicy(Qt::NoFocus);
-    message->setGeometry(0, 0, 0, 0);
-    WindowAccessibility::setRole(bar, QAccessible::StatusBar);
-    WindowAccessibility::setRole(message, QAccessible::Notification);
-    bar->setVisible(true);
-    return bar;
-}
-
 } // namespace
 
 namespace WindowAccessibility {
-
-void announce(QWidget *control, const QString &text)
-{
-    if (!control || text.isEmpty())
-        return;
-    QWidget *bar = announcerOf(control->window(), true);
-    auto *message = bar->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    message->setAccessibleName(text);
-    // A message coming into view is what a reader says; the widget itself
-    // stays as it is, of no size.
-    QAccessibleEvent shown(message, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-}
-
-QString lastAnnouncement(const QWidget *window)
-{
-    QWidget *bar = announcerOf(const_cast<QWidget *>(window), false);
-    if (!bar)
-        return QString();
-    auto *message = bar->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    return message ? message->accessibleName() : QString();
-}
 
 void setRole(QWidget *widget, QAccessible::Role role)
 {
@@ -183,6 +139,26 @@ void keepName(QComboBox *combo)
 {
     combo->setProperty(keepsNameProperty, true);
     replaceInterface(combo);
+}
+
+void announce(QWidget *control, const QString &text)
+{
+    if (!control || text.isEmpty())
+        return;
+    // Said after the events of what is happening now, a change of focus
+    // among them, which a reader would otherwise speak over it.
+    QPointer<QWidget> window = control->window();
+    QMetaObject::invokeMethod(
+        window,
+        [window, text] {
+            if (!window)
+                return;
+            WindowAnnouncer *announcer = WindowAnnouncer::of(window);
+            if (!announcer)
+                announcer = new WindowAnnouncer(window);
+            announcer->say(text);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace WindowAccessibility
