@@ -3,6 +3,7 @@
 #include "windowaccessibility.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -153,8 +154,10 @@ void IdolListView::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
     // A reader says the list, its rows and columns, and not which idol is
-    // selected in it.
-    announceSelectedRow();
+    // selected in it. A click selects the row it is on, which the reader
+    // says itself.
+    if (event->reason() != Qt::MouseFocusReason)
+        announceSelectedRow();
 }
 
 void IdolListView::announceSelectedRow()

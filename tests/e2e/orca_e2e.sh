@@ -12,7 +12,7 @@ set -euo pipefail
 starloom=$1 xwin=$2 fixtures=$3
 title='StarLoom V.2 - for QZ.'
 
-for tool in orca dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher; do
+for tool in orca dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher script iconv; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
         exit 77

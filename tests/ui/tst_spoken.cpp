@@ -233,6 +233,8 @@ void TestSpoken::afterKeys_data()
         w.cmbIndex->setFocus();
     }) << Keys([](WindowDriver &w) { QTest::keyClick(w.cmbIndex, Qt::Key_Tab, Qt::ShiftModifier); })
         << QStringList{};
+    QTest::newRow("a click into the roster leaves the clicked row to the reader")
+        << toJobs << Keys([](WindowDriver &w) { w.clickRow(2); }) << QStringList{};
     QTest::newRow("아이돌 추가 opens edit mode")
         << nothing << Keys([](WindowDriver &w) { QTest::mouseClick(w.cmdAdd, Qt::LeftButton); })
         << QStringList{QStringLiteral("아이돌 편집: 새 아이돌")};
