@@ -73,6 +73,9 @@ for _ in $(seq 100); do
 done
 [ -n "$address" ] || fail "the session bus did not start: $(cat "$work/bus.log")"
 export DBUS_SESSION_BUS_ADDRESS=$address
+# An accessibility bus named outright would be taken over the session's:
+# a desktop's, where the user's own reader listens.
+unset AT_SPI_BUS_ADDRESS
 /usr/libexec/at-spi-bus-launcher --launch-immediately >>"$work/bus.log" 2>&1 &
 term_pids+=("$!")
 bus_up=''
@@ -171,7 +174,11 @@ cp "$starloom" "$work/app/starloom"
 cp "$fixtures/idol.ini" "$work/app/"
 printf '%s\r\n' '가수,신인 가요제,40,10,20,30,10' '연기,단막극 조연,10,40,20,10,10' '가수,콘서트 투어,80,30,40,70,20' \
     '가수,Music Show,72,40,41,66,18' 'MC,국제 시상식 진행,40,40,85,30,80' | iconv -f UTF-8 -t CP949 >"$work/app/stat.ini"
-QT_QPA_PLATFORM=xcb "$work/app/starloom" >"$work/app.log" 2>&1 &
+# In a sanitizer build strict string checks stay off for the program, as in
+# e2e.sh: libxkbcommon-x11 copies X atom names with strndup().
+asan=${ASAN_OPTIONS:-}
+[ -z "$asan" ] || asan=$asan:strict_string_checks=0
+QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$work/app/starloom" >"$work/app.log" 2>&1 &
 app_pid=$!
 kill_pids+=("$app_pid")
 window=$("$xwin" wait "$title" "$app_pid" 10000) || fail "no window"
