@@ -223,6 +223,12 @@ void TestSpoken::afterKeys_data()
         QTest::keyClick(w.cmbIndex, Qt::Key_Down);
         QTest::keyClick(w.cmbIndex, Qt::Key_Up);
     }) << QStringList{ballad, dance, ballad};
+    QTest::newRow("Return in the open job list") << toJobs << Keys([](WindowDriver &w) {
+        QTest::keyClick(w.cmbIndex, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(w.cmbIndex->view()->isVisible());
+        QTest::keyClick(w.cmbIndex->view(), Qt::Key_Down);
+        QTest::keyClick(w.cmbIndex->view(), Qt::Key_Return);
+    }) << QStringList{dance};
     QTest::newRow("a typed letter chooses a job")
         << toJobs << Keys([](WindowDriver &w) { typeText(w.cmbIndex, QStringLiteral("댄")); })
         << QStringList{dance};
