@@ -20,11 +20,13 @@ for tool in orca dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher script i
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/starloom-orca.XXXXXX")
-xvfb_pid='' kill_pids=() term_pids=()
+xvfb_pid='' kill_pids=() term_pids=() isolate=()
 cleanup() {
     local pid
     # Orca and the bus launcher end their own children when asked to end.
     for pid in "${term_pids[@]}"; do
+        # Outside a namespace of its own, Orca is the child of script.
+        [ ${#isolate[@]} -gt 0 ] || pkill -TERM -P "$pid" 2>/dev/null || true
         kill -TERM "$pid" 2>/dev/null || true
         for _ in $(seq 100); do
             kill -0 "$pid" 2>/dev/null || break
@@ -108,7 +110,19 @@ echo "== $(orca --version 2>&1)"
 # Orca writes its debug log through Python's buffer, which keeps the last
 # lines back for as long as Orca is idle; a log on a terminal is written
 # line by line. script gives Orca one and copies it to orca.log as it comes.
-script -q -f -e -c "exec orca -u '$work/orca' --debug-file /dev/stdout" "$work/orca.log" \
+#
+# Orca 43 does not start while any other process of the user is named orca,
+# and --replace would end that one. In a PID namespace of its own it sees
+# only itself, so a reader the user runs and another run of this test are
+# left alone; when the namespace's first process ends, all of it ends.
+isolate=()
+if unshare --map-current-user --pid --mount-proc --kill-child true 2>/dev/null; then
+    isolate=(unshare --map-current-user --pid --mount-proc --kill-child)
+elif pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "SKIP: another Orca of this user runs, and no user namespace keeps this one apart from it"
+    exit 77
+fi
+"${isolate[@]}" script -q -f -e -c "exec orca -u '$work/orca' --debug-file /dev/stdout" "$work/orca.log" \
     </dev/null >"$work/orca.out" 2>&1 &
 orca_pid=$!
 term_pids+=("$orca_pid")
