@@ -147,3 +147,15 @@ std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const
     }
     return results;
 }
+
+QString spokenResult(const StatResult &result)
+{
+    const QString &text = result.text;
+    if (text == QLatin1String("?"))
+        return QStringLiteral("비교할 수 없음");
+    // A met requirement is the required text, whatever it is, in parentheses.
+    if (text.size() >= 2 && text.startsWith(u'(') && text.endsWith(u')'))
+        return QStringLiteral("충족, 요구 ") + text.mid(1, text.size() - 2);
+    // A shortfall is a negative whole number.
+    return (text.startsWith(u'-') ? text.mid(1) : text) + QStringLiteral(" 부족");
+}

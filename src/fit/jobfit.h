@@ -58,4 +58,9 @@ std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const
 std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const std::array<QString, 5> &job,
                                        QChar localeSeparator);
 
+// A result as a listener hears it, in words where the label has only signs
+// a voice drops: "25 부족" for "-25", "충족, 요구 20" for "(20)", and
+// "비교할 수 없음" for "?".
+QString spokenResult(const StatResult &result);
+
 #endif // JOBFIT_H

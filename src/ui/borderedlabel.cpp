@@ -63,10 +63,11 @@ void BorderedLabel::setTextColour(const QColor &colour)
     setPalette(colours);
 }
 
-void BorderedLabel::showText(const QString &text)
+void BorderedLabel::showText(const QString &text, const QString &spoken)
 {
-    if (text == this->text())
+    if (text == this->text() && spoken == m_spoken)
         return;
+    m_spoken = spoken;
     setText(text);
     // With an accessible name of its own, QLabel reports no new text; the
     // name read out follows the text.
@@ -83,7 +84,8 @@ QString BorderedLabel::spokenName() const
 {
     if (text().isEmpty())
         return accessibleName();
-    return m_caption.isEmpty() ? text() : m_caption + u' ' + text();
+    const QString said = m_spoken.isEmpty() ? text() : m_spoken;
+    return m_caption.isEmpty() ? said : m_caption + u' ' + said;
 }
 
 void BorderedLabel::paintEvent(QPaintEvent *event)

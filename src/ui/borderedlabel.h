@@ -19,11 +19,12 @@ public:
 
     void setTextColour(const QColor &colour);
     // Sets the text and tells a screen reader that the label's name changed.
-    void showText(const QString &text);
+    // spoken, when given, is the text in the words a reader says for it.
+    void showText(const QString &text, const QString &spoken = QString());
 
-    // What a screen reader reads the label as: the caption and the text
-    // together ("보컬 -8"), the text alone without a caption, and the
-    // accessible name while the label shows nothing.
+    // What a screen reader reads the label as: the caption and the text, or
+    // its spoken words, together ("보컬 8 부족"), the text alone without a
+    // caption, and the accessible name while the label shows nothing.
     void setSpokenCaption(const QString &caption);
     QString spokenName() const;
 
@@ -32,6 +33,7 @@ protected:
 
 private:
     QString m_caption;
+    QString m_spoken;
 };
 
 #endif // BORDEREDLABEL_H

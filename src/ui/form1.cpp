@@ -487,7 +487,7 @@ void Form1::compareWithJob(int entry)
         return;
     const std::array<StatResult, 5> results = compareStats(m_idols.stats(n), m_stats.stats(job));
     for (int k = 0; k < int(results.size()); ++k) {
-        lblStat[k]->showText(results[k].text);
+        lblStat[k]->showText(results[k].text, spokenResult(results[k]));
         const StatColour c = results[k].colour;
         lblStat[k]->setTextColour(QColor(c.red, c.green, c.blue));
     }
@@ -496,21 +496,15 @@ void Form1::compareWithJob(int entry)
 
 void Form1::announceResults(const QString &job)
 {
-    // The focus stays on the job list, where a screen reader speaks a
-    // change of the focused control's description and not a change of
-    // labels elsewhere in the window: the list's description tells the
-    // choice and the five results, as the labels show them.
-    QStringList results;
+    // The focus stays on the job list: the choice and the five results in
+    // words are said at once, and kept as the list's description for when
+    // the focus comes back to it.
+    QStringList said{job};
     for (int k = 0; k < int(lblStat.size()); ++k)
-        results << lblStat[k]->spokenName();
-    const QString said = job + QStringLiteral(": ") + results.join(QStringLiteral(", "));
-    if (cmbIndex->accessibleDescription() == said) {
-        // The same results again are still news to the listener.
-        QAccessibleEvent again(cmbIndex, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&again);
-    } else {
-        cmbIndex->setAccessibleDescription(said);
-    }
+        said << lblStat[k]->spokenName();
+    const QString results = said.join(QStringLiteral(", "));
+    cmbIndex->setAccessibleDescription(results);
+    WindowAccessibility::announce(cmbIndex, results);
 }
 
 void Form1::addIdol()
@@ -521,6 +515,7 @@ void Form1::addIdol()
         box->setField(QString());
     setEditMode();
     cmdSave->setEnabled(true);
+    WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: 새 아이돌"));
 }
 
 void Form1::modifyIdol()
@@ -554,6 +549,7 @@ void Form1::modifyIdol()
     txtIndex->setText(QString::number(n));
     setEditMode();
     cmdSave->setEnabled(true);
+    WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: ") + IdolTableModel::shownField(m_idols, n, 1));
 }
 
 bool Form1::panelHolds(qsizetype n) const
@@ -632,6 +628,15 @@ void Form1::showContextMenuAt(const QPoint &globalPos)
 {
     if (selectedRow() == 0)
         return;
+    // Opened from the keyboard, the menu starts on its first item, which is
+    // shown and said, as menus opened by a key are on the desktop.
+    QMetaObject::invokeMethod(
+        mnuMain,
+        [this] {
+            if (mnuMain->isVisible() && !mnuMain->activeAction() && !mnuMain->actions().isEmpty())
+                mnuMain->setActiveAction(mnuMain->actions().constFirst());
+        },
+        Qt::QueuedConnection);
     mnuMain->exec(globalPos);
 }
 

@@ -1,6 +1,9 @@
 #include "idollistview.h"
 
+#include "windowaccessibility.h"
+
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -204,8 +207,10 @@ void IdolListView::keyPressEvent(QKeyEvent *event)
         const QModelIndex current = currentIndex();
         if (current.isValid())
             selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        if (selectedRow() >= 0)
+        if (selectedRow() >= 0) {
             emit picked();
+            announceSelectedRow();
+        }
         return;
     }
     const int before = selectedRow();
@@ -213,6 +218,34 @@ void IdolListView::keyPressEvent(QKeyEvent *event)
     const int after = selectedRow();
     if (after >= 0 && after != before)
         emit picked();
+}
+
+void IdolListView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // A reader says the list, its rows and columns, and not which idol is
+    // selected in it. A click selects the row it is on, which the reader
+    // says itself.
+    if (event->reason() != Qt::MouseFocusReason)
+        announceSelectedRow();
+}
+
+void IdolListView::announceSelectedRow()
+{
+    const int row = selectedRow();
+    if (row < 0 || !model())
+        return;
+    // The row's cells as a reader reads them, "서아, 가수, 보컬 55, ...".
+    QStringList cells;
+    for (int column = 0; column < model()->columnCount(); ++column) {
+        const QModelIndex cell = model()->index(row, column);
+        QString said = cell.data(Qt::AccessibleTextRole).toString();
+        if (said.isEmpty())
+            said = cell.data(Qt::DisplayRole).toString();
+        if (!said.isEmpty())
+            cells << said;
+    }
+    WindowAccessibility::announce(this, cells.join(QStringLiteral(", ")));
 }
 
 void IdolListView::inputMethodEvent(QInputMethodEvent *event)

@@ -18,6 +18,9 @@
 // would; the Menu key and Shift+F10 report menuRequested with a point
 // beside the selected row. Return opens the row as a double-click does
 // because that is what Return does on an item in a list everywhere else.
+//
+// A screen reader is told the selected row when the focus comes to the list
+// and when Space picks a row, which it would not say by itself.
 class IdolListView : public QTableView
 {
     Q_OBJECT
@@ -40,6 +43,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -52,6 +56,7 @@ private:
     int selectedRow() const;
     void requestMenu();
     void fitNarrowingColumns();
+    void announceSelectedRow();
 
     struct Narrowing
     {

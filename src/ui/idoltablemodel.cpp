@@ -36,15 +36,23 @@ QString IdolTableModel::shownField(const IdolTable &table, qsizetype n, int colu
 }
 
 // The list shows each field cut to a length it can draw at once; the edit
-// role gives the field whole, as the roster keeps it.
+// role gives the field whole, as the roster keeps it. A screen reader reads
+// a stat under its stat's name, "보컬 55", since it reads a row cell by cell
+// without the headers.
 QVariant IdolTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole))
         return {};
     const qsizetype n = index.row() + 1;
     const int column = index.column() + 1;
-    return role == Qt::DisplayRole ? shownField(m_table, n, column) : m_table.field(n, column);
+    if (role == Qt::EditRole)
+        return m_table.field(n, column);
+    const QString shown = shownField(m_table, n, column);
+    if (role == Qt::DisplayRole || column < IdolRecord::FirstStatColumn || index.column() >= m_headers.size())
+        return shown;
+    return m_headers.at(index.column()) + u' ' + (shown.isEmpty() ? QStringLiteral("없음") : shown);
 }
+
 
 QVariant IdolTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {

@@ -1,10 +1,12 @@
 #include "windowaccessibility.h"
 
 #include "accessibletext.h"
+#include "windowannouncer.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QPointer>
 #include <QVariant>
 
 namespace {
@@ -137,6 +139,26 @@ void keepName(QComboBox *combo)
 {
     combo->setProperty(keepsNameProperty, true);
     replaceInterface(combo);
+}
+
+void announce(QWidget *control, const QString &text)
+{
+    if (!control || text.isEmpty())
+        return;
+    // Said after the events of what is happening now, a change of focus
+    // among them, which a reader would otherwise speak over it.
+    QPointer<QWidget> window = control->window();
+    QMetaObject::invokeMethod(
+        window,
+        [window, text] {
+            if (!window)
+                return;
+            WindowAnnouncer *announcer = WindowAnnouncer::of(window);
+            if (!announcer)
+                announcer = new WindowAnnouncer(window);
+            announcer->say(text);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace WindowAccessibility

@@ -23,6 +23,13 @@ void setRole(QWidget *widget, QAccessible::Role role);
 // that the name it was given is gone once a choice is made.
 void keepName(QComboBox *combo);
 
+// Has a screen reader say text now, whatever control has the focus: for
+// news the focused control does not tell by itself, such as results shown
+// in labels beside it. It is said as a status bar message of control's
+// window, once for each call, the same text again included, after the
+// events of the moment (a change of focus among them), in the order called.
+void announce(QWidget *control, const QString &text);
+
 } // namespace WindowAccessibility
 
 #endif // WINDOWACCESSIBILITY_H

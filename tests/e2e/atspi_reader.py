@@ -90,6 +90,9 @@ def on_event(event):
     source = event.source
     try:
         source_text = '%s "%s"' % (role(source), source.name)
+        # The window's announcements are messages of its status bar.
+        if source.parent is not None and role(source.parent) == 'status bar':
+            source_text += ' in status bar'
     except Exception:
         source_text = '?'
     # What the event changed, as the reader's cache holds it after the event.
@@ -171,8 +174,9 @@ step(lambda: xwin_do('key', 'Tab'))
 step(lambda: xwin_do('key', 'Down'))
 step(lambda: heard.append(('-- second job', '', 0, '')), 0)
 step(lambda: xwin_do('key', 'Down'), 0)
-said = '콘서트 투어: 보컬 -8, 연기 (30), 스피치 (40), 댄스 -4, 외국어 -2'
-run_steps(lambda: any(t.endswith('accessible-description') and d == said for t, _, _, d in heard))
+said = '콘서트 투어, 보컬 8 부족, 연기 충족, 요구 30, 스피치 충족, 요구 40, 댄스 4 부족, 외국어 2 부족'
+run_steps(lambda: any(t == 'object:state-changed:showing' and s == 'notification "%s" in status bar' % said
+                      for t, s, _, _ in heard))
 pyatspi.Registry.start()
 
 print('== heard after the keys Space, Tab, Down, Down')
@@ -186,13 +190,13 @@ if jobs is not None:
     check(text_of(jobs) == '콘서트 투어', 'the job list\'s text is the chosen job: %s' % text_of(jobs))
     check(jobs.description == said, 'the job list\'s description names the results: ' + jobs.description)
 after = [h for h in heard[heard.index(('-- second job', '', 0, '')):]]
-check(any(t == 'object:property-change:accessible-description' and s == 'combo box "직업 목록"' and d == said
-          for t, s, _, d in after),
-      'the focused job list announced the results as a description change')
-for name in ['보컬 -8', '연기 (30)', '스피치 (40)', '댄스 -4', '외국어 -2']:
+check(any(t == 'object:state-changed:showing' and s == 'notification "%s" in status bar' % said and d == 1
+          for t, s, d, _ in after),
+      'the results were announced as a status bar message coming into view')
+for name in ['보컬 8 부족', '연기 충족, 요구 30', '스피치 충족, 요구 40', '댄스 4 부족', '외국어 2 부족']:
     check(find(frame, 'label', name) is not None, 'a result label reads "%s"' % name)
 check(find(frame, 'label', '한별') is not None, 'lblName reads the idol picked from the keyboard, 한별')
-check(any(t == 'object:property-change:accessible-name' and s == 'label "보컬 -8"' for t, s, _, _ in after),
+check(any(t == 'object:property-change:accessible-name' and s == 'label "보컬 8 부족"' for t, s, _, _ in after),
       'the result label told its new name')
 
 if jobs is not None:
@@ -215,23 +219,28 @@ step(lambda: xwin_do('key', 'Tab'))
 step(lambda: xwin_do('key', 'space'), 600)
 step(lambda: xwin_do('key', 'Tab'))
 step(lambda: xwin_do('type', ','), 0)
-run_steps(lambda: any(t == 'object:state-changed:showing' and s.startswith('notification') and d == 1
-                      for t, s, d, _ in heard))
+def is_hint(source):
+    return source.startswith('notification') and not source.endswith(' in status bar')
+
+
+run_steps(lambda: any(t == 'object:state-changed:showing' and is_hint(s) and d == 1 for t, s, d, _ in heard))
 pyatspi.Registry.start()
 
 print('== heard after Tab, Space, Tab and a refused comma')
 for event_type, source, detail, data in heard:
     print('  %s %s %s %s' % (event_type, source, detail, data))
-hints = [acc for _, acc in walk(frame) if role(acc) == 'notification']
+hints = [acc for _, acc in walk(frame) if role(acc) == 'notification' and role(acc.parent) != 'status bar']
 check(len(hints) == 1 and showing(hints[0]), 'the hint is a notification in view')
 if hints:
     hint = hints[0]
     print('  hint: ' + describe(hint) + ' text: ' + str(text_of(hint)))
     check(bool(text_of(hint)) and text_of(hint) == hint.name, 'the hint\'s text is readable')
-    check(any(t == 'object:state-changed:showing' and s.startswith('notification') and d == 1
+    check(any(t == 'object:state-changed:showing' and is_hint(s) and d == 1
               for t, s, d, _ in heard), 'the hint announced itself as it came into view')
-    check(any(t == 'object:property-change:accessible-name' and s.startswith('notification') and d == hint.name
+    check(any(t == 'object:property-change:accessible-name' and is_hint(s) and d == hint.name
               for t, s, _, d in heard), 'the hint told its new name, its text')
+check(any(t == 'object:state-changed:showing' and s == 'notification "아이돌 편집: 새 아이돌" in status bar' and d == 1
+          for t, s, d, _ in heard), 'edit mode was announced as it opened')
 for role_name, name in [('panel', '아이돌 편집'), ('text', '아이돌명'), ('combo box', '분야'),
                         ('push button', '저장')]:
     acc = find(frame, role_name, name)

@@ -61,6 +61,8 @@ private slots:
     void compareStats_data();
     void compareStats();
     void systemLocaleSeparator();
+    void spokenResult_data();
+    void spokenResult();
 
     void listJobTitles_data();
     void listJobTitles();
@@ -192,6 +194,37 @@ void TestJobFit::compareStats()
                          .constData());
         }
     }
+}
+
+void TestJobFit::spokenResult_data()
+{
+    QTest::addColumn<QString>("idolText");
+    QTest::addColumn<QString>("jobText");
+    QTest::addColumn<QString>("spoken");
+
+    QTest::newRow("shortfall says how much is missing") << "55" << "80" << "25 부족";
+    QTest::newRow("shortfall of one") << "29.4" << "30" << "1 부족";
+    QTest::newRow("met says met and the requirement") << "64" << "20" << "충족, 요구 20";
+    QTest::newRow("met exactly") << "20" << "20" << "충족, 요구 20";
+    QTest::newRow("requirement as the job table writes it") << "64" << " 20.5 " << "충족, 요구  20.5 ";
+    QTest::newRow("requirement of zero") << "0" << "0" << "충족, 요구 0";
+    QTest::newRow("not a number") << "" << "20" << "비교할 수 없음";
+    QTest::newRow("requirement not a number") << "20" << "(20)" << "비교할 수 없음";
+    QTest::newRow("huge shortfall") << "0" << "100000000000000000000" << "100000000000000000000 부족";
+}
+
+// The words are said for the result that the label shows, never another.
+void TestJobFit::spokenResult()
+{
+    QFETCH(QString, idolText);
+    QFETCH(QString, jobText);
+    QFETCH(QString, spoken);
+
+    const std::array<QString, 5> idol = {idolText, idolText, idolText, idolText, idolText};
+    const std::array<QString, 5> job = {jobText, jobText, jobText, jobText, jobText};
+    const std::array<StatResult, 5> results = ::compareStats(idol, job, u'.');
+    for (const StatResult &result : results)
+        QCOMPARE(::spokenResult(result), spoken);
 }
 
 // main() below fixes the system locale to German, whose decimal separator is

@@ -1875,7 +1875,7 @@ void TestEditing::accessibleNames()
     QCOMPARE(nameOf(w.lblName), QStringLiteral("선택한 아이돌"));
 }
 
-// A result is read as its stat and its text together, lblName as the idol,
+// A result is read as its stat and its text in words, lblName as the idol,
 // and the drop-down lists keep their names with the choice as their value.
 // A choice of a job is told where the focus is, on the job list. (What is
 // sent on the accessibility bus, which needs a reader listening, is checked
@@ -1891,8 +1891,10 @@ void TestEditing::accessibleResults()
     QCOMPARE(iface(w.lblName)->text(QAccessible::Name), QStringLiteral("하나"));
     Window::choose(w.cmbIndex, QStringLiteral("댄스 가수"));
     QCOMPARE(QApplication::focusWidget(), w.cmbIndex);
-    const QStringList said = {QStringLiteral("보컬 (5)"), QStringLiteral("연기 (5)"), QStringLiteral("스피치 (5)"),
-                              QStringLiteral("댄스 -20"), QStringLiteral("외국어 (5)")};
+    // In words: a voice drops the signs the labels show.
+    const QStringList said = {QStringLiteral("보컬 충족, 요구 5"), QStringLiteral("연기 충족, 요구 5"),
+                              QStringLiteral("스피치 충족, 요구 5"), QStringLiteral("댄스 20 부족"),
+                              QStringLiteral("외국어 충족, 요구 5")};
     for (int k = 0; k < 5; ++k) {
         QAccessibleInterface *label = iface(w.lblStat[k]);
         QCOMPARE(label->text(QAccessible::Name), said.at(k));
@@ -1904,7 +1906,7 @@ void TestEditing::accessibleResults()
     QCOMPARE(jobs->text(QAccessible::Value), QStringLiteral("댄스 가수"));
     QVERIFY(jobs->textInterface());
     QCOMPARE(jobs->textInterface()->text(0, -1), QStringLiteral("댄스 가수"));
-    QCOMPARE(jobs->text(QAccessible::Description), QStringLiteral("댄스 가수: ") + said.join(QStringLiteral(", ")));
+    QCOMPARE(jobs->text(QAccessible::Description), QStringLiteral("댄스 가수, ") + said.join(QStringLiteral(", ")));
     QCOMPARE(jobs->childCount(), 1);
     QCOMPARE(jobs->child(0)->object(), w.cmbIndex->view());
     // Another idol has no job chosen yet, and the list tells no results.

@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# What the screen reader blind users of Debian 12 have, Orca 43, says while
+# the real program is driven from the keyboard alone:
+#   orca_e2e.sh STARLOOM XWIN FIXTURES
+# Orca runs on a private session bus and accessibility bus against a private
+# Xvfb, with its own settings and home. Its speech goes to a synthesizer that
+# does not exist, so nothing is heard and every utterance is written to the
+# debug log named with --debug-file, which each step reads back. Orca is
+# never started with --replace, which would end a reader the user has.
+set -euo pipefail
+
+starloom=$1 xwin=$2 fixtures=$3
+title='StarLoom V.2 - for QZ.'
+
+for tool in orca dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher script iconv; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/starloom-orca.XXXXXX")
+xvfb_pid='' kill_pids=() term_pids=() isolate=()
+cleanup() {
+    local pid
+    # Orca and the bus launcher end their own children when asked to end.
+    for pid in "${term_pids[@]}"; do
+        # Outside a namespace of its own, Orca is the child of script.
+        [ ${#isolate[@]} -gt 0 ] || pkill -TERM -P "$pid" 2>/dev/null || true
+        kill -TERM "$pid" 2>/dev/null || true
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    for pid in "${kill_pids[@]}" $xvfb_pid; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$work/orca.log" ]; then
+        echo "--- the end of Orca's debug log:" >&2
+        tail -n 80 "$work/orca.log" >&2
+    fi
+    [ -s "$work/app.log" ] && { echo "--- what the program printed:" >&2; tail -n 40 "$work/app.log" >&2; }
+    exit 1
+}
+
+# shellcheck source=../../scripts/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+start_xvfb "$work" 1024x768x24 || fail "Xvfb did not start"
+
+# Everything Orca and the program keep goes to the test's own folders.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# The session bus, and on it the accessibility bus and its registry.
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" >"$work/bus.log" 2>&1 &
+kill_pids+=("$!")
+address=''
+for _ in $(seq 100); do
+    address=$(head -n1 "$work/bus-address" 2>/dev/null || true)
+    [ -n "$address" ] && break
+    sleep 0.05
+done
+[ -n "$address" ] || fail "the session bus did not start: $(cat "$work/bus.log")"
+export DBUS_SESSION_BUS_ADDRESS=$address
+# An accessibility bus named outright would be taken over the session's:
+# a desktop's, where the user's own reader listens.
+unset AT_SPI_BUS_ADDRESS
+/usr/libexec/at-spi-bus-launcher --launch-immediately >>"$work/bus.log" 2>&1 &
+term_pids+=("$!")
+bus_up=''
+for _ in $(seq 100); do
+    if dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; then
+        bus_up=1
+        break
+    fi
+    sleep 0.05
+done
+[ -n "$bus_up" ] || fail "the accessibility bus did not start: $(cat "$work/bus.log")"
+# What a desktop says when its screen reader is on; Qt turns its
+# accessibility on for it, as it does on a user's desktop.
+dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null \
+    || fail "the accessibility bus refused the screen reader's state"
+
+# Orca's settings: its defaults, but a speech synthesizer that does not
+# exist. Speech Dispatcher, which Orca then falls back to, is given an
+# address and a start command that do not exist either, so that none is
+# started and none of the user's is reached.
+mkdir -p "$work/orca"
+cat >"$work/orca/user-settings.conf" <<'EOF'
+{"general": {"speechServerFactory": "nosynthesizer", "speechServerInfo": null, "enableSpeech": true},
+ "profiles": {"default": {"profile": ["Default", "default"]}},
+ "pronunciations": {}, "keybindings": {}}
+EOF
+export SPEECHD_ADDRESS=unix_socket:$work/no-speech-dispatcher SPEECHD_CMD=$work/no-speech-dispatcher-command
+echo "== $(orca --version 2>&1)"
+# Orca writes its debug log through Python's buffer, which keeps the last
+# lines back for as long as Orca is idle; a log on a terminal is written
+# line by line. script gives Orca one and copies it to orca.log as it comes.
+#
+# Orca 43 does not start while any other process of the user is named orca,
+# and --replace would end that one. In a PID namespace of its own it sees
+# only itself, so a reader the user runs and another run of this test are
+# left alone; when the namespace's first process ends, all of it ends.
+isolate=()
+if unshare --map-current-user --pid --mount-proc --kill-child true 2>/dev/null; then
+    isolate=(unshare --map-current-user --pid --mount-proc --kill-child)
+elif pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "SKIP: another Orca of this user runs, and no user namespace keeps this one apart from it"
+    exit 77
+fi
+"${isolate[@]}" script -q -f -e -c "exec orca -u '$work/orca' --debug-file /dev/stdout" "$work/orca.log" \
+    </dev/null >"$work/orca.out" 2>&1 &
+orca_pid=$!
+term_pids+=("$orca_pid")
+
+# What Orca said after the byte offset $1 of its debug log, one utterance a
+# line, without Orca's time stamps and voice settings.
+spoken_since() {
+    tail -c +"$(($1 + 1))" "$work/orca.log" 2>/dev/null | grep -a "SPEECH OUTPUT: '" \
+        | sed -E "s/\r$//; s/^.*SPEECH OUTPUT: '//; s/' ?\{[^{}]*\}$//; s/'$//"
+}
+
+log_size() {
+    stat -c %s "$work/orca.log" 2>/dev/null || echo 0
+}
+
+# Whether the utterances since offset $1 hold each of the texts after it,
+# as Orca says them: whole, perhaps with a full stop Orca adds.
+said_all() {
+    local from=$1 text spoken
+    shift
+    spoken=$(spoken_since "$from")
+    for text in "$@"; do
+        grep -qxF -e "$text" -e "$text." <<<"$spoken" || return 1
+    done
+}
+
+# step WHAT XWIN-ARGS... -- TEXT...: does the XWIN command (a key, keys, a
+# focus) and waits up to twenty seconds for Orca to say every TEXT; then
+# prints what Orca said.
+step() {
+    local what=$1 from args=() texts=()
+    shift
+    while [ "$1" != -- ]; do
+        args+=("$1")
+        shift
+    done
+    shift
+    texts=("$@")
+    from=$(log_size)
+    "$xwin" "${args[@]}"
+    for _ in $(seq 400); do
+        said_all "$from" "${texts[@]}" && break
+        kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(cat "$work/orca.out")"
+        sleep 0.05
+    done
+    echo "-- $what: Orca said"
+    spoken_since "$from" | sed 's/^/     /'
+    said_all "$from" "${texts[@]}" || fail "after $what Orca did not say all of: $(printf '"%s" ' "${texts[@]}")"
+}
+
+for _ in $(seq 400); do
+    grep -q "ORCA: Starting ATSPI registry" "$work/orca.log" 2>/dev/null && break
+    kill -0 "$orca_pid" 2>/dev/null || fail "Orca did not start: $(cat "$work/orca.out")"
+    sleep 0.05
+done
+grep -q "ORCA: Starting ATSPI registry" "$work/orca.log" || fail "Orca did not start listening"
+
+# The program's folder: the fixture roster, and a job table of its own
+# whose third job for 가수 begins with a Latin letter, so that a typed letter
+# chooses it.
+mkdir -p "$work/app"
+cp "$starloom" "$work/app/starloom"
+cp "$fixtures/idol.ini" "$work/app/"
+printf '%s\r\n' '가수,신인 가요제,40,10,20,30,10' '연기,단막극 조연,10,40,20,10,10' '가수,콘서트 투어,80,30,40,70,20' \
+    '가수,Music Show,72,40,41,66,18' 'MC,국제 시상식 진행,40,40,85,30,80' | iconv -f UTF-8 -t CP949 >"$work/app/stat.ini"
+# In a sanitizer build strict string checks stay off for the program, as in
+# e2e.sh: libxkbcommon-x11 copies X atom names with strndup().
+asan=${ASAN_OPTIONS:-}
+[ -z "$asan" ] || asan=$asan:strict_string_checks=0
+QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$work/app/starloom" >"$work/app.log" 2>&1 &
+app_pid=$!
+kill_pids+=("$app_pid")
+window=$("$xwin" wait "$title" "$app_pid" 10000) || fail "no window"
+
+row1='한별, 가수, 보컬 72, 연기 35, 스피치 41, 댄스 66, 외국어 18'
+debut='신인 가요제, 보컬 충족, 요구 40, 연기 충족, 요구 10, 스피치 충족, 요구 20, 댄스 충족, 요구 30, 외국어 충족, 요구 10'
+tour='콘서트 투어, 보컬 8 부족, 연기 충족, 요구 30, 스피치 충족, 요구 40, 댄스 4 부족, 외국어 2 부족'
+show='Music Show, 보컬 충족, 요구 72, 연기 5 부족, 스피치 충족, 요구 41, 댄스 충족, 요구 66, 외국어 충족, 요구 18'
+
+step "the window takes the focus" focus "$window" -- '아이돌 목록'
+step "Space on the first idol" key space -- "$row1"
+# Orca reads the row the arrow comes to cell by cell, each stat by its name.
+step "Down to the second idol" key Down -- '서아' '보컬 55' '연기 22' '스피치 없음'
+step "Up to the first idol" key Up -- '한별' '가수' '보컬 72' '외국어 18'
+step "Tab to the job list" key Tab -- '직업 목록 combo box'
+step "Down in the closed job list" key Down -- "$debut"
+step "Down again" key Down -- "$tour"
+step "a typed letter" type m -- "$show"
+step "Alt+Down opens the job list" key Alt+Down -- '직업 목록'
+step "Up in the open list" key Up -- '콘서트 투어'
+step "Return chooses it" key Return -- "$tour"
+step "Shift+Tab back to the roster" key Shift+Tab -- '아이돌 목록' "$row1"
+step "Shift+F10 opens the roster's menu" key Shift+F10 -- '아이돌 수정(M)'
+step "Escape closes it" key Escape -- "$row1"
+step "the Menu key opens it" key Menu -- '아이돌 수정(M)'
+step "Return on 아이돌 수정" key Return -- '아이돌 편집: 한별'
+step "Tab to the job list" key Tab -- '직업 목록 combo box'
+step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
+step "Tab into the edit panel" key Tab -- '보컬 text'
+step "저장 with Alt+S" key Alt+s -- '아이돌 목록' "$row1"
+step "Tab to the job list" key Tab -- '직업 목록 combo box'
+step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
+step "Space on 아이돌 추가" key space -- '아이돌 편집: 새 아이돌'
+
+"$xwin" close "$window"
+for _ in $(seq 200); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after the close"
+status=0
+wait "$app_pid" || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status after close"
+echo "PASS (orca)"

@@ -1,0 +1,310 @@
+// What a screen reader is given to say: the texts in words, the events that
+// carry them, and the window's announcements after each key, as the window
+// sends them (the end-to-end test hears Orca say them).
+
+#include "form1.h"
+#include "testfiles.h"
+#include "windowaccessibility.h"
+#include "windowannouncer.h"
+#include "windowdriver.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList jobLines = {
+    QStringLiteral("가수,발라드 가수,50,5,5,5,5"),
+    QStringLiteral("가수,댄스 가수,5,5,5,60,5"),
+    QStringLiteral("연기,주연 배우,5,70,5,5,5"),
+};
+const QStringList idolLines = {
+    QStringLiteral("하나,가수,10,20,30,40,50"),
+    QStringLiteral("두리,연기,11,,31, 41 ,51"),
+};
+
+const QString row1 = QStringLiteral("하나, 가수, 보컬 10, 연기 20, 스피치 30, 댄스 40, 외국어 50");
+const QString ballad = QStringLiteral(
+    "발라드 가수, 보컬 40 부족, 연기 충족, 요구 5, 스피치 충족, 요구 5, 댄스 충족, 요구 5, 외국어 충족, 요구 5");
+const QString dance = QStringLiteral(
+    "댄스 가수, 보컬 충족, 요구 5, 연기 충족, 요구 5, 스피치 충족, 요구 5, 댄스 20 부족, 외국어 충족, 요구 5");
+
+// The texts the window announces, as its announcer sends them, from the
+// moment of the call.
+struct Announcements
+{
+    explicit Announcements(QWidget *window)
+        : announcer(WindowAnnouncer::of(window) ? WindowAnnouncer::of(window) : new WindowAnnouncer(window)),
+          spy(announcer, &WindowAnnouncer::said)
+    {
+    }
+
+    QStringList texts() const
+    {
+        QStringList said;
+        for (const QList<QVariant> &call : spy)
+            said << call.at(0).toString();
+        return said;
+    }
+
+    WindowAnnouncer *announcer;
+    QSignalSpy spy;
+};
+
+// Runs every call queued so far, and those they queue in turn.
+bool settle(QObject *context)
+{
+    bool done = false;
+    QMetaObject::invokeMethod(context, [&done] { done = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&done] { return done; }, 5000);
+}
+
+} // namespace
+
+class TestSpoken : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void announceSaysEachCall();
+    void rosterCells_data();
+    void rosterCells();
+    void afterKeys_data();
+    void afterKeys();
+    void keyboardMenuStartsOnItsFirstItem();
+    void mouseMenuStartsOnNoItem();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSpoken::initTestCase() {}
+
+void TestSpoken::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("stat.ini")), recordBytes(jobLines)));
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("idol.ini")), recordBytes(idolLines)));
+}
+
+void TestSpoken::cleanup()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    m_dir.reset();
+}
+
+// Each call is said, the same text again too, in order; an empty one is not.
+// The message is a notification in a status bar, which Orca reads by its
+// text wherever the focus is, and it takes no focus and no room.
+void TestSpoken::announceSaysEachCall()
+{
+    QWidget window;
+    auto *control = new QWidget(&window);
+    control->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The first call makes the window's announcer.
+    WindowAccessibility::announce(control, QStringLiteral("셋"));
+    QVERIFY(!WindowAnnouncer::of(&window));
+    QTRY_VERIFY(WindowAnnouncer::of(&window));
+    QCOMPARE(WindowAnnouncer::of(&window)->lastText(), QStringLiteral("셋"));
+
+    Announcements heard(&window);
+    WindowAccessibility::announce(control, QStringLiteral("하나"));
+    WindowAccessibility::announce(control, QStringLiteral("하나"));
+    WindowAccessibility::announce(control, QString());
+    WindowAccessibility::announce(control, QStringLiteral("두리"));
+    // Nothing yet: the messages come after the events of the moment.
+    QVERIFY(heard.texts().isEmpty());
+    QTRY_COMPARE(heard.texts(), (QStringList{QStringLiteral("하나"), QStringLiteral("하나"), QStringLiteral("두리")}));
+    QCOMPARE(window.findChildren<WindowAnnouncer *>().size(), qsizetype(1));
+
+    WindowAnnouncer *announcer = WindowAnnouncer::of(&window);
+    QCOMPARE(announcer->lastText(), QStringLiteral("두리"));
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(announcer);
+    QVERIFY(bar);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QCOMPARE(bar->childCount(), 1);
+    QAccessibleInterface *message = bar->child(0);
+    QCOMPARE(message->role(), QAccessible::Notification);
+    QCOMPARE(message->text(QAccessible::Name), QStringLiteral("두리"));
+    QVERIFY(!message->state().invisible);
+    QVERIFY(!message->state().focusable);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window)->indexOfChild(bar) >= 0, true);
+    for (QWidget *part : {static_cast<QWidget *>(announcer), announcer->findChild<QWidget *>()}) {
+        QCOMPARE(part->focusPolicy(), Qt::NoFocus);
+        QVERIFY(part->geometry().isEmpty());
+    }
+}
+
+void TestSpoken::rosterCells_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("a name is read as it is") << 0 << 0 << QStringLiteral("하나");
+    QTest::newRow("a category is read as it is") << 0 << 1 << QStringLiteral("가수");
+    QTest::newRow("a stat is read with its stat's name") << 0 << 2 << QStringLiteral("보컬 10");
+    QTest::newRow("the last stat") << 0 << 6 << QStringLiteral("외국어 50");
+    QTest::newRow("an empty stat is said to be none") << 1 << 3 << QStringLiteral("연기 없음");
+    QTest::newRow("a stat is read as the file holds it") << 1 << 5 << QStringLiteral("댄스  41 ");
+}
+
+// Orca reads the row an arrow comes to cell by cell, by each cell's name.
+void TestSpoken::rosterCells()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, said);
+
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.show());
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(w.lstIdol);
+    QVERIFY(table && table->tableInterface());
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(row, column);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), said);
+    // What the list shows stays as it was.
+    QCOMPARE(w.rows().at(1), QStringLiteral("두리,연기,11,,31, 41 ,51"));
+}
+
+using Keys = std::function<void(WindowDriver &)>;
+Q_DECLARE_METATYPE(Keys)
+
+void TestSpoken::afterKeys_data()
+{
+    QTest::addColumn<Keys>("before");
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QStringList>("said");
+
+    const Keys nothing = [](WindowDriver &) {};
+    const Keys pickFirst = [](WindowDriver &w) {
+        w.lstIdol->setFocus();
+        QTest::keyClick(w.lstIdol, Qt::Key_Space);
+    };
+    const Keys toJobs = [pickFirst](WindowDriver &w) {
+        pickFirst(w);
+        QTest::keyClick(w.lstIdol, Qt::Key_Tab);
+    };
+    QTest::newRow("Space picks the idol") << nothing << pickFirst << QStringList{row1};
+    QTest::newRow("Space again on the same idol")
+        << pickFirst << Keys([](WindowDriver &w) { QTest::keyClick(w.lstIdol, Qt::Key_Space); })
+        << QStringList{row1};
+    QTest::newRow("Space with no idol under the cursor says nothing") << nothing << Keys([](WindowDriver &w) {
+        w.lstIdol->setFocus();
+        w.lstIdol->setCurrentIndex(QModelIndex());
+        w.lstIdol->clearSelection();
+        QTest::keyClick(w.lstIdol, Qt::Key_Space);
+    }) << QStringList{};
+    QTest::newRow("Down in the closed job list")
+        << toJobs << Keys([](WindowDriver &w) { QTest::keyClick(w.cmbIndex, Qt::Key_Down); })
+        << QStringList{ballad};
+    QTest::newRow("each Down is a choice of its own") << toJobs << Keys([](WindowDriver &w) {
+        QTest::keyClick(w.cmbIndex, Qt::Key_Down);
+        QTest::keyClick(w.cmbIndex, Qt::Key_Down);
+    }) << QStringList{ballad, dance};
+    QTest::newRow("the same job again is said again") << toJobs << Keys([](WindowDriver &w) {
+        QTest::keyClick(w.cmbIndex, Qt::Key_Down);
+        QTest::keyClick(w.cmbIndex, Qt::Key_Down);
+        QTest::keyClick(w.cmbIndex, Qt::Key_Up);
+    }) << QStringList{ballad, dance, ballad};
+    QTest::newRow("Return in the open job list") << toJobs << Keys([](WindowDriver &w) {
+        QTest::keyClick(w.cmbIndex, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(w.cmbIndex->view()->isVisible());
+        QTest::keyClick(w.cmbIndex->view(), Qt::Key_Down);
+        QTest::keyClick(w.cmbIndex->view(), Qt::Key_Return);
+    }) << QStringList{dance};
+    QTest::newRow("a typed letter chooses a job")
+        << toJobs << Keys([](WindowDriver &w) { typeText(w.cmbIndex, QStringLiteral("댄")); })
+        << QStringList{dance};
+    QTest::newRow("Shift+Tab back to the roster")
+        << toJobs << Keys([](WindowDriver &w) { QTest::keyClick(w.cmbIndex, Qt::Key_Tab, Qt::ShiftModifier); })
+        << QStringList{row1};
+    QTest::newRow("the focus back to a roster with no idol selected says nothing") << Keys([](WindowDriver &w) {
+        w.cmbIndex->setFocus();
+    }) << Keys([](WindowDriver &w) { QTest::keyClick(w.cmbIndex, Qt::Key_Tab, Qt::ShiftModifier); })
+        << QStringList{};
+    QTest::newRow("a click into the roster leaves the clicked row to the reader")
+        << toJobs << Keys([](WindowDriver &w) { w.clickRow(2); }) << QStringList{};
+    QTest::newRow("아이돌 추가 opens edit mode")
+        << nothing << Keys([](WindowDriver &w) { QTest::mouseClick(w.cmdAdd, Qt::LeftButton); })
+        << QStringList{QStringLiteral("아이돌 편집: 새 아이돌")};
+    QTest::newRow("Return on an idol opens it in edit mode")
+        << pickFirst << Keys([](WindowDriver &w) { QTest::keyClick(w.lstIdol, Qt::Key_Return); })
+        << QStringList{QStringLiteral("아이돌 편집: 하나")};
+    QTest::newRow("저장 takes the focus back to the roster") << Keys([pickFirst](WindowDriver &w) {
+        pickFirst(w);
+        QTest::keyClick(w.lstIdol, Qt::Key_Return);
+        w.cmdSave->setFocus();
+    }) << Keys([](WindowDriver &w) { QTest::keyClick(w.cmdSave, Qt::Key_Space); })
+        << QStringList{row1};
+}
+
+// What the window announces after each key, in order; the labels and lists
+// show what they showed before.
+void TestSpoken::afterKeys()
+{
+    QFETCH(Keys, before);
+    QFETCH(Keys, keys);
+    QFETCH(QStringList, said);
+
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    before(w);
+    QVERIFY(settle(w.form.get()));
+    Announcements heard(w.form.get());
+    keys(w);
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(heard.texts(), said);
+    for (QLabel *label : w.lblStat)
+        QVERIFY2(!label->text().contains(QStringLiteral("부족")) && !label->text().contains(QStringLiteral("충족")),
+                 qPrintable(label->text()));
+}
+
+// Opened from the keyboard, the menu starts on its first item, which a
+// reader then says as the focus: Qt tells a menu's active item as focused.
+void TestSpoken::keyboardMenuStartsOnItsFirstItem()
+{
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.lstIdol->setFocus();
+    QTest::keyClick(w.lstIdol, Qt::Key_Space);
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        QAction *active = nullptr;
+        QVERIFY(w.keyOnRoster(key, modifiers, [&](QMenu *menu) {
+            if (QTest::qWaitFor([menu] { return menu->activeAction() != nullptr; }, 2000))
+                active = menu->activeAction();
+        }));
+        QCOMPARE(active, w.mnuMain->actions().constFirst());
+    }
+}
+
+void TestSpoken::mouseMenuStartsOnNoItem()
+{
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    bool none = false;
+    QVERIFY(w.rightPressRow(1, [&](QMenu *menu) {
+        QCoreApplication::processEvents();
+        none = menu->activeAction() == nullptr;
+    }));
+    QVERIFY(none);
+}
+
+QTEST_MAIN(TestSpoken)
+#include "tst_spoken.moc"
