@@ -1,6 +1,7 @@
 #include "rosterheader.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -141,5 +142,16 @@ bool RosterHeader::eventFilter(QObject *watched, QEvent *event)
         return QHeaderView::eventFilter(watched, event);
     m_focused = m_sorted >= 0 ? m_sorted : qMax(0, current.column());
     setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool RosterHeader::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab go on from the roster, whose part the header is.
+    if (!m_view)
+        return QHeaderView::focusNextPrevChild(next);
+    m_view->setFocus(Qt::OtherFocusReason);
+    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view, &tab);
     return true;
 }

@@ -29,9 +29,8 @@ QString changeWord(Change change)
 }
 
 // One change of the roster, with what a screen reader says when it is
-// undone ("아이돌 '서아' 삭제를 취소했습니다") or redone ("아이돌 '서아'를 다시
-// 삭제했습니다"). Each change word ends in a vowel and takes 를; the name
-// chooses its own particle.
+// undone ("아이돌 '서아' 삭제를 취소했습니다", "수정을") or redone ("아이돌
+// '한별'을 다시 삭제했습니다").
 class RosterCommand : public QUndoCommand
 {
 public:
@@ -44,7 +43,9 @@ public:
 
     QString undoneText() const
     {
-        return QStringLiteral("%1 %2를 취소했습니다").arg(idol(), changeWord(m_change));
+        const QString word = changeWord(m_change);
+        const QString particle = HangulParticle::after(word, HangulParticle::Particle::EulReul);
+        return QStringLiteral("%1 %2%3 취소했습니다").arg(idol(), word, particle);
     }
 
     QString redoneText() const
