@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 RosterSortModel::RosterSortModel(QObject *parent)
     : QSortFilterProxyModel(parent), m_collator(QLocale(QLocale::Korean))
 {
@@ -25,19 +27,28 @@ void RosterSortModel::setSourceModel(QAbstractItemModel *source)
     if (source) {
         m_watching << connect(source, &QAbstractItemModel::rowsInserted, this,
                               [this](const QModelIndex &, int first, int last) {
-                                  if (first <= int(m_values.size()))
-                                      m_values.insert(m_values.begin() + first, size_t(last - first + 1), Value());
+                                  m_ranked = false;
+                                  for (std::vector<Value> &values : m_columns) {
+                                      if (first <= int(values.size()))
+                                          values.insert(values.begin() + first, size_t(last - first + 1), Value());
+                                  }
                               });
         m_watching << connect(source, &QAbstractItemModel::rowsRemoved, this,
                               [this](const QModelIndex &, int first, int last) {
-                                  if (last < int(m_values.size()))
-                                      m_values.erase(m_values.begin() + first, m_values.begin() + last + 1);
+                                  m_ranked = false;
+                                  for (std::vector<Value> &values : m_columns) {
+                                      if (last < int(values.size()))
+                                          values.erase(values.begin() + first, values.begin() + last + 1);
+                                  }
                               });
         m_watching << connect(source, &QAbstractItemModel::dataChanged, this,
                               [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                                  for (int row = topLeft.row(); row <= bottomRight.row() && row < int(m_values.size());
-                                       ++row)
-                                      m_values[size_t(row)] = Value();
+                                  m_ranked = false;
+                                  for (std::vector<Value> &values : m_columns) {
+                                      for (int row = topLeft.row(); row <= bottomRight.row() && row < int(values.size());
+                                           ++row)
+                                          values[size_t(row)] = Value();
+                                  }
                               });
         m_watching << connect(source, &QAbstractItemModel::modelReset, this, [this] { forgetAll(); });
         m_watching << connect(source, &QAbstractItemModel::layoutChanged, this, [this] { forgetAll(); });
@@ -48,8 +59,11 @@ void RosterSortModel::setSourceModel(QAbstractItemModel *source)
 
 void RosterSortModel::forgetAll()
 {
-    m_values.clear();
+    for (std::vector<Value> &values : m_columns)
+        values.clear();
+    m_values = nullptr;
     m_valueColumn = -1;
+    m_ranked = false;
 }
 
 bool RosterSortModel::filterAcceptsRow(int, const QModelIndex &) const
@@ -57,18 +71,13 @@ bool RosterSortModel::filterAcceptsRow(int, const QModelIndex &) const
     return true;
 }
 
-const RosterSortModel::Value &RosterSortModel::valueOf(const QModelIndex &sourceIndex) const
+const RosterSortModel::Value &RosterSortModel::valueOf(int row) const
 {
-    const int rows = sourceModel()->rowCount();
-    if (sourceIndex.column() != m_valueColumn || int(m_values.size()) != rows) {
-        m_values.assign(size_t(rows), Value());
-        m_valueColumn = sourceIndex.column();
-    }
-    Value &value = m_values[size_t(sourceIndex.row())];
+    Value &value = (*m_values)[size_t(row)];
     if (!value.known) {
         // The whole field, as the roster keeps it.
-        const QString text = sourceIndex.data(Qt::EditRole).toString();
-        if (sourceIndex.column() >= IdolRecord::FirstStatColumn - 1)
+        const QString text = sourceModel()->index(row, m_valueColumn).data(Qt::EditRole).toString();
+        if (m_valueColumn >= IdolRecord::FirstStatColumn - 1)
             value.number = statValue(text);
         if (!value.number)
             value.text = m_collator.sortKey(text);
@@ -77,17 +86,59 @@ const RosterSortModel::Value &RosterSortModel::valueOf(const QModelIndex &source
     return value;
 }
 
-bool RosterSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+// Numbers before texts, each in their own order.
+bool RosterSortModel::ascending(const Value &a, const Value &b)
 {
-    const Value &a = valueOf(left);
-    const Value &b = valueOf(right);
     if (a.number && b.number)
         return *a.number < *b.number;
-    if (a.number.has_value() != b.number.has_value()) {
+    if (a.number.has_value() != b.number.has_value())
+        return a.number.has_value();
+    return a.text->compare(*b.text) < 0;
+}
+
+void RosterSortModel::rank(int column) const
+{
+    const int rows = sourceModel()->rowCount();
+    if (column != m_valueColumn) {
+        m_values = &m_columns[size_t(column)];
+        m_valueColumn = column;
+        m_ranked = false;
+    }
+    if (int(m_values->size()) != rows) {
+        m_values->assign(size_t(rows), Value());
+        m_ranked = false;
+    }
+    if (m_ranked)
+        return;
+    std::vector<int> order(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        order[size_t(row)] = row;
+        valueOf(row);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return ascending((*m_values)[size_t(a)], (*m_values)[size_t(b)]); });
+    m_ranks.assign(size_t(rows), 0);
+    m_numbers.assign(size_t(rows), false);
+    int place = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Value &value = (*m_values)[size_t(order[i])];
+        if (i > 0 && ascending((*m_values)[size_t(order[i - 1])], value))
+            ++place;
+        m_ranks[size_t(order[i])] = place;
+        m_numbers[size_t(order[i])] = value.number.has_value();
+    }
+    m_ranked = true;
+}
+
+bool RosterSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    rank(left.column());
+    const size_t a = size_t(left.row());
+    const size_t b = size_t(right.row());
+    if (m_numbers[a] != m_numbers[b]) {
         // Numbers first in either order: the descending sort asks the other
         // way round.
-        const bool ascending = sortOrder() == Qt::AscendingOrder;
-        return ascending ? a.number.has_value() : !a.number.has_value();
+        return sortOrder() == Qt::AscendingOrder ? bool(m_numbers[a]) : bool(m_numbers[b]);
     }
-    return a.text->compare(*b.text) < 0;
+    return m_ranks[a] < m_ranks[b];
 }

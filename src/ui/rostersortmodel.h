@@ -1,9 +1,12 @@
 #ifndef ROSTERSORTMODEL_H
 #define ROSTERSORTMODEL_H
 
+#include "idolrecord.h"
+
 #include <QCollator>
 #include <QSortFilterProxyModel>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -13,8 +16,10 @@
 // every text that is no number after all numbers, in either direction.
 // Rows of equal value keep the file's order. Column -1 is the file's order.
 //
-// Each row's sort value is worked out once per column and kept until the
-// row changes, so that sorting the largest roster asks for every field once.
+// Each row's sort value in each column is worked out once and kept until
+// the row changes, so that sorting the largest roster asks for every field once;
+// the rows are then ranked once by those values, and the sort itself
+// compares ranks.
 class RosterSortModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -37,12 +42,22 @@ private:
         std::optional<double> number;
         std::optional<QCollatorSortKey> text;
     };
-    const Value &valueOf(const QModelIndex &sourceIndex) const;
+    const Value &valueOf(int row) const;
+    static bool ascending(const Value &a, const Value &b);
+    void rank(int column) const;
     void forgetAll();
 
     QCollator m_collator;
-    mutable std::vector<Value> m_values;
+    // The values of each column, by source row; m_values those of the
+    // column sorted by.
+    mutable std::array<std::vector<Value>, IdolRecord::ColumnCount> m_columns;
+    mutable std::vector<Value> *m_values = nullptr;
     mutable int m_valueColumn = -1;
+    // Each row's place among the values in ascending order, equal values
+    // sharing one, and whether it is a number; valid while m_ranked.
+    mutable std::vector<int> m_ranks;
+    mutable std::vector<bool> m_numbers;
+    mutable bool m_ranked = false;
     QList<QMetaObject::Connection> m_watching;
 };
 

@@ -162,6 +162,17 @@ void TestRosterSortModel::changesWhileSorted()
 
     s.sorted.sort(-1);
     QCOMPARE(listedRows(s.sorted), fileOrder(3));
+
+    // A column sorted before sees the changes made since.
+    s.sorted.sort(0);
+    QCOMPARE(listedRows(s.sorted), fileOrder(3));
+    s.sorted.sort(2);
+    record = s.table.row(3);
+    record.name = QStringLiteral("r0");
+    s.model.setRecord(3, record);
+    s.model.removeRecord(1);
+    s.sorted.sort(0);
+    QCOMPARE(listedRows(s.sorted), (QList<int>{2, 1}));
 }
 
 void TestRosterSortModel::unsortedIsTheFileOrder()
