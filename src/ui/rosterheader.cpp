@@ -80,11 +80,12 @@ void RosterHeader::describeFocused()
 
 void RosterHeader::keyPressEvent(QKeyEvent *event)
 {
+    // No key goes on to the roster behind the header, whose selection would
+    // move out of the user's sight.
+    event->accept();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (!plain) {
-        event->ignore();
+    if (!plain)
         return;
-    }
     const int visual = visualIndex(m_focused);
     switch (event->key()) {
     case Qt::Key_Left:
@@ -110,10 +111,8 @@ void RosterHeader::keyPressEvent(QKeyEvent *event)
             m_view->setFocus(Qt::OtherFocusReason);
         break;
     default:
-        // Nothing else is meant for the header, nor for the roster behind it.
         break;
     }
-    event->accept();
 }
 
 void RosterHeader::focusInEvent(QFocusEvent *event)

@@ -7,6 +7,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// Qt 6.4 on Windows writes a sort key into a buffer twice the size it fills
+// and compares the whole buffer, so that two keys of one text may differ:
+// there the texts themselves are compared.
+#ifdef Q_OS_WIN
+constexpr bool sortKeysHold = false;
+#else
+constexpr bool sortKeysHold = true;
+#endif
+
+} // namespace
+
 RosterSortModel::RosterSortModel(QObject *parent)
     : QSortFilterProxyModel(parent), m_collator(QLocale(QLocale::Korean))
 {
@@ -79,20 +92,24 @@ const RosterSortModel::Value &RosterSortModel::valueOf(int row) const
         const QString text = sourceModel()->index(row, m_valueColumn).data(Qt::EditRole).toString();
         if (m_valueColumn >= IdolRecord::FirstStatColumn - 1)
             value.number = statValue(text);
-        if (!value.number)
+        if (!value.number && sortKeysHold)
             value.text = m_collator.sortKey(text);
+        else if (!value.number)
+            value.plain = text;
         value.known = true;
     }
     return value;
 }
 
 // Numbers before texts, each in their own order.
-bool RosterSortModel::ascending(const Value &a, const Value &b)
+bool RosterSortModel::ascending(const Value &a, const Value &b) const
 {
     if (a.number && b.number)
         return *a.number < *b.number;
     if (a.number.has_value() != b.number.has_value())
         return a.number.has_value();
+    if (!sortKeysHold)
+        return m_collator.compare(a.plain, b.plain) < 0;
     return a.text->compare(*b.text) < 0;
 }
 

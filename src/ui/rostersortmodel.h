@@ -41,9 +41,11 @@ private:
         bool known = false;
         std::optional<double> number;
         std::optional<QCollatorSortKey> text;
+        // The text itself, where sort keys cannot be trusted.
+        QString plain;
     };
     const Value &valueOf(int row) const;
-    static bool ascending(const Value &a, const Value &b);
+    bool ascending(const Value &a, const Value &b) const;
     void rank(int column) const;
     void forgetAll();
 

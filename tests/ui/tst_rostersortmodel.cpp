@@ -89,10 +89,18 @@ void TestRosterSortModel::orders_data()
         << QList<int>{3, 1, 2} << QList<int>{2, 1, 3};
     QTest::newRow("digits in a name are text")
         << 0 << QStringList{QStringLiteral("별9"), QStringLiteral("별10")} << QList<int>{2, 1} << QList<int>{1, 2};
-    // Korean collation puts Hangul before Latin, as the root order does not.
+    // The system's Korean collation: ICU's puts Hangul before Latin, as its
+    // root order does not; Windows' (Wine's tables, in the Windows build's
+    // tests) keeps Latin first.
+#ifdef Q_OS_WIN
+    QTest::newRow("categories in the system's Korean collation, Latin first")
+        << 1 << QStringList{QStringLiteral("연기"), QStringLiteral("MC"), QStringLiteral("가수")}
+        << QList<int>{2, 3, 1} << QList<int>{1, 3, 2};
+#else
     QTest::newRow("categories in Korean collation, Hangul before Latin")
         << 1 << QStringList{QStringLiteral("연기"), QStringLiteral("MC"), QStringLiteral("가수")}
         << QList<int>{3, 1, 2} << QList<int>{2, 1, 3};
+#endif
     QTest::newRow("stats as numbers, not as text")
         << 2 << QStringList{QStringLiteral("100"), QStringLiteral("20"), QStringLiteral("3"), QStringLiteral("-5"),
                             QStringLiteral("7.5")}
