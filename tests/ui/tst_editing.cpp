@@ -2172,6 +2172,14 @@ void TestEditing::sortedListPicksTheIdolSeen()
     QCOMPARE(w.results().at(3).text, QStringLiteral("-20"));
     // The column widths stay as they were.
     QCOMPARE(w.lstIdol->columnWidth(2), w.lstIdol->columnWidth(3));
+
+    // The sorted list's model, under the tester through changes and undos.
+    QAbstractItemModelTester tester(w.lstIdol->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(run(w, QStringLiteral("delete 1 yes; undo; modify 2; set stat0 3; save; undo; redo; "
+                                  "add; set name 가람; save; sort 2; undo; sort 2; redo; sort 2"))
+                .isEmpty());
+    QCOMPARE(listedNames(w), (QStringList{QStringLiteral("하나"), QStringLiteral("두리"), QStringLiteral("세찌"),
+                                          QStringLiteral("네찌"), QStringLiteral("다섯"), QStringLiteral("가람")}));
 }
 
 void TestEditing::headerFromTheKeyboard()
