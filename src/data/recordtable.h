@@ -197,7 +197,7 @@ public:
 
     // Changes whenever the table may have changed; a copy of a table has the
     // revision of its original, so a table given back its old rows is
-    // unchanged.
+    // unchanged; so is one an undo gives back the rows of a revision.
     quint64 revision() const { return m_rows.revision(); }
 
     friend bool operator==(const RecordTable &a, const RecordTable &b)
@@ -458,6 +458,9 @@ private:
         // Room for more rows is no change.
         void reserve(qsizetype size) { m_lines.reserve(size_t(size)); }
 
+        // Only for rows that are again exactly what they were at revision.
+        void restoreRevision(quint64 revision) { m_revision = revision; }
+
     private:
         QByteArray m_bytes;
         // A row is one of these, so that reading a file adds each line with
@@ -468,6 +471,67 @@ private:
         std::deque<Record> m_own;
         quint64 m_revision = 0;
     };
+
+public:
+    // A row as the table holds it: a row read from a file as its line's own
+    // bytes in their encoding, whatever they decode to, a row set or
+    // appended as its texts. An undo puts back exactly the row a change took.
+    class StoredRow
+    {
+    public:
+        StoredRow() = default;
+
+    private:
+        friend class RecordTable;
+        Line line{0, -1, 0};
+        Record own;
+    };
+
+    // 1 <= n <= count().
+    StoredRow storedRow(qsizetype n) const
+    {
+        StoredRow stored;
+        stored.line = lineAt(n);
+        if (stored.line.size < 0)
+            stored.own = m_rows.own()[size_t(stored.line.begin)];
+        return stored;
+    }
+
+    // Puts a stored row in as row n, 1 <= n <= count() + 1; the rows from n
+    // on move down by one.
+    void insertStoredRow(qsizetype n, const StoredRow &stored)
+    {
+        Q_ASSERT(n >= 1 && n <= count() + 1);
+        m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) {
+            lines.insert(lines.begin() + (n - 1), restored(stored, own));
+        });
+    }
+
+    // Makes row n the stored row, 1 <= n <= count().
+    void setStoredRow(qsizetype n, const StoredRow &stored)
+    {
+        Q_ASSERT(n >= 1 && n <= count());
+        m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) {
+            lines[size_t(n - 1)] = restored(stored, own);
+        });
+    }
+
+    // After an undo or a redo has given the table back exactly the rows it
+    // held at revision: the table is again what it was then, so that a
+    // save, or a file left as read, takes it as it took it then.
+    void restoreRevision(quint64 revision)
+    {
+        m_rows.restoreRevision(revision);
+    }
+
+private:
+    static Line restored(const StoredRow &stored, std::deque<Record> &own)
+    {
+        if (stored.line.size >= 0)
+            return stored.line;
+        own.push_back(stored.own);
+        return Line{qsizetype(own.size() - 1), -1, stored.line.encoding};
+    }
 
     static constexpr qsizetype longLine = 4096;
 

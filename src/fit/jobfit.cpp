@@ -122,6 +122,11 @@ std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord 
     return compareStats(statsOf(idol), statsOf(job), localeSeparator);
 }
 
+std::optional<double> statValue(const QString &text)
+{
+    return readNumber(text, systemSeparator());
+}
+
 std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const std::array<QString, 5> &job)
 {
     return compareStats(idol, job, systemSeparator());

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 // What one result label shows: a shortfall as a negative number in red, a
 // met requirement as the required text in parentheses in gray.
@@ -44,6 +45,10 @@ QList<qsizetype> listJobRows(const StatTable &table, const QString &category);
 
 // The number of the first row titled stIndex, whatever its category; 0 for none.
 qsizetype findIndex(const StatTable &table, const QString &stIndex);
+
+// A stat as the comparison reads it, with the user's decimal separator:
+// its number, or none for a text that is no number.
+std::optional<double> statValue(const QString &text);
 
 // The five results in stat order: vocal, acting, speech, dance, language. A
 // stat that is not a number in either record shows "?" in red on its own.

@@ -8,6 +8,9 @@
 #include "joblistmodel.h"
 #include "jobfit.h"
 #include "koreantexts.h"
+#include "rosterheader.h"
+#include "rostersort.h"
+#include "rosterundo.h"
 #include "session.h"
 #include "windowaccessibility.h"
 #include "windowicon.h"
@@ -339,6 +342,16 @@ void Form1::createControls()
     mnuDel = mnuMain->addAction(QStringLiteral("아이돌 삭제(&D)"));
     mnuDel->setObjectName(QStringLiteral("mnuDel"));
 
+    m_undo = new RosterUndo(*m_idolModel, this);
+    m_undo->watchEditBox(txtName);
+    for (FieldBox *box : txtStat)
+        m_undo->watchEditBox(box);
+    m_sort = new RosterSort(lstIdol, static_cast<RosterHeader *>(lstIdol->horizontalHeader()), m_idolModel, this);
+    connect(m_idolModel, &IdolTableModel::rowsInserted, this,
+            [this](const QModelIndex &, int first) { followLoadedRow(first + 1, +1); });
+    connect(m_idolModel, &IdolTableModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first) { followLoadedRow(first + 1, -1); });
+
     connect(lstIdol, &IdolListView::clicked, this, &Form1::showSelectedIdol);
     connect(lstIdol, &IdolListView::doubleClicked, this, &Form1::modifyIdol);
     connect(lstIdol, &IdolListView::mouseDown, this, &Form1::showContextMenu);
@@ -458,7 +471,7 @@ void Form1::setPanelShown(bool shown)
 qsizetype Form1::selectedRow() const
 {
     const QModelIndexList rows = lstIdol->selectionModel()->selectedRows();
-    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+    return rows.isEmpty() ? 0 : m_sort->tableRow(rows.first());
 }
 
 void Form1::showSelectedIdol()
@@ -592,9 +605,9 @@ void Form1::saveIdol()
         record.stat(k) = txtStat[k]->field();
 
     if (overwrite)
-        m_idolModel->setRecord(n, record);
+        m_undo->modify(n, record);
     else
-        m_idolModel->appendRecord(record);
+        m_undo->add(record);
 
     // Back to the roster, which the window shows, whatever had the focus.
     lstIdol->setFocus();
@@ -658,15 +671,19 @@ void Form1::deleteIdol()
     const qsizetype n = selectedRow();
     if (n == 0)
         return;
-    m_idolModel->removeRecord(n);
+    m_undo->remove(n);
+}
 
-    // Keep txtIndex naming the idol that Modify loaded, or no idol at all.
+void Form1::followLoadedRow(qsizetype changed, int shift)
+{
     bool isNumber = false;
     const qsizetype loaded = txtIndex->text().toLongLong(&isNumber);
-    if (isNumber && loaded == n)
+    if (!isNumber || loaded < changed)
+        return;
+    if (shift < 0 && loaded == changed)
         txtIndex->clear();
-    else if (isNumber && loaded > n)
-        txtIndex->setText(QString::number(loaded - 1));
+    else
+        txtIndex->setText(QString::number(loaded + shift));
 }
 
 void Form1::showEvent(QShowEvent *event)

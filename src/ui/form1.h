@@ -21,6 +21,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class RosterSort;
+class RosterUndo;
 class Session;
 
 // The program's one window: the roster above, the job fit check in the
@@ -87,6 +89,9 @@ private:
     void setPanelShown(bool shown);
     void announceResults(const QString &job);
     void deleteIdol();
+    // Keeps txtIndex naming the idol that Modify loaded, or no idol at all,
+    // as rows come and go.
+    void followLoadedRow(qsizetype changed, int shift);
 
     Session &m_session;
     const RecordSet &m_records;
@@ -95,6 +100,10 @@ private:
     int m_clientWidth = 497;
 
     IdolTableModel *m_idolModel = nullptr;
+    // Every roster change goes through it, so that it can be undone.
+    RosterUndo *m_undo = nullptr;
+    // The list's order, which the header's columns choose.
+    RosterSort *m_sort = nullptr;
     // The job list's rows, their titles whole; the list shows them cut when
     // very long.
     JobListModel *m_jobModel = nullptr;

@@ -1,5 +1,6 @@
 #include "idollistview.h"
 
+#include "rosterheader.h"
 #include "windowaccessibility.h"
 
 #include <QContextMenuEvent>
@@ -8,39 +9,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionHeader>
 
 #include <algorithm>
-
-namespace {
-
-// The roster's header, measured in the font it is drawn in. Qt measures
-// header sections in bold, for sections it would highlight; this header
-// highlights none, and a bold font would be one more font to load at start.
-class RosterHeader : public QHeaderView
-{
-public:
-    explicit RosterHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-    // The width that shows the section's text whole.
-    int textWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
-
-protected:
-    QSize sectionSizeFromContents(int logicalIndex) const override
-    {
-        if (!model())
-            return QHeaderView::sectionSizeFromContents(logicalIndex);
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        option.section = logicalIndex;
-        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-        option.fontMetrics = fontMetrics();
-        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
-    }
-};
-
-} // namespace
 
 IdolListView::IdolListView(QWidget *parent)
     : QTableView(parent)

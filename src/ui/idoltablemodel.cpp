@@ -95,3 +95,26 @@ void IdolTableModel::removeRecord(qsizetype n)
     m_table.remove(n);
     endRemoveRows();
 }
+
+void IdolTableModel::insertStoredRow(qsizetype n, const IdolTable::StoredRow &row, quint64 revision)
+{
+    beginInsertRows({}, int(n - 1), int(n - 1));
+    m_table.insertStoredRow(n, row);
+    m_table.restoreRevision(revision);
+    endInsertRows();
+}
+
+void IdolTableModel::setStoredRow(qsizetype n, const IdolTable::StoredRow &row, quint64 revision)
+{
+    m_table.setStoredRow(n, row);
+    m_table.restoreRevision(revision);
+    emit dataChanged(index(int(n - 1), 0), index(int(n - 1), IdolRecord::ColumnCount - 1), {Qt::DisplayRole});
+}
+
+void IdolTableModel::removeRecord(qsizetype n, quint64 revision)
+{
+    beginRemoveRows({}, int(n - 1), int(n - 1));
+    m_table.remove(n);
+    m_table.restoreRevision(revision);
+    endRemoveRows();
+}

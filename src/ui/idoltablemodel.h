@@ -38,6 +38,13 @@ public:
     void setRecord(qsizetype n, const IdolRecord &record);
     void removeRecord(qsizetype n);
 
+    // For undo and redo: a row as the table stores it, its bytes included,
+    // put back with the revision the table had with it.
+    IdolTable::StoredRow storedRow(qsizetype n) const { return m_table.storedRow(n); }
+    void insertStoredRow(qsizetype n, const IdolTable::StoredRow &row, quint64 revision);
+    void setStoredRow(qsizetype n, const IdolTable::StoredRow &row, quint64 revision);
+    void removeRecord(qsizetype n, quint64 revision);
+
 private:
     IdolTable &m_table;
     QStringList m_headers;

@@ -113,6 +113,7 @@ private slots:
     void unchangedFilesAreNotRewritten();
     void writtenRosterChangesReachTheFile_data();
     void writtenRosterChangesReachTheFile();
+    void undoneChangesAreNoChange();
 };
 
 void TestRecordSet::changedBetweenLoadAndClose_data()
@@ -724,6 +725,34 @@ void TestRecordSet::unchangedFilesAreNotRewritten()
     QCOMPARE(inode(idolName) != idolInode, idolRewritten);
     QCOMPARE(readFile(dir.filePath(statName)), statLines);
     QCOMPARE(readFile(dir.filePath(idolName)), rosterChanged ? idolLines + addedLine : idolLines);
+}
+
+// A roster given back its rows as read, as an undo of every change gives
+// them back, is unchanged: when another program rewrote idol.ini meanwhile,
+// the close leaves that file alone and writes no conflict copy.
+void TestRecordSet::undoneChangesAreNoChange()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    IdolTable &idols = set.idols();
+    const quint64 read = idols.revision();
+    const IdolTable::StoredRow first = idols.storedRow(1);
+    idols.remove(1);
+    QVERIFY(set.rosterChanged());
+    idols.insertStoredRow(1, first);
+    idols.restoreRevision(read);
+    QVERIFY(!set.rosterChanged());
+
+    QVERIFY(writeFile(dir.filePath(idolName), otherIdols));
+    const SaveResult saved = set.SaveSetFile();
+    QVERIFY(saved.ok());
+    QVERIFY(saved.conflictCopy.isEmpty());
+    QCOMPARE(readFile(dir.filePath(idolName)), otherIdols);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)

@@ -53,6 +53,8 @@ class TestRecordTable : public QObject
     Q_OBJECT
 
 private slots:
+    void storedRowsComeBack_data();
+    void storedRowsComeBack();
     void append_data();
     void append();
     void remove_data();
@@ -288,6 +290,71 @@ void TestRecordTable::linesOfAnyLength()
     QByteArray written;
     QVERIFY(RecordFormat::serialize(table, written, nullptr));
     QCOMPARE(written, "set,,,,,,\r\n" + longLine + "\r\nlast" + tail + "\r\n");
+}
+
+void TestRecordTable::storedRowsComeBack_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("canonical");
+
+    const QByteArray undecodable = "a\xff,MC,\x80,2,3,4,5";
+    QTest::newRow("a line of undecodable bytes")
+        << QByteArray("x,C,1,2,3,4,5\r\n" + undecodable + "\r\ny,C,1,1,1,1,1\r\n") << 2 << true;
+    QTest::newRow("the first line, of fewer fields")
+        << QByteArray("x,C,1\r\n" + undecodable + "\r\n") << 1 << false;
+    QTest::newRow("the last line") << QByteArray("x,C,1,2,3,4,5\r\n" + undecodable + "\r\n") << 2 << true;
+}
+
+// A row taken out and put back, or saved over and given back, is the
+// line it was, byte for byte, and the table is again the table as read.
+void TestRecordTable::storedRowsComeBack()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, row);
+    QFETCH(bool, canonical);
+
+    IdolTable table;
+    RecordFormat::parse(bytes, table);
+    const QByteArray line = table.fileLine(row).toByteArray();
+    const quint64 read = table.revision();
+
+    const IdolTable::StoredRow stored = table.storedRow(row);
+    table.remove(row);
+    table.insertStoredRow(row, stored);
+    QVERIFY(table.revision() != read);
+    table.restoreRevision(read);
+    QVERIFY(table.isFileLine(row));
+    QCOMPARE(table.fileLine(row).toByteArray(), line);
+    QByteArray unchanged;
+    QCOMPARE(table.unchangedFile(&unchanged), canonical);
+    if (canonical)
+        QCOMPARE(unchanged, bytes);
+
+    IdolRecord changed = table.row(row);
+    changed.vocal = QStringLiteral("99");
+    table.setRow(row, changed);
+    const IdolTable::StoredRow saved = table.storedRow(row);
+    const quint64 afterSave = table.revision();
+    table.setStoredRow(row, stored);
+    table.restoreRevision(read);
+    QCOMPARE(table.fileLine(row).toByteArray(), line);
+    QByteArray written;
+    QVERIFY(RecordFormat::serialize(table, written, nullptr));
+    IdolTable asRead;
+    RecordFormat::parse(bytes, asRead);
+    QByteArray expected;
+    QVERIFY(RecordFormat::serialize(asRead, expected, nullptr));
+    QCOMPARE(written.toHex(' '), expected.toHex(' '));
+
+    // The row saved over comes back too, as its own texts, even after the
+    // table changed the row's own record again meanwhile.
+    table.setStoredRow(row, saved);
+    table.restoreRevision(afterSave);
+    table.edit(row).vocal = QStringLiteral("1");
+    table.setStoredRow(row, saved);
+    QCOMPARE(table.field(row, 3), QStringLiteral("99"));
+    QCOMPARE(table.field(row, 1), changed.name);
 }
 
 QTEST_GUILESS_MAIN(TestRecordTable)

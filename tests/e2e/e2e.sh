@@ -207,6 +207,50 @@ start_accessibility_bus() {
     fail "the accessibility bus did not start: $(cat "$work/bus.log")"
 }
 
+# Undo, redo and the sorted roster, from the keyboard alone: Up from the
+# roster's first row onto the header and Space sort the roster by name (서아,
+# 한별, Jiho); on the sorted roster Ctrl+Home picks 서아, whose delete Ctrl+Z
+# takes back; Jiho saved with 99 and 5 typed, the 5 undone in its own box
+# first, then the Save undone with Ctrl+Z and redone with Ctrl+Shift+Z; 한별
+# deleted, the delete undone and redone with Ctrl+Y. The close writes what the
+# roster shows, in the file's own order. The window manager's part is only to
+# give the window the focus, at the start and after each question box.
+scenario_undo_and_sort_keys() {
+    local window
+    start_app
+    window=$(window_of "$app_pid")
+    focus_window "$window"
+    keys Up space Down                            # sorted by name, back on the roster
+    keys Ctrl+Home Menu                           # 서아, first by name, and its menu
+    delete_from_menu
+    focus_window "$window"                        # as a window manager gives it back
+    keys Ctrl+z                                   # 서아 comes back
+    keys Ctrl+End Return                          # Jiho, Modify
+    await_size "$window" 497x307 "edit mode after Return on the sorted roster"
+    keys Tab Tab Tab                              # to txtStat(0), its text selected
+    type_text 99
+    keys Tab                                      # txtStat(1), its text selected
+    type_text 5
+    keys Ctrl+z                                   # the box's own typing: 44 again
+    keys Alt+s
+    await_size "$window" 497x197 "browse mode after Alt+S"
+    keys Ctrl+z Ctrl+Shift+z                      # the Save undone and redone
+    keys Up Menu                                  # 한별 and its menu
+    delete_from_menu
+    focus_window "$window"
+    keys Ctrl+z Ctrl+y                            # the delete undone and redone
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    { sed -n 2p "$fixtures/idol.saved"; printf 'Jiho,MC,99,44,79,35,71\r\n' | iconv -f UTF-8 -t CP949; } \
+        >"$work/idol.expected"
+    if ! cmp -s "$work/app/idol.ini" "$work/idol.expected"; then
+        iconv -f CP949 -t UTF-8 "$work/app/idol.ini" | cat -A >&2 || true
+        fail "idol.ini is not the roster the keys made"
+    fi
+    expect_saved "$work/idol.expected"
+}
+
 start_x
 prepare_folder
 
@@ -866,6 +910,10 @@ screen_reader)
     wait_exit "$app_pid"
     [ "$status" -eq 0 ] || fail "exit code $status after close"
     expect_saved
+    ;;
+
+undo_and_sort_keys)
+    scenario_undo_and_sort_keys
     ;;
 
 *)

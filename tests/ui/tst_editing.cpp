@@ -8,6 +8,7 @@
 #include "form1.h"
 #include "idoltablemodel.h"
 #include "recordfieldvalidator.h"
+#include "windowannouncer.h"
 #include "windowdriver.h"
 
 #include <QAbstractItemModelTester>
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,7 @@
 
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -194,6 +197,26 @@ QString run(Window &w, const QString &script)
                 pasteText(box, words.mid(2).join(u' '));
         } else if (verb == QLatin1String("category")) {
             Window::choose(w.cmbSet, words.value(1));
+        } else if (verb == QLatin1String("undo") || verb == QLatin1String("redo") || verb == QLatin1String("redoy")) {
+            // The keys go where the focus is, as a player presses them, in
+            // the window that the closed question box gives the activation
+            // back to (the offscreen platform does not give it back itself).
+            if (QApplication::activeWindow() != w.form.get() && !w.showActive())
+                return QStringLiteral("window not active at: ") + step;
+            QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.form.get();
+            if (verb == QLatin1String("undo"))
+                QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+            else if (verb == QLatin1String("redo"))
+                QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            else
+                QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+        } else if (verb == QLatin1String("sort")) {
+            // A click on the header of a column, from 0.
+            QHeaderView *header = w.lstIdol->horizontalHeader();
+            const int column = words.value(1).toInt();
+            const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
         } else {
             return QStringLiteral("unknown step: ") + step;
         }
@@ -283,6 +306,15 @@ private slots:
     void accessibleNames();
     void accessibleResults();
     void accessibleRolesAndStates();
+
+    void undoGivesBackTheFile_data();
+    void undoGivesBackTheFile();
+    void undoIsSpoken_data();
+    void undoIsSpoken();
+    void sortedListEditsTheRightRow_data();
+    void sortedListEditsTheRightRow();
+    void sortedListPicksTheIdolSeen();
+    void headerFromTheKeyboard();
 
 private:
     bool makeFolder(const QStringList &idols);
@@ -1957,6 +1989,284 @@ void TestEditing::accessibleRolesAndStates()
     QCOMPARE(hint->text(QAccessible::Name), w.lblHint->text());
     QVERIFY(hint->textInterface());
     QCOMPARE(hint->textInterface()->text(0, hint->textInterface()->characterCount()), w.lblHint->text());
+}
+
+namespace {
+
+// Column 1 of each row as the list shows them.
+QStringList listedNames(const WindowDriver &w)
+{
+    QStringList names;
+    for (const QString &row : w.rows())
+        names << row.section(u',', 0, 0);
+    return names;
+}
+
+} // namespace
+
+void TestEditing::undoGivesBackTheFile_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("without");
+
+    const auto line = [](const QString &text) { return cp949(text) + "\r\n"; };
+    // Row 2 holds bytes that decode to no character.
+    const QByteArray undecodable = "a\xff,MC,\x80,2,3,4,5\r\n";
+    const QByteArray file = line(R1) + undecodable + line(R2) + line(R3);
+    QByteArray lfFile = file;
+    lfFile.replace("\r\n", "\n");
+
+    QTest::newRow("a delete undone") << file << QStringLiteral("delete 2 yes; undo") << QString();
+    QTest::newRow("a delete undone in a file of LF line ends")
+        << lfFile << QStringLiteral("delete 2 yes; undo") << QString();
+    QTest::newRow("a Save over a row undone")
+        << file << QStringLiteral("modify 2; set stat0 9; save; undo") << QString();
+    QTest::newRow("an add undone") << file << QStringLiteral("add; set name 새별; save; undo") << QString();
+    QTest::newRow("the last of two deletes undone")
+        << file << QStringLiteral("delete 1 yes; delete 2 yes; undo") << QStringLiteral("delete 1 yes");
+    QTest::newRow("a delete undone and redone")
+        << file << QStringLiteral("delete 2 yes; undo; redo") << QStringLiteral("delete 2 yes");
+    QTest::newRow("a delete redone with Ctrl+Y")
+        << file << QStringLiteral("delete 2 yes; undo; redoy") << QStringLiteral("delete 2 yes");
+    QTest::newRow("a Save undone and redone")
+        << file << QStringLiteral("modify 2; set stat0 9; save; undo; redo")
+        << QStringLiteral("modify 2; set stat0 9; save");
+    QTest::newRow("an add undone and redone")
+        << file << QStringLiteral("add; set name 새별; save; undo; redo") << QStringLiteral("add; set name 새별; save");
+    QTest::newRow("every change undone, back to the start")
+        << file << QStringLiteral("delete 1 yes; modify 1; set stat1 5; save; add; set name 새별; save; undo; undo; undo")
+        << QString();
+    QTest::newRow("undo past the start changes nothing")
+        << file << QStringLiteral("undo; delete 2 yes; undo; undo; redo") << QStringLiteral("delete 2 yes");
+    QTest::newRow("a change after an undo leaves nothing to redo")
+        << file << QStringLiteral("delete 1 yes; undo; delete 3 yes; redo") << QStringLiteral("delete 3 yes");
+    QTest::newRow("an edit box undoes its own typing first")
+        << file << QStringLiteral("modify 3; set stat0 9; save; modify 1; append stat0 5; undo; save")
+        << QStringLiteral("modify 3; set stat0 9; save");
+    QTest::newRow("then the roster's change")
+        << file << QStringLiteral("modify 3; set stat0 9; save; modify 1; append stat0 5; undo; undo") << QString();
+    QTest::newRow("Save after a delete before the loaded row was undone")
+        << file << QStringLiteral("modify 3; delete 1 yes; undo; set stat0 9; save")
+        << QStringLiteral("modify 3; set stat0 9; save");
+    QTest::newRow("Save after the loaded idol's add was undone adds it anew")
+        << file << QStringLiteral("add; set name 새별; save; modify 5; undo; set stat0 9; save")
+        << QStringLiteral("add; set name 새별; set stat0 9; save");
+    QTest::newRow("a delete undone on a sorted list")
+        << file << QStringLiteral("sort 0; delete 1 yes; undo") << QString();
+}
+
+// The file after a session whose last change was undone is the file after
+// the same session without that change, bytes that decode to nothing
+// included; undoing every change leaves the file as it was.
+void TestEditing::undoGivesBackTheFile()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QString, script);
+    QFETCH(QString, without);
+
+    const auto session = [&](const QString &name, const QString &steps) {
+        const QString folder = m_dir->filePath(name);
+        QDir().mkpath(folder);
+        writeFile(QDir(folder).filePath(QStringLiteral("stat.ini")), recordBytes(jobLines));
+        writeFile(QDir(folder).filePath(QStringLiteral("idol.ini")), fileBytes);
+        {
+            Window w(folder);
+            if (!w.shown)
+                return QStringLiteral("not shown");
+            const QString failed = run(w, steps);
+            if (!failed.isEmpty())
+                return failed;
+            if (!w.form->close())
+                return QStringLiteral("not closed");
+        }
+        return QString();
+    };
+    QCOMPARE(session(QStringLiteral("undone"), script), QString());
+    QCOMPARE(session(QStringLiteral("without"), without), QString());
+    const QByteArray undone = readFile(m_dir->filePath(QStringLiteral("undone/idol.ini")));
+    QCOMPARE(undone.toHex(' '), readFile(m_dir->filePath(QStringLiteral("without/idol.ini"))).toHex(' '));
+    // A file in the form the program writes comes back byte for byte.
+    if (without.isEmpty() && !fileBytes.contains("\n\n") && fileBytes.count('\n') == fileBytes.count("\r\n"))
+        QCOMPARE(undone.toHex(' '), fileBytes.toHex(' '));
+}
+
+void TestEditing::undoIsSpoken_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("a delete undone") << QStringLiteral("delete 2 yes; undo")
+                                     << QStringLiteral("아이돌 '두리' 삭제를 취소했습니다");
+    QTest::newRow("an add undone") << QStringLiteral("add; set name 한별; save; undo")
+                                   << QStringLiteral("아이돌 '한별' 추가를 취소했습니다");
+    QTest::newRow("a Save undone") << QStringLiteral("modify 1; set stat0 9; save; undo")
+                                   << QStringLiteral("아이돌 '하나' 수정을 취소했습니다");
+    QTest::newRow("an add redone, after a final consonant")
+        << QStringLiteral("add; set name 한별; save; undo; redo") << QStringLiteral("아이돌 '한별'을 다시 추가했습니다");
+    QTest::newRow("a delete redone, after a vowel")
+        << QStringLiteral("delete 2 yes; undo; redo") << QStringLiteral("아이돌 '두리'를 다시 삭제했습니다");
+    QTest::newRow("a Save redone") << QStringLiteral("modify 1; set stat0 9; save; undo; redoy")
+                                   << QStringLiteral("아이돌 '하나'를 다시 수정했습니다");
+    QTest::newRow("an idol without a name") << QStringLiteral("add; save; undo")
+                                            << QStringLiteral("이름 없는 아이돌 추가를 취소했습니다");
+    QTest::newRow("nothing to undo") << QStringLiteral("undo") << QStringLiteral("취소할 편집이 없습니다");
+    QTest::newRow("nothing to redo") << QStringLiteral("delete 1 yes; redo") << QStringLiteral("다시 할 편집이 없습니다");
+    QTest::newRow("a sort") << QStringLiteral("sort 2") << QStringLiteral("보컬 오름차순으로 정렬했습니다");
+    QTest::newRow("a sort reversed") << QStringLiteral("sort 2; sort 2") << QStringLiteral("보컬 내림차순으로 정렬했습니다");
+    QTest::newRow("the file's order again") << QStringLiteral("sort 0; sort 0; sort 0")
+                                            << QStringLiteral("파일 순서로 되돌렸습니다");
+}
+
+// What an undo, a redo or a sort did is announced to a screen reader.
+void TestEditing::undoIsSpoken()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, said);
+
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QAccessible::setActive(true);
+    QVERIFY(run(w, script).isEmpty());
+    QTRY_VERIFY(WindowAnnouncer::of(w.form.get()));
+    QTRY_COMPARE(WindowAnnouncer::of(w.form.get())->lastText(), said);
+    QAccessible::setActive(false);
+}
+
+void TestEditing::sortedListEditsTheRightRow_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("saved");
+
+    // By name the list reads 네찌, 다섯, 두리, 세찌, 하나 (rows 4, 5, 2, 3, 1).
+    QTest::newRow("modify on a list sorted by name")
+        << QStringLiteral("sort 0; modify 1; set stat0 99; save")
+        << replaced(roster, 4, QStringLiteral("네찌,mc,99,23,33,43,53"));
+    QTest::newRow("modify from the menu on a list sorted by name")
+        << QStringLiteral("sort 0; menumodify 5; set stat1 7; save")
+        << replaced(roster, 1, QStringLiteral("하나,가수,10,7,30,40,50"));
+    QTest::newRow("delete on a list sorted by name") << QStringLiteral("sort 0; delete 2 yes") << without(roster, 5);
+    QTest::newRow("delete on a list sorted by vocal, reversed")
+        << QStringLiteral("sort 2; sort 2; delete 4 yes") << without(roster, 2);
+    QTest::newRow("delete after the file's order came back")
+        << QStringLiteral("sort 0; sort 0; sort 0; delete 1 yes") << without(roster, 1);
+    QTest::newRow("an idol added on a sorted list goes to the end of the file")
+        << QStringLiteral("sort 0; add; set name 가람; save")
+        << roster + QStringList{QStringLiteral("가람,,,,,,")};
+    QTest::newRow("the panel keeps its idol when a sort moves it")
+        << QStringLiteral("modify 2; set stat0 5; sort 0; save")
+        << replaced(roster, 2, QStringLiteral("두리,연기,5,21,31,41,51"));
+    QTest::newRow("a sort on another column after a modify")
+        << QStringLiteral("sort 3; sort 0; modify 3; set stat4 1; save")
+        << replaced(roster, 2, QStringLiteral("두리,연기,11,21,31,41,1"));
+}
+
+// Modify, Delete and the menu act on the idol the list shows where it was
+// picked; the file keeps its order.
+void TestEditing::sortedListEditsTheRightRow()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, saved);
+
+    QVERIFY(makeFolder(roster));
+    {
+        Window w(folder());
+        QVERIFY(w.shown);
+        QVERIFY(run(w, script).isEmpty());
+        QVERIFY(w.form->close());
+    }
+    QCOMPARE(CodePage949::decode(readFile(m_dir->filePath(QStringLiteral("idol.ini")))),
+             CodePage949::decode(recordBytes(saved)));
+}
+
+void TestEditing::sortedListPicksTheIdolSeen()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QVERIFY(!w.lstIdol->horizontalHeader()->isSortIndicatorShown());
+    w.clickRow(2);
+    QVERIFY(run(w, QStringLiteral("sort 0")).isEmpty());
+    QCOMPARE(listedNames(w), (QStringList{QStringLiteral("네찌"), QStringLiteral("다섯"), QStringLiteral("두리"),
+                                          QStringLiteral("세찌"), QStringLiteral("하나")}));
+    // The selection stayed on the idol, now at row 3; a click on the header
+    // moved neither it nor the focus.
+    QCOMPARE(w.selectedRow(), 3);
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+    QVERIFY(w.lstIdol->horizontalHeader()->isSortIndicatorShown());
+    // The job fit check takes the idol picked in the sorted list: 네찌 is mc.
+    w.clickRow(1);
+    QCOMPARE(w.lblName->text(), QStringLiteral("네찌"));
+    QCOMPARE(w.jobList(), QStringList());
+    w.clickRow(5);
+    QCOMPARE(w.lblName->text(), QStringLiteral("하나"));
+    QCOMPARE(w.jobList(), (QStringList{QStringLiteral("발라드 가수"), QStringLiteral("댄스 가수")}));
+    w.chooseJob(1);
+    QCOMPARE(w.results().at(3).text, QStringLiteral("-20"));
+    // The column widths stay as they were.
+    QCOMPARE(w.lstIdol->columnWidth(2), w.lstIdol->columnWidth(3));
+
+    // The sorted list's model, under the tester through changes and undos.
+    QAbstractItemModelTester tester(w.lstIdol->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(run(w, QStringLiteral("delete 1 yes; undo; modify 2; set stat0 3; save; undo; redo; "
+                                  "add; set name 가람; save; sort 2; undo; sort 2; redo; sort 2"))
+                .isEmpty());
+    QCOMPARE(listedNames(w), (QStringList{QStringLiteral("하나"), QStringLiteral("두리"), QStringLiteral("세찌"),
+                                          QStringLiteral("네찌"), QStringLiteral("다섯"), QStringLiteral("가람")}));
+}
+
+void TestEditing::headerFromTheKeyboard()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    auto *header = w.lstIdol->horizontalHeader();
+    w.lstIdol->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), w.lstIdol);
+    // Up moves within the roster as before, and from its first row onto the
+    // header.
+    QTest::keyClick(w.lstIdol, Qt::Key_Down);
+    QCOMPARE(w.selectedRow(), 2);
+    QTest::keyClick(w.lstIdol, Qt::Key_Up);
+    QCOMPARE(w.selectedRow(), 1);
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+    QTest::keyClick(w.lstIdol, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), header);
+    const QStringList byName = {QStringLiteral("네찌"), QStringLiteral("다섯"), QStringLiteral("두리"),
+                                QStringLiteral("세찌"), QStringLiteral("하나")};
+    const QStringList inFile = {QStringLiteral("하나"), QStringLiteral("두리"), QStringLiteral("세찌"),
+                                QStringLiteral("네찌"), QStringLiteral("다섯")};
+    QTest::keyClick(header, Qt::Key_Space);
+    QCOMPARE(listedNames(w), byName);
+    QTest::keyClick(header, Qt::Key_Space);
+    QStringList reversed = byName;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(listedNames(w), reversed);
+    QTest::keyClick(header, Qt::Key_Space);
+    QCOMPARE(listedNames(w), inFile);
+    // To the vocal column and back; the vocal stats rise in the file's order.
+    QTest::keyClick(header, Qt::Key_Right);
+    QTest::keyClick(header, Qt::Key_Right);
+    QTest::keyClick(header, Qt::Key_Right);
+    QTest::keyClick(header, Qt::Key_Left);
+    QTest::keyClick(header, Qt::Key_Space);
+    QCOMPARE(listedNames(w), inFile);
+    QTest::keyClick(header, Qt::Key_Space);
+    reversed = inFile;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(listedNames(w), reversed);
+    QCOMPARE(header->sortIndicatorSection(), 2);
+    // Down goes back to the roster; Tab from the header goes on as from it.
+    QTest::keyClick(header, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+    QTest::keyClick(w.lstIdol, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w.lstIdol, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), header);
+    QTest::keyClick(header, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.cmbIndex);
+    QTest::keyClick(w.cmbIndex, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
 }
 
 QTEST_MAIN(TestEditing)
