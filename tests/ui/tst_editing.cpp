@@ -1612,6 +1612,10 @@ void TestEditing::keysOnTheRoster_data()
         << QStringLiteral("up") << 1 << QStringLiteral("하나") << singers << browseHeight;
     QTest::newRow("Ctrl+End picks the last idol") << QStringLiteral("ctrlend") << 5 << QStringLiteral("다섯") << QStringList()
                                              << browseHeight;
+    QTest::newRow("End picks the last idol, as Ctrl+End does") << QStringLiteral("end") << 5 << QStringLiteral("다섯")
+                                                              << QStringList() << browseHeight;
+    QTest::newRow("Home picks the first idol, as Ctrl+Home does")
+        << QStringLiteral("down down home") << 1 << QStringLiteral("하나") << singers << browseHeight;
     QTest::newRow("Space picks the row the keyboard moved to without selecting it")
         << QStringLiteral("ctrldown ctrldown space") << 3 << QStringLiteral("세찌") << hosts << browseHeight;
     QTest::newRow("a name typed through the input method picks that idol")
@@ -1645,6 +1649,10 @@ void TestEditing::keysOnTheRoster()
             QTest::keyClick(w.lstIdol, Qt::Key_Up);
         else if (key == QLatin1String("ctrlend"))
             QTest::keyClick(w.lstIdol, Qt::Key_End, Qt::ControlModifier);
+        else if (key == QLatin1String("end"))
+            QTest::keyClick(w.lstIdol, Qt::Key_End);
+        else if (key == QLatin1String("home"))
+            QTest::keyClick(w.lstIdol, Qt::Key_Home);
         else if (key == QLatin1String("ctrldown"))
             QTest::keyClick(w.lstIdol, Qt::Key_Down, Qt::ControlModifier);
         else if (key == QLatin1String("space"))
