@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 
@@ -68,6 +70,7 @@ void BorderedLabel::showText(const QString &text)
     if (text == this->text())
         return;
     setText(text);
+    updateToolTip();
     // With an accessible name of its own, QLabel reports no new text; the
     // name read out follows the text.
     QAccessibleEvent changed(this, QAccessible::NameChanged);
@@ -86,10 +89,39 @@ QString BorderedLabel::spokenName() const
     return m_caption.isEmpty() ? text() : m_caption + u' ' + text();
 }
 
+QString BorderedLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void BorderedLabel::updateToolTip()
+{
+    const QString tip = shownText() == text() ? QString() : text();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+void BorderedLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void BorderedLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateToolTip();
+}
+
 void BorderedLabel::paintEvent(QPaintEvent *event)
 {
-    QLabel::paintEvent(event);
+    Q_UNUSED(event);
+    // Drawn as QLabel draws a plain text, but cut at its end where it is
+    // too wide, rather than cut at both sides through a syllable.
     QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shownText(),
+                          foregroundRole());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

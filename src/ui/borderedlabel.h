@@ -5,7 +5,9 @@
 
 // A centred plain-text label in a thin single-line border. The border is
 // drawn in the window's text colour whatever colour the text is given, so a
-// red or gray result does not colour its frame.
+// red or gray result does not colour its frame. A text wider than the label
+// is drawn cut at its end with "…", and its tooltip then gives it whole;
+// text() and what a screen reader reads stay the whole text.
 class BorderedLabel : public QLabel
 {
     Q_OBJECT
@@ -27,10 +29,17 @@ public:
     void setSpokenCaption(const QString &caption);
     QString spokenName() const;
 
+    // The text as drawn: the whole text where it fits, else cut with "…".
+    QString shownText() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void updateToolTip();
+
     QString m_caption;
 };
 
