@@ -1,5 +1,7 @@
 #include "borderedlabel.h"
 
+#include "boxborder.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -122,6 +124,5 @@ void BorderedLabel::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shownText(),
                           foregroundRole());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    drawBoxBorder(painter, rect(), palette().color(QPalette::WindowText));
 }
