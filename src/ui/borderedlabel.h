@@ -19,7 +19,15 @@ public:
 
     explicit BorderedLabel(QWidget *parent = nullptr);
 
+    // The text's colour. On a dark palette, where the colour would stand
+    // less than 4.5:1 against the window's background, the label draws a
+    // lighter colour of its hue that reaches that contrast instead; on a
+    // light palette it draws the colour as given.
     void setTextColour(const QColor &colour);
+    QColor textColour() const { return m_colour; }
+    static QColor readableColour(const QColor &colour, const QColor &background, const QColor &windowText);
+    // The contrast of two colours as WCAG measures it, from 1 to 21.
+    static qreal contrast(const QColor &a, const QColor &b);
     // Sets the text and tells a screen reader that the label's name changed.
     void showText(const QString &text);
 
@@ -39,8 +47,10 @@ protected:
 
 private:
     void updateToolTip();
+    void applyTextColour();
 
     QString m_caption;
+    QColor m_colour;
 };
 
 #endif // BORDEREDLABEL_H
