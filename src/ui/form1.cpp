@@ -11,6 +11,7 @@
 #include "koreantexts.h"
 #include "session.h"
 #include "windowaccessibility.h"
+#include "windowbox.h"
 #include "windowicon.h"
 
 #include <QAbstractItemView>
@@ -647,7 +648,7 @@ void Form1::deleteIdol()
     setKoreanButtonTexts(box);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
-    if (box.exec() != QMessageBox::Yes)
+    if (execOverWindow(box, this) != QMessageBox::Yes)
         return;
 
     // The row selected now, which the modal box kept from changing.
