@@ -30,10 +30,11 @@ public:
                 centre();
                 // Once the box is mapped, so that the window system takes
                 // the request.
-                QTimer::singleShot(0, m_box, [box = m_box] {
-                    if (box && box->isVisible()) {
-                        box->raise();
-                        box->activateWindow();
+                QTimer::singleShot(0, this, [this] {
+                    if (m_box && m_box->isVisible()) {
+                        centre();
+                        m_box->raise();
+                        m_box->activateWindow();
                     }
                 });
             }
@@ -43,6 +44,10 @@ public:
             centre();
             break;
         case QEvent::WindowActivate:
+            // By then a window manager has framed and placed the box: it
+            // goes over the window again, frame and all.
+            if (watched == m_box)
+                centre();
             // The waiting window clicked on: its box comes forward.
             if (watched == m_window && m_box && m_box->isVisible()) {
                 m_box->raise();
