@@ -158,8 +158,9 @@ void ChecksAtScale::clientSizes_data()
     QTest::newRow("edit mode") << true;
 }
 
-// With Qt's default font the client is 497x197 logical pixels in browse
-// mode and 497x307 in edit mode at every scale, and as many device pixels
+// With the toolkit's default font the client has the same size in logical
+// pixels at every scale (497x197 and 497x307 with Qt's own default font),
+// told in a line the unscaled run's must equal, and as many device pixels
 // as the scale makes of them, within a pixel; both modes are one width.
 void ChecksAtScale::clientSizes()
 {
@@ -170,9 +171,12 @@ void ChecksAtScale::clientSizes()
     const QSize browseDevice = w.form->grab().size();
     if (edit)
         QTest::mouseClick(w.form->findChild<QPushButton *>(QStringLiteral("cmdAdd")), Qt::LeftButton);
-    const QSize logical(497, edit ? 307 : 197);
-    QCOMPARE(w.form->size(), logical);
+    const QSize logical = w.form->size();
+    QCOMPARE(logical.height(), edit ? w.form->editHeight() : w.form->browseHeight());
     const QSize device = w.form->grab().size();
+    std::printf("layout: %s mode, %s: %dx%d\n", edit ? "edit" : "browse", qPrintable(QApplication::font().family()),
+                logical.width(), logical.height());
+    std::fflush(stdout);
     qInfo("scale %g, %s: %dx%d logical, %dx%d device", scale, edit ? "edit" : "browse", logical.width(),
           logical.height(), device.width(), device.height());
     QVERIFY2(std::abs(device.width() - logical.width() * scale) <= 1
@@ -343,6 +347,14 @@ void TestScale::initTestCase()
     QVERIFY2(runAt(QStringLiteral("1"), &output), qPrintable(output));
     m_unscaledLayout = layoutLines(output);
     QVERIFY2(!m_unscaledLayout.isEmpty(), qPrintable(output));
+#ifndef Q_OS_WIN
+    // Qt's own default font keeps the layout at 15 twips a pixel; Windows
+    // has other default fonts.
+    const QString family = QApplication::font().family();
+    QVERIFY2(m_unscaledLayout.contains(QStringLiteral("layout: browse mode, %1: 497x197").arg(family))
+                 && m_unscaledLayout.contains(QStringLiteral("layout: edit mode, %1: 497x307").arg(family)),
+             qPrintable(m_unscaledLayout.join(u'\n')));
+#endif
 }
 
 void TestScale::windowAtEachScale_data()
