@@ -147,16 +147,21 @@ qreal pixelSize(const QFont &font)
 // little taller in logical pixels than the hinted ones of an unscaled
 // screen; judged so, the layout would grow on every scaled screen instead
 // of being the same window at that scale. The fit is therefore judged with
-// the vertical hinting a desktop's font settings give an unscaled screen,
-// and the window is then drawn at the screen's own resolution, where the
-// finer pixels only round its ink closer to the outline.
+// the hinting an unscaled screen draws with (on Linux the vertical hinting
+// of the desktop's usual font settings, on Windows full hinting), and the
+// window is then drawn at the screen's own resolution, where the finer
+// pixels only round its ink closer to the outline.
 QFont asOnAnUnscaledScreen(const QFont &font)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen || screen->devicePixelRatio() == 1 || font.hintingPreference() != QFont::PreferDefaultHinting)
         return font;
     QFont measured = font;
+#ifdef Q_OS_WIN
+    measured.setHintingPreference(QFont::PreferFullHinting);
+#else
     measured.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     return measured;
 }
 
