@@ -13,9 +13,10 @@ cd "$(dirname "$0")/.."
 # GLib's gio, as a desktop would; the screen reader test reads the window over
 # a private session bus (dbus) and accessibility bus (at-spi2-core) with
 # pyatspi, for Debian's own python3, which also reads each run's results, and
-# another runs the screen reader Debian ships, Orca, on such a bus.
+# another runs the screen reader Debian ships, Orca, on such a bus; the
+# window's boxes are tried under a real window manager, Openbox.
 ensure_packages "${build_packages[@]}" "${run_packages[@]}" fonts-nanum fonts-noto-cjk fonts-dejavu-core \
-    qt6-gtk-platformtheme \
+    qt6-gtk-platformtheme openbox \
     xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev desktop-file-utils libglib2.0-bin \
     dbus at-spi2-core python3 python3-pyatspi orca
 

@@ -1,8 +1,15 @@
 #include "borderedlabel.h"
 
+#include "boxborder.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -56,10 +63,61 @@ BorderedLabel::BorderedLabel(QWidget *parent)
     setTextColour(palette().color(QPalette::WindowText));
 }
 
+namespace {
+
+// A colour's relative luminance, its channels taken as sRGB.
+qreal luminance(const QColor &colour)
+{
+    const auto linear = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+// The contrast that makes a small text readable.
+constexpr qreal readableContrast = 4.5;
+
+} // namespace
+
+qreal BorderedLabel::contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor BorderedLabel::readableColour(const QColor &colour, const QColor &background, const QColor &windowText)
+{
+    // A light palette keeps the colours as they are; a dark one, whose text
+    // is lighter than its background, gets the colour mixed with white
+    // just enough to reach the contrast.
+    if (contrast(colour, background) >= readableContrast || luminance(windowText) <= luminance(background))
+        return colour;
+    for (int step = 1; step <= 255; ++step) {
+        const auto mixed = [step](int channel) { return channel + ((255 - channel) * step + 127) / 255; };
+        const QColor lighter(mixed(colour.red()), mixed(colour.green()), mixed(colour.blue()));
+        if (contrast(lighter, background) >= readableContrast)
+            return lighter;
+    }
+    return QColor(Qt::white);
+}
+
 void BorderedLabel::setTextColour(const QColor &colour)
 {
+    m_colour = colour;
+    applyTextColour();
+}
+
+void BorderedLabel::applyTextColour()
+{
+    // The label has no background of its own: the window's shows through.
+    const QColor shown = readableColour(m_colour, palette().color(QPalette::Window),
+                                        palette().color(QPalette::WindowText));
+    bool same = true;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        same = same && palette().color(group, foregroundRole()) == shown;
+    if (same && palette().isBrushSet(QPalette::Active, foregroundRole()))
+        return;
     QPalette colours = palette();
-    colours.setColor(foregroundRole(), colour);
+    colours.setColor(foregroundRole(), shown);
     setPalette(colours);
 }
 
@@ -69,6 +127,7 @@ void BorderedLabel::showText(const QString &text, const QString &spoken)
         return;
     m_spoken = spoken;
     setText(text);
+    updateToolTip();
     // With an accessible name of its own, QLabel reports no new text; the
     // name read out follows the text.
     QAccessibleEvent changed(this, QAccessible::NameChanged);
@@ -88,10 +147,42 @@ QString BorderedLabel::spokenName() const
     return m_caption.isEmpty() ? said : m_caption + u' ' + said;
 }
 
+QString BorderedLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void BorderedLabel::updateToolTip()
+{
+    const QString tip = shownText() == text() ? QString() : text();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+void BorderedLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void BorderedLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateToolTip();
+    // A palette of the desktop's that changes (a dark theme chosen) is
+    // read again.
+    if (event->type() == QEvent::PaletteChange)
+        applyTextColour();
+}
+
 void BorderedLabel::paintEvent(QPaintEvent *event)
 {
-    QLabel::paintEvent(event);
+    Q_UNUSED(event);
+    // Drawn as QLabel draws a plain text, but cut at its end where it is
+    // too wide, rather than cut at both sides through a syllable.
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shownText(),
+                          foregroundRole());
+    drawBoxBorder(painter, rect(), palette().color(QPalette::WindowText));
 }

@@ -1,6 +1,7 @@
 #include "filedialogs.h"
 
 #include "koreantexts.h"
+#include "windowbox.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,7 +15,7 @@ void showLoadWarning(QWidget *window, const QString &text)
     QMessageBox box(QMessageBox::Warning, window->windowTitle(), text, QMessageBox::Ok, window);
     setKoreanButtonTexts(box);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    execOverWindow(box, window);
 }
 
 void showConflictCopy(QWidget *window, const QString &text)
@@ -22,7 +23,7 @@ void showConflictCopy(QWidget *window, const QString &text)
     QMessageBox box(QMessageBox::Information, window->windowTitle(), text, QMessageBox::Ok, window);
     setKoreanButtonTexts(box);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    execOverWindow(box, window);
 }
 
 bool askToRetrySave(QWidget *window, const QString &text)
@@ -33,7 +34,7 @@ bool askToRetrySave(QWidget *window, const QString &text)
     QPushButton *discard = box.addButton(QStringLiteral("저장하지 않고 닫기(&C)"), QMessageBox::DestructiveRole);
     box.setDefaultButton(retry);
     box.setEscapeButton(discard);
-    box.exec();
+    execOverWindow(box, window);
     return box.clickedButton() == retry;
 }
 

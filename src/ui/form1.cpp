@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "borderedlabel.h"
+#include "boxborder.h"
 #include "fieldbox.h"
 #include "fieldhint.h"
 #include "idollistview.h"
@@ -13,6 +14,7 @@
 #include "rosterundo.h"
 #include "session.h"
 #include "windowaccessibility.h"
+#include "windowbox.h"
 #include "windowicon.h"
 
 #include <QAbstractItemView>
@@ -275,13 +277,16 @@ void Form1::createControls()
     m_jobModel = new JobListModel(m_stats, this);
 
     // The frame is made first so that the panel's controls lie above it.
-    Shape1 = new QFrame(this);
+    Shape1 = new OutlineFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     lstIdol = new IdolListView(this);
     lstIdol->setObjectName(QStringLiteral("lstIdol"));
+    // Its frame keeps four sides on a screen scaled by a fraction.
+    auto *rosterStyle = new OutlineFrameStyle;
+    rosterStyle->setParent(lstIdol);
+    lstIdol->setStyle(rosterStyle);
 
     cmdAdd = new QPushButton(QStringLiteral("아이돌 추가"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
@@ -664,7 +669,7 @@ void Form1::deleteIdol()
     setKoreanButtonTexts(box);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
-    if (box.exec() != QMessageBox::Yes)
+    if (execOverWindow(box, this) != QMessageBox::Yes)
         return;
 
     // The row selected now, which the modal box kept from changing.

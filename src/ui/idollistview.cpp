@@ -184,7 +184,17 @@ void IdolListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const int before = selectedRow();
-    QTableView::keyPressEvent(event);
+    if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        // Home and End go to the first and the last idol, as in the lists
+        // of GNOME and KDE, and not along the row's columns: the same as
+        // Ctrl+Home and Ctrl+End.
+        QKeyEvent toRow(event->type(), event->key(), event->modifiers() | Qt::ControlModifier, event->text(),
+                        event->isAutoRepeat(), ushort(event->count()));
+        QTableView::keyPressEvent(&toRow);
+        event->setAccepted(toRow.isAccepted());
+    } else {
+        QTableView::keyPressEvent(event);
+    }
     const int after = selectedRow();
     if (after >= 0 && after != before)
         emit picked();

@@ -141,6 +141,30 @@ qreal pixelSize(const QFont &font)
     return font.pointSizeF() * dpi / 72;
 }
 
+// The font as a screen of one device pixel a logical pixel measures it.
+// Qt draws text unhinted on a scaled screen (QT_SCALE_FACTOR, Xft.dpi 144
+// or 192, a Windows display at 150 %), and unhinted outlines measure a
+// little taller in logical pixels than the hinted ones of an unscaled
+// screen; judged so, the layout would grow on every scaled screen instead
+// of being the same window at that scale. The fit is therefore judged with
+// the hinting an unscaled screen draws with (on Linux the vertical hinting
+// of the desktop's usual font settings, on Windows full hinting), and the
+// window is then drawn at the screen's own resolution, where the finer
+// pixels only round its ink closer to the outline.
+QFont asOnAnUnscaledScreen(const QFont &font)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->devicePixelRatio() == 1 || font.hintingPreference() != QFont::PreferDefaultHinting)
+        return font;
+    QFont measured = font;
+#ifdef Q_OS_WIN
+    measured.setHintingPreference(QFont::PreferFullHinting);
+#else
+    measured.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
+    return measured;
+}
+
 } // namespace
 
 int twipsToPixels(int twips, int clientWidth, int clientTwips)
@@ -153,7 +177,8 @@ LayoutFit fitLayout(const QFont &desktopFont, const FitDemands &demands)
     // The layout is first measured in the desktop's own font; the fit scales
     // with the font, so that measure also tells which smaller size would fit
     // unscaled. Each size tried is measured once.
-    const FontMeasures desktop(desktopFont, demands);
+    const QFont measured = asOnAnUnscaledScreen(desktopFont);
+    const FontMeasures desktop(measured, demands);
     const int needed = narrowestFittingWidth(desktop, demands.unscaledWidth);
     if (needed == demands.unscaledWidth)
         return {desktopFont, demands.unscaledWidth};
@@ -167,7 +192,7 @@ LayoutFit fitLayout(const QFont &desktopFont, const FitDemands &demands)
     const QRectF desktopInk = desktop.inkOfInkCaption();
     const int leastRows = inkRows(desktopInk.top(), desktopInk.bottom()) - 1;
     const int proportional = int(std::floor(desktopPixels * demands.unscaledWidth / needed)) + 1;
-    QFont font = desktopFont;
+    QFont font = measured;
     for (int size = std::min(proportional, int(std::ceil(desktopPixels)) - 1); size > 0; --size) {
         const qreal ratio = size / desktopPixels;
         if (inkRows(desktopInk.top() * ratio, desktopInk.bottom() * ratio) < leastRows)
@@ -175,8 +200,10 @@ LayoutFit fitLayout(const QFont &desktopFont, const FitDemands &demands)
         font.setPixelSize(size);
         const FontMeasures texts(font, demands);
         const QRectF ink = texts.inkOfInkCaption();
-        if (texts.fit(demands.unscaledWidth) && inkRows(ink.top(), ink.bottom()) >= leastRows)
+        if (texts.fit(demands.unscaledWidth) && inkRows(ink.top(), ink.bottom()) >= leastRows) {
+            font.setHintingPreference(desktopFont.hintingPreference());
             return {font, demands.unscaledWidth};
+        }
     }
     // Otherwise the text stays at the desktop's size and the layout grows.
     return {desktopFont, needed};

@@ -1,6 +1,7 @@
 // Roster editing through the real window: Add, Modify, Save, Delete and the
 // context menu, driven with mouse and keyboard events as a player gives them.
 
+#include "borderedlabel.h"
 #include "codepage949.h"
 #include "eventwait.h"
 #include "testfiles.h"
@@ -37,6 +38,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -282,6 +284,8 @@ private slots:
     void editedRowKeepsUndecodableBytes();
 
     void longFieldsShownCut();
+    void longNameElidedAtItsEnd_data();
+    void longNameElidedAtItsEnd();
     void longFieldHeldWhole_data();
     void longFieldHeldWhole();
     void boxesRefuseMoreThanTheyEdit_data();
@@ -1253,6 +1257,62 @@ void TestEditing::editedRowKeepsUndecodableBytes()
         QVERIFY2(warning.contains(QStringLiteral("idol.ini: 새 줄은 UTF-8로 저장합니다.")), qPrintable(warning));
 }
 
+// A name wider than lblName is drawn cut at its end with "…", as Qt elides
+// a text, and not cut at both sides through a syllable; its tooltip and what
+// a screen reader reads give it whole. A name that fits has no tooltip.
+void TestEditing::longNameElidedAtItsEnd_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("a Hangul name of thirty syllables") << QStringLiteral("가나다라마바사아자차카타파하거너더러머버서어저처커터퍼허고노")
+                                                       << true;
+    QTest::newRow("a Latin name") << QStringLiteral("Alexandrina Konstantinopoulou-Vanderbilt") << true;
+    QTest::newRow("a short name") << QStringLiteral("하나") << false;
+}
+
+void TestEditing::longNameElidedAtItsEnd()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, elided);
+    QVERIFY(makeFolder({name + QStringLiteral(",가수,10,20,30,40,50"), R2}));
+    Window w(folder());
+    QVERIFY(w.shown);
+    w.clickRow(1);
+    auto *label = qobject_cast<BorderedLabel *>(w.lblName);
+    QVERIFY(label);
+    QCOMPARE(label->text(), name);
+    const int room = label->contentsRect().width();
+    const QString expected = label->fontMetrics().elidedText(name, Qt::ElideRight, room);
+    QCOMPARE(expected != name, elided);
+    QCOMPARE(label->shownText(), expected);
+    if (elided)
+        QVERIFY(expected.endsWith(u'…'));
+    QCOMPARE(label->toolTip(), elided ? name : QString());
+    QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), name);
+
+    // What is drawn is the elided text, as a label drawing that text would
+    // show it, border and all.
+    BorderedLabel reference(w.form.get());
+    reference.setGeometry(label->geometry());
+    reference.showText(expected);
+    reference.setTextColour(label->palette().color(label->foregroundRole()));
+    reference.show();
+    QCOMPARE(reference.toolTip(), QString());
+    const QImage drawn = label->grab().toImage();
+    QCOMPARE(drawn, reference.grab().toImage());
+    // And it keeps inside the border: the columns next to it carry no ink.
+    const QImage blank = [&] {
+        reference.showText(QString());
+        return reference.grab().toImage();
+    }();
+    const qreal ratio = drawn.devicePixelRatio();
+    const int inner = int(std::ceil(BorderedLabel::borderWidth * ratio));
+    for (int y = inner; y < drawn.height() - inner; ++y) {
+        for (int x : {inner, drawn.width() - 1 - inner})
+            QVERIFY2(drawn.pixel(x, y) == blank.pixel(x, y), qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+    }
+}
+
 void TestEditing::longFieldsShownCut()
 {
     const QString longName = QString(1200, u'가') + QStringLiteral("끝");
@@ -1658,6 +1718,10 @@ void TestEditing::keysOnTheRoster_data()
         << QStringLiteral("from:2 pageup") << 1 << QStringLiteral("하나") << singers << browseHeight;
     QTest::newRow("the first idol's name typed picks it")
         << QStringLiteral("from:3 commit:하") << 1 << QStringLiteral("하나") << singers << browseHeight;
+    QTest::newRow("End picks the last idol, as Ctrl+End does") << QStringLiteral("end") << 5 << QStringLiteral("다섯")
+                                                              << QStringList() << browseHeight;
+    QTest::newRow("Home picks the first idol, as Ctrl+Home does")
+        << QStringLiteral("down down home") << 1 << QStringLiteral("하나") << singers << browseHeight;
     QTest::newRow("Space picks the row the keyboard moved to without selecting it")
         << QStringLiteral("ctrldown ctrldown space") << 3 << QStringLiteral("세찌") << hosts << browseHeight;
     QTest::newRow("a name typed through the input method picks that idol")
@@ -1698,6 +1762,10 @@ void TestEditing::keysOnTheRoster()
             QTest::keyClick(w.lstIdol, Qt::Key_Home, Qt::ControlModifier);
         else if (key == QLatin1String("pageup"))
             QTest::keyClick(w.lstIdol, Qt::Key_PageUp);
+        else if (key == QLatin1String("end"))
+            QTest::keyClick(w.lstIdol, Qt::Key_End);
+        else if (key == QLatin1String("home"))
+            QTest::keyClick(w.lstIdol, Qt::Key_Home);
         else if (key == QLatin1String("ctrldown"))
             QTest::keyClick(w.lstIdol, Qt::Key_Down, Qt::ControlModifier);
         else if (key == QLatin1String("space"))

@@ -14,7 +14,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -137,6 +139,8 @@ private slots:
     void filesChangedMeanwhile();
     void closingSavesOnce_data();
     void closingSavesOnce();
+    void boxesBelongToTheWindow_data();
+    void boxesBelongToTheWindow();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
@@ -1199,6 +1203,73 @@ void TestForm1::closingSavesOnce()
     QCOMPARE(readFile(path("stat.ini")), QByteArray("job file left alone"));
     QCOMPARE(readFile(path("idol.ini")), QByteArray("roster file left alone"));
     QCOMPARE(m_boxTexts, QStringList());
+}
+
+// Every box the window opens is its own: centred over it, parented to it,
+// modal to it (the window waits for the answer, and a window manager keeps
+// the box above it), and with the focus on the box. The start's warning
+// included, which opens just after the window is first shown, and stays
+// centred when the window is put elsewhere meanwhile, as a window manager
+// placing it does.
+void TestForm1::boxesBelongToTheWindow_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("the start's warning without stat.ini") << QStringLiteral("start");
+    QTest::newRow("the question of Delete") << QStringLiteral("delete");
+    QTest::newRow("the retry box of a failed save at close") << QStringLiteral("retry");
+}
+
+void TestForm1::boxesBelongToTheWindow()
+{
+    QFETCH(QString, box);
+    if (box != QLatin1String("start"))
+        QVERIFY(writeFixture());
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    w.form->move(260, 170);
+
+    bool checked = false;
+    m_answer = [&](QMessageBox *shown, int) {
+        checked = true;
+        QCOMPARE(shown->parentWidget(), w.form.get());
+        QVERIFY(shown->windowHandle());
+        QCOMPARE(shown->windowHandle()->transientParent(), w.form->windowHandle());
+        QVERIFY(shown->windowModality() != Qt::NonModal);
+        QCOMPARE(QApplication::activeModalWidget(), shown);
+        // The focus is on the box, on its default button.
+        QTRY_COMPARE(QApplication::activeWindow(), shown);
+        QVERIFY(QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget()));
+        const auto centred = [&] {
+            return (shown->frameGeometry().center() - w.form->frameGeometry().center()).manhattanLength() <= 2;
+        };
+        QVERIFY2(centred(), qPrintable(QStringLiteral("box at %1,%2 %3x%4, window at %5,%6 %7x%8")
+                                           .arg(shown->x()).arg(shown->y()).arg(shown->width()).arg(shown->height())
+                                           .arg(w.form->x()).arg(w.form->y()).arg(w.form->width())
+                                           .arg(w.form->height())));
+        // The window put elsewhere while the box is open: the box follows.
+        w.form->move(w.form->pos() + QPoint(40, 30));
+        QTRY_VERIFY2(centred(), qPrintable(QStringLiteral("box at %1,%2 after the window moved to %3,%4")
+                                               .arg(shown->x()).arg(shown->y()).arg(w.form->x()).arg(w.form->y())));
+    };
+    QVERIFY(w.show());
+    if (box == QLatin1String("start")) {
+        QTRY_VERIFY(checked);
+    } else if (box == QLatin1String("delete")) {
+        w.clickRow(1);
+        for (QAction *action : w.mnuMain->actions()) {
+            if (action->objectName() == QLatin1String("mnuDel"))
+                action->trigger();
+        }
+    } else {
+        // A roster the user changed, in a folder moved away meanwhile.
+        IdolRecord added;
+        added.name = QStringLiteral("새별");
+        static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
+        injectFault(Fault::FolderMoved);
+        QVERIFY(w.form->close());
+    }
+    QVERIFY2(checked, qPrintable(m_boxTexts.join(u'|')));
+    QVERIFY(!QTest::currentTestFailed());
 }
 
 QTEST_MAIN(TestForm1)

@@ -1,0 +1,176 @@
+// The results are readable in the desktop's theme, read through Qt's gtk3
+// platform theme as a GNOME desktop gives it: under Adwaita-dark the red
+// and the gray stand at least 4.5:1 against the window's background, in the
+// palette and in the pixels drawn; under the light Adwaita they are the
+// red and the gray the results are specified in.
+//
+// GTK reads its theme when the application starts, so each theme runs in a
+// process of its own; the test runs under an X server of its own
+// (under_xvfb.sh), which GTK needs to start.
+
+#include "borderedlabel.h"
+#include "testfiles.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const char checksInTheme[] = "STARLOOM_CHECKS_IN_THEME";
+
+const QColor specifiedRed(255, 0, 0);
+const QColor specifiedGray(105, 105, 105);
+
+// The most contrasting pixel a label draws against its own background,
+// which its corners inside the border show.
+qreal drawnContrast(QLabel *label)
+{
+    const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int inset = int(std::ceil(2 * drawn.devicePixelRatio()));
+    const QColor background = drawn.pixelColor(inset, inset);
+    qreal best = 1;
+    for (int y = inset; y < drawn.height() - inset; ++y) {
+        for (int x = inset; x < drawn.width() - inset; ++x)
+            best = std::max(best, BorderedLabel::contrast(drawn.pixelColor(x, y), background));
+    }
+    return best;
+}
+
+} // namespace
+
+// The checks in one theme, run in the process that has it.
+class ChecksInTheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void results();
+};
+
+void ChecksInTheme::results()
+{
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/libqgtk3.so");
+    if (!QFileInfo::exists(plugin))
+        QSKIP("Qt's gtk3 platform theme is not installed (qt6-gtk-platformtheme)");
+    const bool dark = qgetenv(checksInTheme) == "dark";
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("stat.ini")),
+                      recordBytes({QStringLiteral("가수,콘서트 투어,50,10,10,10,10")})));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini")),
+                      recordBytes({QStringLiteral("한별,가수,20,30,30,30,30")})));
+    WindowDriver w(dir.path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    const QPalette palette = w.form->palette();
+    const QColor background = palette.color(QPalette::Window);
+    const QColor text = palette.color(QPalette::WindowText);
+    qInfo("window %s, text %s", qPrintable(background.name()), qPrintable(text.name()));
+    if (dark)
+        QVERIFY2(background.lightness() < text.lightness(), "the theme gave no dark palette");
+    else
+        QVERIFY2(background.lightness() > text.lightness(), "the theme gave no light palette");
+
+    w.clickRow(1);
+    w.chooseJob(0);
+    QCOMPARE(w.cmbIndex->currentIndex(), 0);
+    const QStringList texts = {QStringLiteral("-30"), QStringLiteral("(10)"), QStringLiteral("(10)"),
+                               QStringLiteral("(10)"), QStringLiteral("(10)")};
+    for (int k = 0; k < 5; ++k) {
+        QLabel *label = w.lblStat[k];
+        QCOMPARE(label->text(), texts.at(k));
+        const QColor specified = k == 0 ? specifiedRed : specifiedGray;
+        const QColor shown = label->palette().color(label->foregroundRole());
+        const QColor behind = label->palette().color(QPalette::Window);
+        const qreal inPalette = BorderedLabel::contrast(shown, behind);
+        const qreal inPixels = drawnContrast(label);
+        qInfo("%s: %s on %s, %.2f:1 in the palette, %.2f:1 drawn (specified %.2f:1)", qPrintable(texts.at(k)),
+              qPrintable(shown.name()), qPrintable(behind.name()), inPalette, inPixels,
+              BorderedLabel::contrast(specified, behind));
+        if (dark) {
+            QVERIFY2(inPalette >= 4.5, qPrintable(QStringLiteral("%1:1").arg(inPalette)));
+            QVERIFY2(inPixels >= 4.5, qPrintable(QStringLiteral("%1:1 drawn").arg(inPixels)));
+            // Still a red, and still a gray.
+            if (k == 0)
+                QVERIFY(shown.red() > shown.green() && shown.green() == shown.blue());
+            else
+                QVERIFY(shown.red() == shown.green() && shown.green() == shown.blue());
+        } else {
+            QCOMPARE(shown, specified);
+        }
+    }
+}
+
+// Runs the checks in each theme in a process of its own.
+class TestTheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resultsReadable_data();
+    void resultsReadable();
+};
+
+void TestTheme::resultsReadable_data()
+{
+    QTest::addColumn<QString>("gtkTheme");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("expect");
+    QTest::newRow("Adwaita-dark by GTK_THEME") << QStringLiteral("Adwaita:dark") << QString() << QStringLiteral("dark");
+    QTest::newRow("Adwaita-dark by the GTK settings")
+        << QString() << QStringLiteral("gtk-application-prefer-dark-theme=1") << QStringLiteral("dark");
+    QTest::newRow("Adwaita, light") << QStringLiteral("Adwaita") << QString() << QStringLiteral("light");
+}
+
+void TestTheme::resultsReadable()
+{
+    QFETCH(QString, gtkTheme);
+    QFETCH(QString, settings);
+    QFETCH(QString, expect);
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QFAIL("GTK needs an X server: run the test through under_xvfb.sh");
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QVERIFY(QDir(config.path()).mkpath(QStringLiteral("gtk-3.0")));
+    QVERIFY(writeFile(config.filePath(QStringLiteral("gtk-3.0/settings.ini")),
+                      QStringLiteral("[Settings]\n%1\n").arg(settings).toUtf8()));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(checksInTheme), expect);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    environment.remove(QStringLiteral("GTK_THEME"));
+    if (!gtkTheme.isEmpty())
+        environment.insert(QStringLiteral("GTK_THEME"), gtkTheme);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    qInfo("%s", qPrintable(output));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+    if (output.contains(QLatin1String("SKIP   : ")))
+        QSKIP("Qt's gtk3 platform theme is not installed (qt6-gtk-platformtheme)");
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    if (qEnvironmentVariableIsSet(checksInTheme)) {
+        ChecksInTheme checks;
+        return QTest::qExec(&checks, argc, argv);
+    }
+    TestTheme test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_theme.moc"
