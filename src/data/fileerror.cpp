@@ -3,6 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 FileError FileError::fromSystem(const QString &fileName, int code)
 {
     FileError error;
@@ -12,6 +17,10 @@ FileError FileError::fromSystem(const QString &fileName, int code)
     case EACCES:
     case EPERM:
         error.kind = Kind::NoPermission;
+        break;
+    case EBUSY:
+    case ETXTBSY:
+        error.kind = Kind::InUse;
         break;
     case EROFS:
         error.kind = Kind::ReadOnlyFileSystem;
@@ -45,5 +54,24 @@ FileError FileError::fromSystem(const QString &fileName, int code)
         error.detail = QString::fromLocal8Bit(std::strerror(code));
         break;
     }
+    return error;
+}
+
+bool FileError::markedReadOnly(const FileSnapshot &now)
+{
+    if (now.state != FileSnapshot::State::Read)
+        return false;
+#ifdef Q_OS_WIN
+    return now.mode & 0x1; // FILE_ATTRIBUTE_READONLY
+#else
+    return now.owner == uint(::geteuid()) && !(now.mode & S_IWUSR);
+#endif
+}
+
+FileError FileError::about(const FileSnapshot &now) const
+{
+    FileError error = *this;
+    if (error.kind == Kind::NoPermission && markedReadOnly(now))
+        error.kind = Kind::ReadOnlyFile;
     return error;
 }
