@@ -34,6 +34,7 @@ private slots:
     void retryAfterReadOnlyCleared_data();
     void retryAfterReadOnlyCleared();
     void changeBehindSameTimesIsSeen();
+    void fileHeldOpenIsInUse();
 #ifdef Q_OS_WIN
     void temporaryHiddenUntilInPlace();
 #endif
@@ -209,6 +210,29 @@ void TestFileAttributes::changeBehindSameTimesIsSeen()
     QVERIFY(!saved.conflictCopy.isEmpty());
     QVERIFY(!saved.conflictFileInUse);
     QCOMPARE(readFile(path), others);
+    QCOMPARE(readFile(saved.conflictCopy), idolLines + addedLine);
+}
+
+// Another program holds the roster open for writing and writes nothing:
+// the save leaves it to that program, and says it was in use, not changed.
+void TestFileAttributes::fileHeldOpenIsInUse()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(idolName);
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(path, idolLines));
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    set.idols().append().name = QStringLiteral("새 아이돌");
+
+    QFile holder(path);
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    const SaveResult saved = set.SaveSetFile();
+    QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.errors.first().detail));
+    QVERIFY(!saved.conflictCopy.isEmpty());
+    QVERIFY(saved.conflictFileInUse);
+    QCOMPARE(readFile(path), idolLines);
     QCOMPARE(readFile(saved.conflictCopy), idolLines + addedLine);
 }
 
