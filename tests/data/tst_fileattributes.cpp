@@ -270,6 +270,10 @@ void TestFileAttributes::temporaryHiddenUntilInPlace()
     QCOMPARE(temporaries.size(), 1);
     QVERIFY2(seen.first() != INVALID_FILE_ATTRIBUTES, qPrintable(temporaries.first()));
     QVERIFY2(seen.first() & FILE_ATTRIBUTE_HIDDEN, qPrintable(QString::number(seen.first(), 16)));
+    // Wine keeps the hidden, system, archive and read-only attributes only.
+    const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (wine)
+        QEXPECT_FAIL("", "Wine keeps no temporary attribute", Continue);
     QVERIFY2(seen.first() & FILE_ATTRIBUTE_TEMPORARY, qPrintable(QString::number(seen.first(), 16)));
 
     const DWORD placed = ::GetFileAttributesW(QDir::toNativeSeparators(dir.filePath(idolName)).toStdWString().c_str());
