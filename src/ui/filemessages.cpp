@@ -81,7 +81,7 @@ QString describe(const FileError &error)
         return QStringLiteral("읽기 전용 파일입니다. 파일 권한에서 쓰기를 허용하고 다시 시도해 주세요.");
 #endif
     case Kind::InUse:
-        return QStringLiteral("다른 프로그램이 사용 중입니다. 그 프로그램을 닫고 다시 시도해 주세요.");
+        return QStringLiteral("다른 프로그램이 사용 중입니다.");
     case Kind::ReadOnlyFileSystem:
 #ifdef Q_OS_WIN
         // What Windows calls a write-protected disk or memory stick.

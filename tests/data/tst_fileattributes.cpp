@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +37,7 @@ private slots:
     void changeBehindSameTimesIsSeen();
     void fileHeldOpenIsInUse();
 #ifdef Q_OS_WIN
+    void fileLockedAtStartIsInUse();
     void temporaryHiddenUntilInPlace();
 #endif
 };
@@ -239,6 +241,30 @@ void TestFileAttributes::fileHeldOpenIsInUse()
 // The new file is hidden while it has its temporary name, and takes the
 // record file's own attributes with the final name.
 #ifdef Q_OS_WIN
+// Another program has the roster open and lets no one else read it: the
+// start says the file is in use, not the system's words for a sharing
+// violation.
+void TestFileAttributes::fileLockedAtStartIsInUse()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(idolName);
+    QVERIFY(writeFile(dir.filePath(statName), statLines));
+    QVERIFY(writeFile(path, idolLines));
+    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+    HANDLE holder = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(holder != INVALID_HANDLE_VALUE);
+    const auto release = qScopeGuard([holder] { ::CloseHandle(holder); });
+
+    RecordSet set(dir.path());
+    const LoadResult &loaded = set.LoadSetFile();
+    QCOMPARE(loaded.errors.size(), 1);
+    QCOMPARE(loaded.errors.first().fileName, idolName);
+    QCOMPARE(loaded.errors.first().kind, FileError::Kind::InUse);
+    QVERIFY(loaded.keepIdolFile);
+}
+
 void TestFileAttributes::temporaryHiddenUntilInPlace()
 {
     QTemporaryDir dir;
