@@ -236,6 +236,13 @@ void TestFileAttributes::fileHeldOpenIsInUse()
     QVERIFY(saved.conflictFileInUse);
     QCOMPARE(readFile(path), idolLines);
     QCOMPARE(readFile(saved.conflictCopy), idolLines + addedLine);
+#ifdef Q_OS_WIN
+    // The copy is for the user to find: not hidden like the file it was
+    // written as.
+    const DWORD copy = ::GetFileAttributesW(QDir::toNativeSeparators(saved.conflictCopy).toStdWString().c_str());
+    QVERIFY(copy != INVALID_FILE_ATTRIBUTES);
+    QVERIFY2(!(copy & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY)), qPrintable(QString::number(copy, 16)));
+#endif
 }
 
 // The new file is hidden while it has its temporary name, and takes the
