@@ -1,12 +1,9 @@
 #include "fileerror.h"
 
+#include "recordfileio.h"
+
 #include <cerrno>
 #include <cstring>
-
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 FileError FileError::fromSystem(const QString &fileName, int code)
 {
@@ -57,21 +54,10 @@ FileError FileError::fromSystem(const QString &fileName, int code)
     return error;
 }
 
-bool FileError::markedReadOnly(const FileSnapshot &now)
-{
-    if (now.state != FileSnapshot::State::Read)
-        return false;
-#ifdef Q_OS_WIN
-    return now.mode & 0x1; // FILE_ATTRIBUTE_READONLY
-#else
-    return now.owner == uint(::geteuid()) && !(now.mode & S_IWUSR);
-#endif
-}
-
 FileError FileError::about(const FileSnapshot &now) const
 {
     FileError error = *this;
-    if (error.kind == Kind::NoPermission && markedReadOnly(now))
+    if (error.kind == Kind::NoPermission && RecordFileIO::markedReadOnly(now))
         error.kind = Kind::ReadOnlyFile;
     return error;
 }

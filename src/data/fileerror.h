@@ -49,13 +49,9 @@ struct FileError
     // The kind that the system's error number stands for.
     static FileError fromSystem(const QString &fileName, int code);
 
-    // Whether the file that `now` describes is one its user marked
-    // read-only: on Windows its read-only attribute, on Linux a file of this
-    // user's own without write permission for them.
-    static bool markedReadOnly(const FileSnapshot &now);
-
     // The same error, said as a read-only file where a lack of permission
-    // comes from that mark on the file that `now` describes.
+    // comes from the user's read-only mark on the file that `now`
+    // describes.
     FileError about(const FileSnapshot &now) const;
 };
 

@@ -766,6 +766,11 @@ void setUnnamedTemporariesAllowed(bool)
     // Windows has no unnamed files: every temporary file is named.
 }
 
+bool markedReadOnly(const FileSnapshot &now)
+{
+    return now.state == FileSnapshot::State::Read && (now.mode & FILE_ATTRIBUTE_READONLY);
+}
+
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode)
 {
     Handle dir(openFile(folder, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
