@@ -385,7 +385,8 @@ Swap swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &
     // and system marks. ReplaceFileW keeps those on Windows; Wine's does
     // not, nor does the move below.
     constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    ::SetFileAttributesW(wide(temp.path()).c_str(), (read.mode & kept) ? DWORD(read.mode & kept) : FILE_ATTRIBUTE_NORMAL);
+    ::SetFileAttributesW(wide(temp.path()).c_str(),
+                         (read.mode & kept) ? DWORD(read.mode & kept) : DWORD(FILE_ATTRIBUTE_NORMAL));
 
     if (::ReplaceFileW(wide(target).c_str(), wide(temp.path()).c_str(), nullptr, 0, nullptr, nullptr)) {
         temp.forget();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,7 @@ private slots:
     void retryAfterReadOnlyCleared_data();
     void retryAfterReadOnlyCleared();
     void changeBehindSameTimesIsSeen();
+    void fileHeldOpenIsInUse_data();
     void fileHeldOpenIsInUse();
 #ifdef Q_OS_WIN
     void fileLockedAtStartIsInUse();
@@ -217,8 +219,18 @@ void TestFileAttributes::changeBehindSameTimesIsSeen()
 
 // Another program holds the roster open for writing and writes nothing:
 // the save leaves it to that program, and says it was in use, not changed.
+void TestFileAttributes::fileHeldOpenIsInUse_data()
+{
+    QTest::addColumn<bool>("otherProcess");
+    QTest::newRow("open in this process") << false;
+#ifndef Q_OS_WIN
+    QTest::newRow("open in another process") << true;
+#endif
+}
+
 void TestFileAttributes::fileHeldOpenIsInUse()
 {
+    QFETCH(bool, otherProcess);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(idolName);
@@ -229,7 +241,23 @@ void TestFileAttributes::fileHeldOpenIsInUse()
     set.idols().append().name = QStringLiteral("새 아이돌");
 
     QFile holder(path);
-    QVERIFY(holder.open(QIODevice::ReadWrite));
+    QProcess other;
+    if (otherProcess) {
+        // A shell that opens the file for writing, says so, and waits.
+        other.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3>>\"$1\"; echo open; read x"),
+                                           QStringLiteral("sh"), path});
+        QVERIFY(other.waitForStarted());
+        QVERIFY(other.waitForReadyRead());
+        QCOMPARE(other.readLine().trimmed(), QByteArray("open"));
+    } else {
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+    }
+    const auto release = qScopeGuard([&] {
+        if (otherProcess) {
+            other.closeWriteChannel();
+            other.waitForFinished();
+        }
+    });
     const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.errors.first().detail));
     QVERIFY(!saved.conflictCopy.isEmpty());
