@@ -195,6 +195,9 @@ start_xvfb "$work" 1024x768x24
 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Malgun Gothic' /t REG_SZ /d NanumGothic /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '맑은 고딕' /t REG_SZ /d NanumGothic /f >/dev/null 2>&1
+# Names with a leading dot are not hidden for that alone, as on Windows:
+# what the program means to hide, it hides by the file's attribute.
+wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /t REG_SZ /d Y /f >/dev/null 2>&1
 wineserver -w
 # One Wine server and its services for the whole run, rather than ones
 # started by whichever of the parallel tests comes first; started here with

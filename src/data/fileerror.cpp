@@ -1,5 +1,7 @@
 #include "fileerror.h"
 
+#include "recordfileio.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +14,10 @@ FileError FileError::fromSystem(const QString &fileName, int code)
     case EACCES:
     case EPERM:
         error.kind = Kind::NoPermission;
+        break;
+    case EBUSY:
+    case ETXTBSY:
+        error.kind = Kind::InUse;
         break;
     case EROFS:
         error.kind = Kind::ReadOnlyFileSystem;
@@ -45,5 +51,13 @@ FileError FileError::fromSystem(const QString &fileName, int code)
         error.detail = QString::fromLocal8Bit(std::strerror(code));
         break;
     }
+    return error;
+}
+
+FileError FileError::about(const FileSnapshot &now) const
+{
+    FileError error = *this;
+    if (error.kind == Kind::NoPermission && RecordFileIO::markedReadOnly(now))
+        error.kind = Kind::ReadOnlyFile;
     return error;
 }

@@ -1,6 +1,7 @@
 #ifndef FILEERROR_H
 #define FILEERROR_H
 
+#include "filesnapshot.h"
 #include "recordcodec.h"
 
 #include <QString>
@@ -11,7 +12,9 @@ struct FileError
 {
     enum class Kind {
         NoPermission,
+        ReadOnlyFile, // no permission because the file itself is marked read-only
         ReadOnlyFileSystem,
+        InUse, // another program holds the file open
         NoSpace,
         Quota,
         IsFolder,
@@ -45,6 +48,11 @@ struct FileError
 
     // The kind that the system's error number stands for.
     static FileError fromSystem(const QString &fileName, int code);
+
+    // The same error, said as a read-only file where a lack of permission
+    // comes from the user's read-only mark on the file that `now`
+    // describes.
+    FileError about(const FileSnapshot &now) const;
 };
 
 #endif // FILEERROR_H

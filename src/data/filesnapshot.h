@@ -46,7 +46,25 @@ struct FileSnapshot
 
     // As sameFileAs without the change time, which a rename of the file
     // itself sets anew: for a file the save has just moved aside.
-    bool sameApartFromChangeTime(const FileSnapshot &other) const
+    bool sameApartFromChangeTime(const FileSnapshot &other) const { return sameApartFrom(other, 0); }
+
+    // The bits of mode that a user sets and clears on a file without
+    // touching its content: its write permissions on Linux, the read-only,
+    // hidden and not-indexed attributes on Windows. Clearing read-only to
+    // let the program save moves the change time too.
+#ifdef Q_OS_WIN
+    static constexpr uint attributeBits = 0x1 | 0x2 | 0x2000;
+#else
+    static constexpr uint attributeBits = 0222;
+#endif
+
+    // As sameFileAs without the change time and those attribute bits: the
+    // same file, its content not written as far as the system tells, which
+    // holds the bytes read when they are compared with them.
+    bool sameApartFromAttributes(const FileSnapshot &other) const { return sameApartFrom(other, attributeBits); }
+
+private:
+    bool sameApartFrom(const FileSnapshot &other, uint modeBits) const
     {
         if (state != other.state)
             return false;
@@ -55,7 +73,7 @@ struct FileSnapshot
         return isLink == other.isLink && linkText == other.linkText && device == other.device
             && inode == other.inode && size == other.size && modifiedSeconds == other.modifiedSeconds
             && modifiedNanoseconds == other.modifiedNanoseconds && owner == other.owner && group == other.group
-            && mode == other.mode && links == other.links;
+            && (mode & ~modeBits) == (other.mode & ~modeBits) && links == other.links;
     }
 };
 

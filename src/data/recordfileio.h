@@ -104,6 +104,11 @@ QString pathText(const QByteArray &path);
 // every temporary file is named from the start, as without /proc.
 void setUnnamedTemporariesAllowed(bool allowed);
 
+// Whether the file that `now` describes is one its user marked read-only:
+// the read-only attribute on Windows; on Linux a file of this user's own
+// without write permission for them.
+bool markedReadOnly(const FileSnapshot &now);
+
 // The device and inode of a folder, to tell whether it is still the same.
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode);
 

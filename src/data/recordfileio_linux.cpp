@@ -974,6 +974,11 @@ void setUnnamedTemporariesAllowed(bool allowed)
     unnamedTemporariesAllowed = allowed;
 }
 
+bool markedReadOnly(const FileSnapshot &now)
+{
+    return now.state == FileSnapshot::State::Read && now.owner == uint(::geteuid()) && !(now.mode & S_IWUSR);
+}
+
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode)
 {
     struct stat st;

@@ -47,6 +47,10 @@ FileError windowsError(DWORD code)
     case ERROR_WRITE_PROTECT:
         number = EROFS;
         break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        number = EBUSY;
+        break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         number = ENOSPC;
@@ -269,8 +273,11 @@ public:
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray path = markedName(folder, name, tempMark);
-            // No one else opens it while it is written.
-            m_handle.reset(openFile(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, CREATE_NEW));
+            // No one else opens it while it is written. Hidden, it stays out
+            // of Explorer's sight until it takes its final name, even when a
+            // kill leaves it until the next start.
+            m_handle.reset(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
             if (m_handle.valid()) {
                 m_path = path;
                 return std::nullopt;
@@ -302,6 +309,7 @@ public:
     std::optional<FileError> moveToFreeName(const QByteArray &finalPath)
     {
         close();
+        ::SetFileAttributesW(wide(m_path).c_str(), FILE_ATTRIBUTE_NORMAL);
         if (!::MoveFileExW(wide(m_path).c_str(), wide(finalPath).c_str(), MOVEFILE_WRITE_THROUGH))
             return lastError();
         forget();
@@ -363,11 +371,7 @@ Swap swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &
     if ((*error = temp.fill(bytes)))
         return Swap::Failed;
     temp.close();
-    // The old file's hidden and system marks go on the new one. ReplaceFileW
-    // keeps them on Windows; Wine's does not, nor does the move below.
-    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    if (read.mode & kept)
-        ::SetFileAttributesW(wide(temp.path()).c_str(), DWORD(read.mode & kept));
+    reach(SavePoint::TemporaryReady);
 
     {
         // Without FILE_SHARE_WRITE this fails while another program has the
@@ -377,6 +381,12 @@ Swap swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &
         if (!old.valid() || !describeOpen(old.get(), read, &now) || !now.sameFileAs(read))
             return Swap::NotTheOneRead;
     }
+    // The new file loses its temporary marks and takes the old one's hidden
+    // and system marks. ReplaceFileW keeps those on Windows; Wine's does
+    // not, nor does the move below.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    ::SetFileAttributesW(wide(temp.path()).c_str(),
+                         (read.mode & kept) ? DWORD(read.mode & kept) : DWORD(FILE_ATTRIBUTE_NORMAL));
 
     if (::ReplaceFileW(wide(target).c_str(), wide(temp.path()).c_str(), nullptr, 0, nullptr, nullptr)) {
         temp.forget();
@@ -755,6 +765,11 @@ QString pathText(const QByteArray &path)
 void setUnnamedTemporariesAllowed(bool)
 {
     // Windows has no unnamed files: every temporary file is named.
+}
+
+bool markedReadOnly(const FileSnapshot &now)
+{
+    return now.state == FileSnapshot::State::Read && (now.mode & FILE_ATTRIBUTE_READONLY);
 }
 
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode)

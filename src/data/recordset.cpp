@@ -114,6 +114,36 @@ bool alreadyHolds(const QByteArray &path, const FileSnapshot &read, const QByteA
     return now.sameFileAs(read);
 }
 
+// The file read, found again with only its change time or attribute bits
+// moved, as when the user cleared read-only to let the save through: when
+// it still holds the bytes read, it is that file, as it is now. Any write
+// after this look moves its change time again, which the save sees.
+void followAttributeChange(const QByteArray &path, FileSnapshot &read, const QByteArray &readBytes)
+{
+    if (read.state != FileSnapshot::State::Read)
+        return;
+    FileSnapshot now;
+    RecordFileIO::inspect(path, &now);
+    if (now.sameFileAs(read) || !now.sameApartFromAttributes(read))
+        return;
+    QByteArray bytes;
+    FileSnapshot again;
+    if (RecordFileIO::readWhole(path, &bytes, &again) || again.state != FileSnapshot::State::Read
+        || !again.sameApartFromAttributes(read) || bytes != readBytes)
+        return;
+    read = again;
+}
+
+// The error about the file at path, said as what the file is now.
+FileError aboutFile(const FileError &error, const QByteArray &path)
+{
+    if (error.kind != FileError::Kind::NoPermission)
+        return error;
+    FileSnapshot now;
+    RecordFileIO::inspect(path, &now);
+    return error.about(now);
+}
+
 } // namespace
 
 RecordSet::RecordSet(const QString &folder)
@@ -216,11 +246,11 @@ const LoadResult &RecordSet::LoadSetFile()
     // Said at the start, before the user's work, not first at the close.
     if (m_statFile.state == FileSnapshot::State::Read) {
         if (auto error = RecordFileIO::checkWritable(statPath, m_statFile))
-            m_loaded.cannotSave.append(named(*error, statFileName));
+            m_loaded.cannotSave.append(named(error->about(m_statFile), statFileName));
     }
     if (m_idolFile.state != FileSnapshot::State::Kept) {
         if (auto error = RecordFileIO::checkWritable(idolPath, m_idolFile)) {
-            FileError cannot = named(*error, idolFileName);
+            FileError cannot = named(error->about(m_idolFile), idolFileName);
             cannot.fileExisted = m_idolFile.state == FileSnapshot::State::Read;
             m_loaded.cannotSave.append(cannot);
         }
@@ -258,10 +288,13 @@ SaveResult RecordSet::SaveSetFile()
         QByteArray bytes;
         const QByteArray statPath = pathIn(m_folderPath, statFileName);
         auto error = encode(m_stats, &bytes);
+        followAttributeChange(statPath, m_statFile, m_statBytes);
         if (!error && !alreadyHolds(statPath, m_statFile, m_statBytes, bytes)) {
             bool notTheOneRead = false;
             FileSnapshot written;
             error = RecordFileIO::replaceFile(statPath, bytes, m_statFile, &written, &notTheOneRead);
+            if (error)
+                error = aboutFile(*error, statPath);
             // A job file changed by someone else is theirs: it stays.
             if (!error && !notTheOneRead) {
                 m_statFile = written;
@@ -298,10 +331,22 @@ SaveResult RecordSet::SaveSetFile()
                 } else {
                     toConflictCopy = true;
                 }
-            } else if (alreadyHolds(idolPath, m_idolFile, m_idolBytes, bytes)) {
-                written = m_idolFile;
             } else {
-                error = RecordFileIO::replaceFile(idolPath, bytes, m_idolFile, &written, &toConflictCopy);
+                followAttributeChange(idolPath, m_idolFile, m_idolBytes);
+                if (alreadyHolds(idolPath, m_idolFile, m_idolBytes, bytes)) {
+                    written = m_idolFile;
+                } else {
+                    error = RecordFileIO::replaceFile(idolPath, bytes, m_idolFile, &written, &toConflictCopy);
+                    if (error)
+                        error = aboutFile(*error, idolPath);
+                    // Left although nothing changed it: another program
+                    // holds it open.
+                    if (toConflictCopy) {
+                        FileSnapshot now;
+                        RecordFileIO::inspect(idolPath, &now);
+                        result.conflictFileInUse = now.sameFileAs(m_idolFile);
+                    }
+                }
             }
             if (toConflictCopy) {
                 error.reset();

@@ -66,6 +66,9 @@ struct SaveResult
     QList<FileError> errors;
     // Where the session's roster went when idol.ini was not the file read.
     QString conflictCopy;
+    // That idol.ini was held open by another program that had not changed
+    // it: it was left for being in use.
+    bool conflictFileInUse = false;
     bool ok() const { return errors.isEmpty(); }
 };
 

@@ -74,6 +74,14 @@ QString describe(const FileError &error)
     switch (error.kind) {
     case Kind::NoPermission:
         return QStringLiteral("권한이 없습니다.");
+    case Kind::ReadOnlyFile:
+#ifdef Q_OS_WIN
+        return QStringLiteral("읽기 전용 파일입니다. 파일 속성에서 '읽기 전용'을 끄고 다시 시도해 주세요.");
+#else
+        return QStringLiteral("읽기 전용 파일입니다. 파일 권한에서 쓰기를 허용하고 다시 시도해 주세요.");
+#endif
+    case Kind::InUse:
+        return QStringLiteral("다른 프로그램이 사용 중입니다.");
     case Kind::ReadOnlyFileSystem:
 #ifdef Q_OS_WIN
         // What Windows calls a write-protected disk or memory stick.
@@ -206,10 +214,12 @@ QString saveFailure(const SaveResult &saved, const QString &folder)
     return text;
 }
 
-QString conflictCopyNotice(const LoadResult &loaded, const QString &copy)
+QString conflictCopyNotice(const LoadResult &loaded, const QString &copy, bool fileInUse)
 {
     const QString why = loaded.keepIdolFile
         ? QStringLiteral("idol.ini를 읽지 못했으므로 그 파일은 그대로 두었습니다.")
+        : fileInUse
+        ? QStringLiteral("다른 프로그램이 idol.ini를 사용 중이어서 덮어쓰지 않고 그 파일은 그대로 두었습니다.")
         : QStringLiteral("창을 연 뒤에 다른 프로그램이 idol.ini를 바꾸었으므로 그 파일은 그대로 두었습니다.");
     return why + QStringLiteral(" 이번에 바꾼 아이돌 목록은 다음 파일에 저장했습니다.\n\n") + shown(copy);
 }

@@ -19,7 +19,7 @@ QString loadWarning(const LoadResult &loaded, const QString &folder);
 QString saveFailure(const SaveResult &saved, const QString &folder);
 
 // Where the roster went when idol.ini was not the file read.
-QString conflictCopyNotice(const LoadResult &loaded, const QString &copy);
+QString conflictCopyNotice(const LoadResult &loaded, const QString &copy, bool fileInUse = false);
 
 // A second start on a folder another window holds.
 QString lockHeldByAnother(const QString &folder);

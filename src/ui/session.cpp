@@ -98,7 +98,8 @@ void Session::saveBeforeClosing()
     for (;;) {
         const SaveResult saved = m_records.SaveSetFile();
         if (!saved.conflictCopy.isEmpty()) {
-            const QString notice = FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy);
+            const QString notice = FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy,
+                                                                    saved.conflictFileInUse);
             if (m_endingBySignal || !m_window)
                 printErrorLine(notice);
             else
@@ -134,7 +135,8 @@ Session::EndWithoutWindow Session::endWithoutWindow()
     m_closeOver = true;
     const SaveResult saved = m_records.SaveSetFile();
     if (!saved.conflictCopy.isEmpty())
-        printErrorLine(FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy));
+        printErrorLine(
+            FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy, saved.conflictFileInUse));
     if (saved.ok())
         return EndWithoutWindow::Saved;
     printErrorLine(FileMessages::saveFailure(saved, m_records.folder()));

@@ -592,8 +592,11 @@ void TestRecordSet::cannotSaveIsSaidAtStart()
     const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
     QCOMPARE(loaded.cannotSave.size(), 2);
+    // A file there is said to be read-only, the roster that is not yet
+    // there to lack the folder's permission.
     for (const FileError &error : loaded.cannotSave)
-        QCOMPARE(error.kind, FileError::Kind::NoPermission);
+        QCOMPARE(error.kind, error.fileName == idolName && !idolExists ? FileError::Kind::NoPermission
+                                                                       : FileError::Kind::ReadOnlyFile);
 
     // The close says the same of the roster, and does not claim an old one
     // stayed where there was none; the job table, unchanged, needs no write.
@@ -601,7 +604,7 @@ void TestRecordSet::cannotSaveIsSaidAtStart()
     const SaveResult saved = set.SaveSetFile();
     QCOMPARE(saved.errors.size(), 1);
     QCOMPARE(saved.errors.at(0).fileName, idolName);
-    QCOMPARE(saved.errors.at(0).kind, FileError::Kind::NoPermission);
+    QCOMPARE(saved.errors.at(0).kind, idolExists ? FileError::Kind::ReadOnlyFile : FileError::Kind::NoPermission);
     QCOMPARE(saved.errors.at(0).fileExisted, idolExists);
     QCOMPARE(others(dir.path()), QStringList());
 }
