@@ -301,7 +301,7 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
                     else
                         addLine(lineStart, lineEnd - lineBegin, LineEncoding::Table);
                 }
-                sevenFields &= commas == Table::ColumnCount - 1;
+                sevenFields &= commas == recordFieldCount - 1;
             };
         };
         allCrLf = byLine ? splitLines<S>(begin, end, onLine(std::true_type()))
@@ -381,7 +381,7 @@ template <typename Table>
 bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodable *problem)
 {
     using Record = typename Table::RecordType;
-    constexpr int columns = Table::ColumnCount;
+    constexpr int columns = recordFieldCount;
     if (table.unchangedFile(&out))
         return true;
 

@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -124,18 +125,42 @@ constexpr Placement hintBand = {"lblHint", 120, 2775, 7215, 345};
 
 const QString formTitle = QStringLiteral("StarLoom V.2 - for QZ.");
 
-// Captions of lbl(0) to lbl(10): the stats over the result labels, then the
-// edit panel's captions, which run from language back to vocal, then the name.
-const std::array<QString, 11> captions = {
+// The stats' names, vocal to language.
+const std::array<QString, statCount> statNames = {
     QStringLiteral("보컬"), QStringLiteral("연기"), QStringLiteral("스피치"), QStringLiteral("댄스"),
-    QStringLiteral("외국어"), QStringLiteral("외국어"), QStringLiteral("댄스"), QStringLiteral("스피치"),
-    QStringLiteral("연기"), QStringLiteral("보컬"), QStringLiteral("아이돌명"),
+    QStringLiteral("외국어"),
 };
 
-const std::array<QString, IdolRecord::ColumnCount> idolHeaders = {
-    QStringLiteral("아이돌명"), QStringLiteral("직업"), QStringLiteral("보컬"), QStringLiteral("연기"),
-    QStringLiteral("스피치"), QStringLiteral("댄스"), QStringLiteral("외국어"),
-};
+// Which lbl() captions stat k: the stats over the result labels come first,
+// then the edit panel's captions, which run from language back to vocal, and
+// last the name's.
+constexpr int resultCaption(int k)
+{
+    return k;
+}
+constexpr int editCaption(int k)
+{
+    return 2 * statCount - 1 - k;
+}
+constexpr int nameCaption = 2 * statCount;
+static_assert(nameCaption + 1 == Form1::captionCount);
+
+const std::array<QString, Form1::captionCount> captions = [] {
+    std::array<QString, Form1::captionCount> texts;
+    for (int k = 0; k < statCount; ++k) {
+        texts[size_t(resultCaption(k))] = statNames[size_t(k)];
+        texts[size_t(editCaption(k))] = statNames[size_t(k)];
+    }
+    texts[size_t(nameCaption)] = QStringLiteral("아이돌명");
+    return texts;
+}();
+
+const std::array<QString, recordFieldCount> idolHeaders = [] {
+    std::array<QString, recordFieldCount> texts = {QStringLiteral("아이돌명"), QStringLiteral("직업")};
+    for (int k = 0; k < statCount; ++k)
+        texts[size_t(firstStatColumn - 1 + k)] = statNames[size_t(k)];
+    return texts;
+}();
 
 const std::array<QString, 3> categories = {
     QStringLiteral("가수"), QStringLiteral("연기"), QStringLiteral("MC"),
@@ -245,7 +270,7 @@ LayoutFit Form1::layoutFit(const QFont &desktopFont)
 {
     // Every caption in its own place; a line of record text within a
     // caption's height and the inside of a bordered label.
-    FitDemands demands{::clientWidth, unscaledWidth, {}, int(captions.size()) - 1, {}, fitSample};
+    FitDemands demands{::clientWidth, unscaledWidth, {}, nameCaption, {}, fitSample};
     for (int i = 0; i < int(captions.size()); ++i) {
         const Placement &place = placement(indexed("lbl", i).toLatin1().constData());
         demands.captions.append({captions[i], place.width, place.height});
@@ -390,17 +415,17 @@ void Form1::setAccessibleNames()
     // A result is read with its stat; the name alone is read while the
     // label shows nothing. lblName is read as the idol it shows.
     for (int k = 0; k < int(lblStat.size()); ++k) {
-        lblStat[k]->setAccessibleName(captions[k] + QStringLiteral(" 결과"));
-        lblStat[k]->setSpokenCaption(captions[k]);
+        lblStat[k]->setAccessibleName(captions[resultCaption(k)] + QStringLiteral(" 결과"));
+        lblStat[k]->setSpokenCaption(captions[resultCaption(k)]);
     }
     Shape1->setAccessibleName(QStringLiteral("아이돌 편집"));
     // Each box by the caption above it, which the caption also tells as
-    // its label: lbl(10) over txtName, lbl(9 - k) over txtStat(k).
-    txtName->setAccessibleName(captions[10]);
-    lbl[10]->setBuddy(txtName);
+    // its label.
+    txtName->setAccessibleName(captions[nameCaption]);
+    lbl[nameCaption]->setBuddy(txtName);
     for (int k = 0; k < int(txtStat.size()); ++k) {
-        txtStat[k]->setAccessibleName(captions[9 - k]);
-        lbl[9 - k]->setBuddy(txtStat[k]);
+        txtStat[k]->setAccessibleName(captions[editCaption(k)]);
+        lbl[editCaption(k)]->setBuddy(txtStat[k]);
     }
     cmbSet->setAccessibleName(QStringLiteral("분야"));
     cmbSet->view()->setAccessibleName(QStringLiteral("분야 목록"));
@@ -420,26 +445,25 @@ void Form1::placeControls()
 
 void Form1::setFocusOrder()
 {
-    const QWidget *order[] = {
-        lstIdol, cmbIndex, cmdAdd, txtStat[0], txtStat[1], txtStat[2], txtStat[3], txtStat[4],
-        txtName, cmdSave, cmbSet,
-    };
-    for (size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+    QList<QWidget *> order{lstIdol, cmbIndex, cmdAdd};
+    order.append(QList<QWidget *>(txtStat.begin(), txtStat.end()));
+    order << txtName << cmdSave << cmbSet;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void Form1::SetDefault()
 {
-    for (int column = 0; column < IdolRecord::ColumnCount; ++column)
+    for (int column = 0; column < recordFieldCount; ++column)
         m_idolModel->setHeaderData(column, Qt::Horizontal, idolHeaders[column]);
-    for (int column = IdolRecord::FirstStatColumn - 1; column < IdolRecord::ColumnCount; ++column)
+    for (int column = firstStatColumn - 1; column < recordFieldCount; ++column)
         lstIdol->setColumnWidth(column, toPixels(statColumnWidth, m_clientWidth));
     // The name and category columns keep the style's width, in proportion
     // to the layout.
     if (m_clientWidth != unscaledWidth) {
         QHeaderView *header = lstIdol->horizontalHeader();
         const qint64 unscaled = header->defaultSectionSize();
-        for (int column = 0; column < IdolRecord::FirstStatColumn - 1; ++column)
+        for (int column = 0; column < firstStatColumn - 1; ++column)
             header->resizeSection(column, int((2 * unscaled * m_clientWidth + unscaledWidth) / (2 * unscaledWidth)));
     }
     // The two columns without a width of their own make room for the
@@ -461,10 +485,14 @@ void Form1::setEditMode()
 
 void Form1::setPanelShown(bool shown)
 {
-    QWidget *const panel[] = {
-        Shape1, lbl[5], lbl[6], lbl[7], lbl[8], lbl[9], lbl[10], txtName,
-        txtStat[0], txtStat[1], txtStat[2], txtStat[3], txtStat[4], cmbSet, cmdSave,
-    };
+    // The frame, the panel's captions from language back to vocal and the
+    // name's, the boxes, the category list and the button.
+    QList<QWidget *> panel{Shape1};
+    for (int i = editCaption(statCount - 1); i <= nameCaption; ++i)
+        panel << lbl[size_t(i)];
+    panel << txtName;
+    panel.append(QList<QWidget *>(txtStat.begin(), txtStat.end()));
+    panel << cmbSet << cmdSave;
     for (QWidget *control : panel) {
         // The focus goes back to the roster rather than on along the chain.
         if (!shown && control->hasFocus())
@@ -503,7 +531,7 @@ void Form1::compareWithJob(int entry)
     // A title that no row carries leaves the labels as they are.
     if (job == 0)
         return;
-    const std::array<StatResult, 5> results = compareStats(m_idols.stats(n), m_stats.stats(job));
+    const StatResults results = compareStats(m_idols.stats(n), m_stats.stats(job));
     for (int k = 0; k < int(results.size()); ++k) {
         lblStat[k]->showText(results[k].text, spokenResult(results[k]));
         const StatColour c = results[k].colour;
@@ -542,10 +570,10 @@ void Form1::modifyIdol()
     if (n == 0)
         return;
     // A field too long to edit is never decoded unless it is saved changed.
-    const std::array<FieldText, IdolRecord::ColumnCount> texts = m_idols.fieldTexts(n);
+    const std::array<FieldText, recordFieldCount> texts = m_idols.fieldTexts(n);
     txtName->setField(texts[0]);
     for (int k = 0; k < int(txtStat.size()); ++k)
-        txtStat[k]->setField(texts[size_t(IdolRecord::FirstStatColumn + k - 1)]);
+        txtStat[k]->setField(texts[size_t(firstStatColumn + k - 1)]);
     const QString category = texts[1].text();
     // An exact match chooses that entry. Any other category, the empty one
     // included, is kept as loaded, so that a Save without a change writes
@@ -572,7 +600,7 @@ void Form1::modifyIdol()
 
 bool Form1::panelHolds(qsizetype n) const
 {
-    const std::array<FieldText, IdolRecord::ColumnCount> texts = m_idols.fieldTexts(n);
+    const std::array<FieldText, recordFieldCount> texts = m_idols.fieldTexts(n);
     const auto holds = [&](const FieldBox *box, int column) {
         // A field held undecoded is the row's own when it is its very field.
         if (box->heldFieldText().sameAs(texts[size_t(column - 1)]))
@@ -582,7 +610,7 @@ bool Form1::panelHolds(qsizetype n) const
     if (!holds(txtName, 1) || !m_idols.fieldIs(n, 2, chosenCategory()))
         return false;
     for (int k = 0; k < int(txtStat.size()); ++k) {
-        if (!holds(txtStat[k], IdolRecord::FirstStatColumn + k))
+        if (!holds(txtStat[k], firstStatColumn + k))
             return false;
     }
     return true;

@@ -845,7 +845,7 @@ void TestRecordSet::writtenRosterChangesReachTheFile()
     QCOMPARE(again.idols().count(), after.size());
     for (qsizetype n = 1; n <= again.idols().count(); ++n) {
         QStringList fields;
-        for (int column = 1; column <= IdolRecord::ColumnCount; ++column)
+        for (int column = 1; column <= recordFieldCount; ++column)
             fields << again.idols().field(n, column);
         QCOMPARE(fields.join(u','), after.at(n - 1));
     }

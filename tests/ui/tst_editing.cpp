@@ -522,7 +522,7 @@ void TestEditing::scenario()
     QCOMPARE(w.form->idolTable().count(), qsizetype(rows.size()));
     for (qsizetype n = 1; n <= rows.size(); ++n) {
         QStringList fields;
-        for (int c = 1; c <= IdolRecord::ColumnCount; ++c)
+        for (int c = 1; c <= recordFieldCount; ++c)
             fields << w.form->idolTable().row(n).column(c);
         QCOMPARE(fields.join(u','), rows.at(n - 1));
     }
@@ -873,7 +873,7 @@ void TestEditing::modelNotifications()
         QCOMPARE(topLeft.row(), changedRow);
         QCOMPARE(bottomRight.row(), changedRow);
         QCOMPARE(topLeft.column(), 0);
-        QCOMPARE(bottomRight.column(), IdolRecord::ColumnCount - 1);
+        QCOMPARE(bottomRight.column(), recordFieldCount - 1);
     }
     QCOMPARE(inserted.count(), insertedRow < 0 ? 0 : 1);
     if (insertedRow >= 0) {
@@ -1062,7 +1062,7 @@ void TestEditing::savedValuesReadBackAfterReopening()
     QVERIFY(again.shown);
     QCOMPARE(again.rows(), expected);
     const IdolRecord &idol = again.form->idolTable().row(expected.size());
-    for (int c = 1; c <= IdolRecord::ColumnCount; ++c)
+    for (int c = 1; c <= recordFieldCount; ++c)
         QCOMPARE(idol.column(c), values.at(c - 1));
 }
 
