@@ -501,7 +501,7 @@ void Form1::setPanelShown(bool shown)
     }
 }
 
-qsizetype Form1::selectedRow() const
+qsizetype Form1::selectedTableRow() const
 {
     const QModelIndexList rows = lstIdol->selectionModel()->selectedRows();
     return rows.isEmpty() ? 0 : m_sort->tableRow(rows.first());
@@ -509,7 +509,7 @@ qsizetype Form1::selectedRow() const
 
 void Form1::showSelectedIdol()
 {
-    const qsizetype n = selectedRow();
+    const qsizetype n = selectedTableRow();
     if (n == 0)
         return;
     lblName->showText(IdolTableModel::shownField(m_idols, n, 1));
@@ -524,7 +524,7 @@ void Form1::showSelectedIdol()
 
 void Form1::compareWithJob(int entry)
 {
-    const qsizetype n = selectedRow();
+    const qsizetype n = selectedTableRow();
     if (n == 0 || entry < 0 || entry >= m_jobModel->rowCount())
         return;
     const qsizetype job = findIndex(m_stats, m_stats.field(m_jobModel->jobRow(entry), 2));
@@ -566,7 +566,7 @@ void Form1::addIdol()
 
 void Form1::modifyIdol()
 {
-    const qsizetype n = selectedRow();
+    const qsizetype n = selectedTableRow();
     if (n == 0)
         return;
     // A field too long to edit is never decoded unless it is saved changed.
@@ -664,7 +664,7 @@ void Form1::showHint(const QString &hint)
 
 void Form1::showContextMenu(Qt::MouseButton button, const QPoint &globalPos)
 {
-    if (selectedRow() == 0)
+    if (selectedTableRow() == 0)
         return;
     if (button == Qt::RightButton)
         mnuMain->exec(globalPos);
@@ -672,7 +672,7 @@ void Form1::showContextMenu(Qt::MouseButton button, const QPoint &globalPos)
 
 void Form1::showContextMenuAt(const QPoint &globalPos)
 {
-    if (selectedRow() == 0)
+    if (selectedTableRow() == 0)
         return;
     // Opened from the keyboard, the menu starts on its first item, which is
     // shown and said, as menus opened by a key are on the desktop.
@@ -688,9 +688,9 @@ void Form1::showContextMenuAt(const QPoint &globalPos)
 
 void Form1::deleteIdol()
 {
-    if (selectedRow() == 0)
+    if (selectedTableRow() == 0)
         return;
-    const QString prompt = u'\'' + m_idols.field(selectedRow(), 1)
+    const QString prompt = u'\'' + m_idols.field(selectedTableRow(), 1)
         + QStringLiteral("' 아이돌을 삭제합니다.\r\n\r\n계속 하시겠습니까?");
     QMessageBox box(QMessageBox::Question, QStringLiteral("아이돌 삭제"), prompt,
                     QMessageBox::Yes | QMessageBox::No, this);
@@ -701,7 +701,7 @@ void Form1::deleteIdol()
         return;
 
     // The row selected now, which the modal box kept from changing.
-    const qsizetype n = selectedRow();
+    const qsizetype n = selectedTableRow();
     if (n == 0)
         return;
     m_undo->remove(n);

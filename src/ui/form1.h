@@ -73,7 +73,9 @@ private:
     void SetDefault();
     void setBrowseMode();
     void setEditMode();
-    qsizetype selectedRow() const;
+    // The roster's row, numbered from 1, that the list's selection shows; 0
+    // for none.
+    qsizetype selectedTableRow() const;
     void setAccessibleNames();
     void showHint(const QString &hint);
     QString chosenCategory() const;
