@@ -265,7 +265,7 @@ public:
     // what writing the rows gives. The first file taken sets the table's
     // encoding, and whether a byte-order mark goes before the first line;
     // mixed, that its lines are in more than one encoding.
-    void fileRead(bool canonical, RecordCodec codec, bool byteOrderMark, bool mixed)
+    void finishReading(bool canonical, RecordCodec codec, bool byteOrderMark, bool mixed)
     {
         m_canonical = m_canonical && canonical;
         m_readRevision = m_rows.revision();

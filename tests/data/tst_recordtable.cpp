@@ -224,7 +224,7 @@ void TestRecordTable::everyChangeMovesTheRevision()
     QVERIFY(moved(idols.revision()));
     idols.appendFileLine(base, line.size());
     QVERIFY(moved(idols.revision()));
-    idols.fileRead(true, RecordCodec(), false, false);
+    idols.finishReading(true, RecordCodec(), false, false);
     QCOMPARE(idols.revision(), seen.last());
     idols.append().name = QStringLiteral("c");
     QVERIFY(moved(idols.revision()));
