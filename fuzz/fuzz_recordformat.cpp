@@ -380,10 +380,9 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
     const int column = 1 + pick % recordFieldCount;
     const qsizetype units = pick % 9;
     decodeAs(line.utf8, line.fields[size_t(column - 1)], o.text);
-    bool cut = false;
-    const QString start = table.fieldStart(n, column, units, &cut);
+    const QString start = table.fieldStart(n, column, units);
     const QStringView whole = view(o.text);
-    if (cut != (whole.size() > units) || start != whole.first(qMin(units, whole.size())))
+    if (start != whole.first(qMin(units, whole.size())))
         fail("the start of a field is not its first units", input, line.fields[size_t(column - 1)]);
 
     const StatTexts stats = table.stats(n);
@@ -422,9 +421,8 @@ void checkOwnRow(const Table &table, qsizetype n, const typename Table::RecordTy
     const int column = 1 + pick % recordFieldCount;
     const qsizetype units = pick % 9;
     const QString &whole = record.column(column);
-    bool cut = false;
-    const QString start = table.fieldStart(n, column, units, &cut);
-    if (cut != (whole.size() > units) || start != whole.first(qMin(units, whole.size())))
+    const QString start = table.fieldStart(n, column, units);
+    if (start != whole.first(qMin(units, whole.size())))
         fail("the start of a field edited in memory is not its first units", input, whole.toUtf8());
     const StatTexts stats = table.stats(n);
     for (int s = 0; s < statCount; ++s) {

@@ -83,15 +83,14 @@ public:
         return decode(line, fileField(line, column));
     }
 
-    // The first units of a field, for a field too long to be shown whole;
-    // *cut says whether there is more.
-    QString fieldStart(qsizetype n, int column, qsizetype units, bool *cut) const
+    // The first units of a field, or the field whole when it is shorter,
+    // for a field too long to be shown whole.
+    QString fieldStart(qsizetype n, int column, qsizetype units) const
     {
         const Line &line = lineAt(n);
         if (line.size < 0) {
             const QString &text = m_rows.own()[size_t(line.begin)].column(column);
-            *cut = text.size() > units;
-            return *cut ? text.first(units) : text;
+            return text.size() > units ? text.first(units) : text;
         }
         const QByteArrayView bytes = fileField(line, column);
         // No unit takes more than three bytes: one more unit than wanted
@@ -99,8 +98,7 @@ public:
         // cut in half.
         const qsizetype take = qMin(bytes.size(), 3 * (units + 2));
         QString text = decode(line, bytes.first(take));
-        *cut = text.size() > units;
-        if (*cut)
+        if (text.size() > units)
             text.truncate(units);
         return text;
     }

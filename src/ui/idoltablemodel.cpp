@@ -31,8 +31,7 @@ QString IdolTableModel::shownField(const IdolTable &table, qsizetype n, int colu
 {
     // Only as much of the field as is shown, and one unit more to tell
     // whether it goes on, is decoded.
-    bool cut = false;
-    return shownText(table.fieldStart(n, column, shownLength + 1, &cut));
+    return shownText(table.fieldStart(n, column, shownLength + 1));
 }
 
 // The list shows each field cut to a length it can draw at once; the edit

@@ -26,6 +26,5 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
     const qsizetype n = m_rows.at(index.row());
     if (role == Qt::EditRole)
         return m_jobs.field(n, 2);
-    bool cut = false;
-    return IdolTableModel::shownText(m_jobs.fieldStart(n, 2, IdolTableModel::shownLength + 1, &cut));
+    return IdolTableModel::shownText(m_jobs.fieldStart(n, 2, IdolTableModel::shownLength + 1));
 }
