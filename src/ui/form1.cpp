@@ -13,6 +13,7 @@
 #include "rostersort.h"
 #include "rosterundo.h"
 #include "session.h"
+#include "showntext.h"
 #include "windowaccessibility.h"
 #include "windowbox.h"
 #include "windowicon.h"
@@ -512,7 +513,7 @@ void Form1::showSelectedIdol()
     const qsizetype n = selectedTableRow();
     if (n == 0)
         return;
-    lblName->showText(IdolTableModel::shownField(m_idols, n, 1));
+    lblName->showText(ShownText::ofField(m_idols, n, 1));
     // One reset for the whole list, and no job chosen afterwards. The list
     // shows a very long title cut; the choice looks up the whole one.
     m_jobModel->setRows(listJobRows(m_stats, m_idols.field(n, 2)));
@@ -586,7 +587,7 @@ void Form1::modifyIdol()
         }
     }
     m_heldCategory = entry < 0 ? category : QString();
-    const QString held = IdolTableModel::shownText(m_heldCategory);
+    const QString held = ShownText::of(m_heldCategory);
     cmbSet->setPlaceholderText(held);
     // A screen reader hears a list's chosen entry only; it hears the kept
     // category as the list's description instead.
@@ -595,7 +596,7 @@ void Form1::modifyIdol()
     txtIndex->setText(QString::number(n));
     setEditMode();
     cmdSave->setEnabled(true);
-    WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: ") + IdolTableModel::shownField(m_idols, n, 1));
+    WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: ") + ShownText::ofField(m_idols, n, 1));
 }
 
 bool Form1::panelHolds(qsizetype n) const

@@ -1,5 +1,7 @@
 #include "idoltablemodel.h"
 
+#include "showntext.h"
+
 #include <utility>
 
 IdolTableModel::IdolTableModel(IdolTable &table, QObject *parent)
@@ -18,22 +20,6 @@ int IdolTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : recordFieldCount;
 }
 
-QString IdolTableModel::shownText(const QString &field)
-{
-    if (field.size() <= shownLength)
-        return field;
-    // Never end on the first half of a character outside the BMP.
-    const qsizetype cut = field.at(shownLength - 1).isHighSurrogate() ? shownLength - 1 : shownLength;
-    return field.first(cut) + u'\u2026';
-}
-
-QString IdolTableModel::shownField(const IdolTable &table, qsizetype n, int column)
-{
-    // Only as much of the field as is shown, and one unit more to tell
-    // whether it goes on, is decoded.
-    return shownText(table.fieldStart(n, column, shownLength + 1));
-}
-
 // The list shows each field cut to a length it can draw at once; the edit
 // role gives the field whole, as the roster keeps it. A screen reader reads
 // a stat under its stat's name, "보컬 55", since it reads a row cell by cell
@@ -46,7 +32,7 @@ QVariant IdolTableModel::data(const QModelIndex &index, int role) const
     const int column = index.column() + 1;
     if (role == Qt::EditRole)
         return m_table.field(n, column);
-    const QString shown = shownField(m_table, n, column);
+    const QString shown = ShownText::ofField(m_table, n, column);
     if (role == Qt::DisplayRole || column < firstStatColumn || index.column() >= m_headers.size())
         return shown;
     return m_headers.at(index.column()) + u' ' + (shown.isEmpty() ? QStringLiteral("없음") : shown);

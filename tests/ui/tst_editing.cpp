@@ -7,8 +7,8 @@
 #include "testfiles.h"
 #include "fieldbox.h"
 #include "form1.h"
-#include "idoltablemodel.h"
 #include "recordfieldvalidator.h"
+#include "showntext.h"
 #include "windowannouncer.h"
 #include "windowdriver.h"
 
@@ -1352,8 +1352,8 @@ void TestEditing::longFieldsShownCut()
     // A character outside the BMP is never cut in half.
     const QString emoji = QString(999, u'a') + QStringLiteral("\U0001F600") + QStringLiteral("bc");
     QVERIFY(run(w, QStringLiteral("add")).isEmpty());
-    QCOMPARE(IdolTableModel::shownText(emoji), QString(999, u'a') + u'…');
-    QCOMPARE(IdolTableModel::shownText(QString(1000, u'a')), QString(1000, u'a'));
+    QCOMPARE(ShownText::of(emoji), QString(999, u'a') + u'…');
+    QCOMPARE(ShownText::of(QString(1000, u'a')), QString(1000, u'a'));
 }
 
 void TestEditing::longFieldHeldWhole_data()
@@ -1385,7 +1385,7 @@ void TestEditing::longFieldHeldWhole()
     auto *box = static_cast<FieldBox *>(w.txtName);
     QVERIFY(box->holdsLongField());
     QCOMPARE(box->field(), longName);
-    QCOMPARE(box->text(), IdolTableModel::shownText(longName));
+    QCOMPARE(box->text(), ShownText::of(longName));
     QVERIFY(box->isReadOnly());
     QVERIFY(!w.lblHint->isVisible());
 
