@@ -63,7 +63,7 @@ void addIdol(IdolTable &idols, const QString &name)
     IdolRecord &record = idols.append();
     record.name = name;
     record.category = QStringLiteral("MC");
-    for (int s = 0; s < 5; ++s)
+    for (int s = 0; s < statCount; ++s)
         record.stat(s) = QString::number(10 * (s + 1));
 }
 

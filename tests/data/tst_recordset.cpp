@@ -42,7 +42,7 @@ void addIdol(IdolTable &idols)
     IdolRecord &idol = idols.append();
     idol.name = QStringLiteral("새별");
     idol.category = QStringLiteral("MC");
-    for (int s = 0; s < 5; ++s)
+    for (int s = 0; s < statCount; ++s)
         idol.stat(s) = QString::number(s + 1);
 }
 
