@@ -132,9 +132,9 @@ const std::array<QString, statCount> statNames = {
     QStringLiteral("외국어"),
 };
 
-// Which lbl() captions stat k: the stats over the result labels come first,
-// then the edit panel's captions, which run from language back to vocal, and
-// last the name's.
+// The lbl() that names stat k over its result label and over its edit box:
+// the captions over the result labels come first, then the edit panel's,
+// which run from language back to vocal, and last the name's.
 constexpr int resultCaption(int k)
 {
     return k;
