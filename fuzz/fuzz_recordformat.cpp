@@ -37,8 +37,6 @@
 
 namespace {
 
-constexpr int columnCount = 7;
-
 [[noreturn]] void fail(const char *what, QByteArrayView input, QByteArrayView got)
 {
     std::fprintf(stderr, "%s\ninput:    %s\nobtained: %s\n", what, input.toByteArray().toHex(' ').constData(),
@@ -214,7 +212,7 @@ bool encodeAppendAs(bool utf8, QStringView text, QByteArray &out)
 struct Line
 {
     QByteArrayView bytes;
-    std::array<QByteArrayView, columnCount> fields;
+    std::array<QByteArrayView, recordFieldCount> fields;
     bool utf8 = false;
 };
 
@@ -231,7 +229,7 @@ void splitLines(QByteArrayView bytes, std::vector<Line> &lines)
             Line line;
             line.bytes = text;
             qsizetype from = 0;
-            for (int c = 0; c < columnCount && from <= text.size(); ++c) {
+            for (int c = 0; c < recordFieldCount && from <= text.size(); ++c) {
                 qsizetype to = text.indexOf(',', from);
                 if (to < 0)
                     to = text.size();
@@ -249,7 +247,7 @@ void splitLines(QByteArrayView bytes, std::vector<Line> &lines)
 
 void appendKeptLine(const Line &line, QByteArray &out)
 {
-    for (int c = 0; c < columnCount; ++c) {
+    for (int c = 0; c < recordFieldCount; ++c) {
         if (c > 0)
             out += ',';
         out += line.fields[size_t(c)];
@@ -322,7 +320,7 @@ template <typename Record>
 Record recordOf(const Line &line, std::u16string &buffer)
 {
     Record record;
-    for (int c = 1; c <= columnCount; ++c) {
+    for (int c = 1; c <= recordFieldCount; ++c) {
         decodeAs(line.utf8, line.fields[size_t(c - 1)], buffer);
         record.column(c) = view(buffer).toString();
     }
@@ -337,13 +335,13 @@ template <typename Record>
 bool ownRowBytes(const Record &record, bool lineUtf8, const Encodings &e, QByteArray &out, bool *usedUtf8 = nullptr)
 {
     bool standIns = false;
-    for (int c = 1; c <= columnCount; ++c) {
+    for (int c = 1; c <= recordFieldCount; ++c) {
         for (const QChar ch : record.column(c))
             standIns = standIns || isStandIn(ch.unicode());
     }
     const auto encodeIn = [&](bool utf8) {
         QByteArray bytes;
-        for (int c = 1; c <= columnCount; ++c) {
+        for (int c = 1; c <= recordFieldCount; ++c) {
             if (c > 1)
                 bytes += ',';
             if (!encodeAppendAs(utf8, record.column(c), bytes))
@@ -370,7 +368,7 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
     using Record = typename Table::RecordType;
     const qsizetype count = qsizetype(lines.size());
     const quint8 pick = quint8(input[n % input.size()]);
-    for (int c = 1; c <= columnCount; ++c) {
+    for (int c = 1; c <= recordFieldCount; ++c) {
         decodeAs(line.utf8, line.fields[size_t(c - 1)], o.text);
         if (table.field(n, c) != view(o.text))
             fail("a field is not the text of its bytes in its line's encoding", input, line.fields[size_t(c - 1)]);
@@ -379,18 +377,17 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
         return;
 
     // The start of a field, as a list cell shows a long one.
-    const int column = 1 + pick % columnCount;
+    const int column = 1 + pick % recordFieldCount;
     const qsizetype units = pick % 9;
     decodeAs(line.utf8, line.fields[size_t(column - 1)], o.text);
-    bool cut = false;
-    const QString start = table.fieldStart(n, column, units, &cut);
+    const QString start = table.fieldStart(n, column, units);
     const QStringView whole = view(o.text);
-    if (cut != (whole.size() > units) || start != whole.first(qMin(units, whole.size())))
+    if (start != whole.first(qMin(units, whole.size())))
         fail("the start of a field is not its first units", input, line.fields[size_t(column - 1)]);
 
-    const std::array<QString, 5> stats = table.stats(n);
-    for (int s = 0; s < 5; ++s) {
-        decodeAs(line.utf8, line.fields[size_t(Record::FirstStatColumn + s - 1)], o.text);
+    const StatTexts stats = table.stats(n);
+    for (int s = 0; s < statCount; ++s) {
+        decodeAs(line.utf8, line.fields[size_t(firstStatColumn + s - 1)], o.text);
         if (stats[size_t(s)] != view(o.text))
             fail("a stat is not the text of its field", input, line.bytes);
     }
@@ -416,21 +413,20 @@ template <typename Table>
 void checkOwnRow(const Table &table, qsizetype n, const typename Table::RecordType &record, QByteArrayView input)
 {
     using Record = typename Table::RecordType;
-    for (int c = 1; c <= columnCount; ++c) {
+    for (int c = 1; c <= recordFieldCount; ++c) {
         if (table.field(n, c) != record.column(c))
             fail("a field of a row edited in memory is not its text", input, record.column(c).toUtf8());
     }
     const quint8 pick = quint8(input[n % input.size()]);
-    const int column = 1 + pick % columnCount;
+    const int column = 1 + pick % recordFieldCount;
     const qsizetype units = pick % 9;
     const QString &whole = record.column(column);
-    bool cut = false;
-    const QString start = table.fieldStart(n, column, units, &cut);
-    if (cut != (whole.size() > units) || start != whole.first(qMin(units, whole.size())))
+    const QString start = table.fieldStart(n, column, units);
+    if (start != whole.first(qMin(units, whole.size())))
         fail("the start of a field edited in memory is not its first units", input, whole.toUtf8());
-    const std::array<QString, 5> stats = table.stats(n);
-    for (int s = 0; s < 5; ++s) {
-        if (stats[size_t(s)] != record.column(Record::FirstStatColumn + s))
+    const StatTexts stats = table.stats(n);
+    for (int s = 0; s < statCount; ++s) {
+        if (stats[size_t(s)] != record.column(firstStatColumn + s))
             fail("a stat of a row edited in memory is not its text", input, {});
     }
     if (!table.rowEquals(n, record) || !(table.row(n) == record))
@@ -516,7 +512,7 @@ void checkTable(QByteArrayView input, Oracle &o)
             if (n < 1 || n > count - 1)
                 continue;
             const Line &line = o.lines[size_t(n < gone ? n - 1 : n)];
-            for (int c = 1; c <= columnCount; ++c) {
+            for (int c = 1; c <= recordFieldCount; ++c) {
                 decodeAs(line.utf8, line.fields[size_t(c - 1)], o.text);
                 if (removed.field(n, c) != view(o.text))
                     fail("a row after a removal is not the line that follows", input, line.bytes);
@@ -575,9 +571,9 @@ void checkTable(QByteArrayView input, Oracle &o)
             editedTwice = true;
             decodeAs(o.lines.back().utf8, o.lines.back().fields[1], o.text);
             mixed.edit(n).column(1) = view(o.text).toString();
-            mixed.edit(n).column(7) = QStringLiteral("가수");
+            mixed.edit(n).column(recordFieldCount) = QStringLiteral("가수");
             record.column(1) = view(o.text).toString();
-            record.column(7) = QStringLiteral("가수");
+            record.column(recordFieldCount) = QStringLiteral("가수");
             if (!mixed.rowEquals(n, record) || mixed.field(n, 1) != record.column(1))
                 fail("a row edited twice does not hold its last texts", input, line.bytes);
             checkOwnRow(mixed, n, record, input);
@@ -595,7 +591,7 @@ void checkTable(QByteArrayView input, Oracle &o)
     decodeAs(o.lines.back().utf8, o.lines.back().fields[1], o.text);
     added.column(1) = view(o.text).toString();
     decodeAs(o.lines.front().utf8, o.lines.front().fields[0], o.text);
-    added.column(7) = view(o.text).toString();
+    added.column(recordFieldCount) = view(o.text).toString();
     mixed.append() = added;
     checkOwnRow(mixed, count + 1, added, input);
     const bool ok = ownRowBytes(added, e.utf8, e, o.bytes);

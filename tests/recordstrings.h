@@ -18,7 +18,7 @@ template <typename Record>
 QString fields(const Record &record)
 {
     QStringList texts;
-    for (int column = 1; column <= Record::ColumnCount; ++column)
+    for (int column = 1; column <= recordFieldCount; ++column)
         texts.append(record.column(column));
     return texts.join(u',');
 }

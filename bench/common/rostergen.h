@@ -58,7 +58,7 @@ inline StatTable jobs(qsizetype rows)
         StatRecord &job = table.append();
         job.category = category;
         job.job = QStringLiteral("%1 %2 제%3회").arg(seq.pick(places), seq.pick(events)).arg(n);
-        for (int s = 0; s < StatRecord::StatCount; ++s)
+        for (int s = 0; s < statCount; ++s)
             job.stat(s) = QString::number(seq.stat());
     }
     return table;
@@ -87,7 +87,7 @@ inline IdolTable idols(qsizetype rows)
         IdolRecord &idol = table.append();
         idol.name = seq.pick(surnames) + seq.pick(syllables) + seq.pick(syllables);
         idol.category = category;
-        for (int s = 0; s < IdolRecord::StatCount; ++s)
+        for (int s = 0; s < statCount; ++s)
             idol.stat(s) = QString::number(seq.stat());
     }
     return table;

@@ -67,8 +67,8 @@ bool benchRoster(qsizetype rows)
     auto *name = window.findChild<QLineEdit *>(QStringLiteral("txtName"));
     auto *modify = window.findChild<QAction *>(QStringLiteral("mnuModify"));
     auto *del = window.findChild<QAction *>(QStringLiteral("mnuDel"));
-    std::array<QLabel *, 5> stat{};
-    for (int k = 0; k < 5; ++k)
+    std::array<QLabel *, statCount> stat{};
+    for (int k = 0; k < statCount; ++k)
         stat[k] = window.findChild<QLabel *>(QStringLiteral("lblStat(%1)").arg(k));
     if (!list || !jobs || !save || !name || !modify || !del || std::count(stat.begin(), stat.end(), nullptr))
         return false;

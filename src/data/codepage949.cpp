@@ -15,11 +15,6 @@ constexpr int trailCount = trailLast - trailFirst + 1;
 constexpr int pairCount = (leadLast - leadFirst + 1) * trailCount;
 static_assert(std::size(pairToCharTable) == pairCount);
 
-bool isEscape(char16_t c)
-{
-    return c >= CodePage949::escapeBase && c < CodePage949::escapeBase + 0x80;
-}
-
 // The way back, from each UTF-16 unit to its pair (0 = not in the code
 // page), worked out by the compiler: the table holds every character once,
 // so the two are exact inverses and nothing is built when the program runs.
@@ -83,7 +78,7 @@ qsizetype decodeSome(QByteArrayView bytes, char16_t *out, qsizetype room, qsizet
                 continue;
             }
         }
-        *dst++ = char16_t(escapeBase + b - 0x80);
+        *dst++ = char16_t(standInBase + b - 0x80);
         ++p;
     }
     *used = p - begin;
@@ -138,8 +133,8 @@ qsizetype encodeInto(QStringView text, char *out, qsizetype *written)
         const char16_t c = *p;
         if (c < 0x80) {
             *dst++ = char(c);
-        } else if (isEscape(c)) {
-            *dst++ = char(c - escapeBase + 0x80);
+        } else if (isStandIn(c)) {
+            *dst++ = char(c - standInBase + 0x80);
         } else if (const quint16 pair = charToPair.pair[c]) {
             *dst++ = char(pair >> 8);
             *dst++ = char(pair & 0xFF);

@@ -10,17 +10,17 @@
 // files, on every system whatever its locale.
 //
 // Decoding never loses a byte: a byte that does not start a valid character
-// comes back as a private-use character (escapeBase + byte - 0x80), which
+// comes back as a private-use character (standInBase + byte - 0x80), which
 // encoding turns back into that same byte. Bytes below 0x80 are always ASCII,
 // so "," and line ends are never swallowed by a broken two-byte sequence.
 namespace CodePage949 {
 
-constexpr char16_t escapeBase = 0xF780;
+constexpr char16_t standInBase = 0xF780;
 
 // Whether c stands for an undecodable byte rather than for a character.
 constexpr bool isStandIn(QChar c)
 {
-    return c.unicode() >= escapeBase && c.unicode() < escapeBase + 0x80;
+    return c.unicode() >= standInBase && c.unicode() < standInBase + 0x80;
 }
 
 QString decode(QByteArrayView bytes);

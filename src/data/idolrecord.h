@@ -14,7 +14,7 @@ struct IdolRecord : RecordColumns<IdolRecord>
     QString dance;
     QString language;
 
-    static constexpr std::array<QString IdolRecord::*, ColumnCount> columnOrder = {
+    static constexpr std::array<QString IdolRecord::*, recordFieldCount> columnOrder = {
         &IdolRecord::name, &IdolRecord::category, &IdolRecord::vocal, &IdolRecord::acting,
         &IdolRecord::speech, &IdolRecord::dance, &IdolRecord::language,
     };

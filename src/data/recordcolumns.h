@@ -5,25 +5,31 @@
 
 #include <array>
 
-// Column access shared by both record types. A record lists its seven fields
-// in file order in `Record::columnOrder`; columns are numbered 1 to 7 and the
-// five stats, vocal to language, are columns 3 to 7.
+// The shape both record types and both record files share: seven fields a
+// record, numbered 1 to 7, the last five of them the stats, vocal to language.
+// Every array, loop, caption and control that follows the fields or the stats
+// is sized from these.
+inline constexpr int recordFieldCount = 7;
+inline constexpr int statCount = 5;
+inline constexpr int firstStatColumn = recordFieldCount - statCount + 1;
+
+// The stats of a record, vocal to language.
+using StatTexts = std::array<QString, statCount>;
+
+// Column access shared by both record types. A record lists its fields in
+// file order in `Record::columnOrder`.
 template <typename Record>
 struct RecordColumns
 {
-    static constexpr int ColumnCount = 7;
-    static constexpr int StatCount = 5;
-    static constexpr int FirstStatColumn = 3;
-
     QString &column(int n) { return self().*Record::columnOrder[n - 1]; }
     const QString &column(int n) const { return self().*Record::columnOrder[n - 1]; }
 
-    QString &stat(int s) { return column(FirstStatColumn + s); }
-    const QString &stat(int s) const { return column(FirstStatColumn + s); }
+    QString &stat(int s) { return column(firstStatColumn + s); }
+    const QString &stat(int s) const { return column(firstStatColumn + s); }
 
     friend bool operator==(const Record &a, const Record &b)
     {
-        for (int n = 1; n <= ColumnCount; ++n) {
+        for (int n = 1; n <= recordFieldCount; ++n) {
             if (a.column(n) != b.column(n))
                 return false;
         }

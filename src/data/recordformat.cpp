@@ -201,7 +201,7 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
 {
     using LineEncoding = typename Table::LineEncoding;
     if (bytes.isEmpty()) {
-        table.fileRead(true, RecordCodec(), false, false);
+        table.finishReading(true, RecordCodec(), false, false);
         return;
     }
     const bool byteOrderMark = Utf8Text::startsWithByteOrderMark(bytes);
@@ -301,7 +301,7 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
                     else
                         addLine(lineStart, lineEnd - lineBegin, LineEncoding::Table);
                 }
-                sevenFields &= commas == Table::ColumnCount - 1;
+                sevenFields &= commas == recordFieldCount - 1;
             };
         };
         allCrLf = byLine ? splitLines<S>(begin, end, onLine(std::true_type()))
@@ -311,8 +311,8 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
     // byte-order mark names, or else the program's own.
     const bool utf8 = byLine ? utf8Lines > codePageLines || (utf8Lines == codePageLines && byteOrderMark)
                              : form == Utf8Text::Form::Wide || (form == Utf8Text::Form::Narrow && byteOrderMark);
-    table.fileRead(allCrLf && sevenFields, RecordCodec(utf8 ? RecordCodec::Kind::Utf8 : RecordCodec::Kind::CodePage949),
-                   byteOrderMark, utf8Lines > 0 && codePageLines > 0);
+    table.finishReading(allCrLf && sevenFields, RecordCodec(utf8 ? RecordCodec::Kind::Utf8 : RecordCodec::Kind::CodePage949),
+                        byteOrderMark, utf8Lines > 0 && codePageLines > 0);
 }
 
 #ifdef STARLOOM_WIDE_SCAN
@@ -381,7 +381,7 @@ template <typename Table>
 bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodable *problem)
 {
     using Record = typename Table::RecordType;
-    constexpr int columns = Table::ColumnCount;
+    constexpr int columns = recordFieldCount;
     if (table.unchangedFile(&out))
         return true;
 

@@ -39,7 +39,6 @@ class RecordTable
 {
 public:
     using RecordType = Record;
-    static constexpr int ColumnCount = Record::ColumnCount;
 
     // The encoding a line read from a file is in.
     enum class LineEncoding : quint8 { Table, Utf8, CodePage949 };
@@ -53,29 +52,29 @@ public:
         if (line.size < 0)
             return m_rows.own()[size_t(line.begin)];
         Record record;
-        const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
-        for (int column = 1; column <= ColumnCount; ++column)
+        const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
+        for (int column = 1; column <= recordFieldCount; ++column)
             record.column(column) = decode(line, fields[size_t(column - 1)]);
         return record;
     }
 
     // The row's fields, each decoded only when its text is asked for.
-    std::array<FieldText, Record::ColumnCount> fieldTexts(qsizetype n) const
+    std::array<FieldText, recordFieldCount> fieldTexts(qsizetype n) const
     {
-        std::array<FieldText, Record::ColumnCount> texts;
+        std::array<FieldText, recordFieldCount> texts;
         const Line &line = lineAt(n);
         if (line.size < 0) {
-            for (int column = 1; column <= ColumnCount; ++column)
+            for (int column = 1; column <= recordFieldCount; ++column)
                 texts[size_t(column - 1)] = FieldText(m_rows.own()[size_t(line.begin)].column(column));
             return texts;
         }
-        const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
+        const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
         for (size_t c = 0; c < fields.size(); ++c)
             texts[c] = FieldText(m_rows.bytes(), fields[c], codecOf(line));
         return texts;
     }
 
-    // 1 <= n <= count(), 1 <= column <= 7.
+    // 1 <= n <= count(), 1 <= column <= recordFieldCount.
     QString field(qsizetype n, int column) const
     {
         const Line &line = lineAt(n);
@@ -84,15 +83,14 @@ public:
         return decode(line, fileField(line, column));
     }
 
-    // The first units of a field, for a field too long to be shown whole;
-    // *cut says whether there is more.
-    QString fieldStart(qsizetype n, int column, qsizetype units, bool *cut) const
+    // The first units of a field, or the field whole when it is shorter,
+    // for a field too long to be shown whole.
+    QString fieldStart(qsizetype n, int column, qsizetype units) const
     {
         const Line &line = lineAt(n);
         if (line.size < 0) {
             const QString &text = m_rows.own()[size_t(line.begin)].column(column);
-            *cut = text.size() > units;
-            return *cut ? text.first(units) : text;
+            return text.size() > units ? text.first(units) : text;
         }
         const QByteArrayView bytes = fileField(line, column);
         // No unit takes more than three bytes: one more unit than wanted
@@ -100,8 +98,7 @@ public:
         // cut in half.
         const qsizetype take = qMin(bytes.size(), 3 * (units + 2));
         QString text = decode(line, bytes.first(take));
-        *cut = text.size() > units;
-        if (*cut)
+        if (text.size() > units)
             text.truncate(units);
         return text;
     }
@@ -133,18 +130,18 @@ public:
     }
 
     // The five stats, vocal to language, decoded.
-    std::array<QString, 5> stats(qsizetype n) const
+    StatTexts stats(qsizetype n) const
     {
-        std::array<QString, 5> texts;
+        StatTexts texts;
         const Line &line = lineAt(n);
         if (line.size < 0) {
-            for (int s = 0; s < 5; ++s)
+            for (int s = 0; s < statCount; ++s)
                 texts[size_t(s)] = m_rows.own()[size_t(line.begin)].stat(s);
             return texts;
         }
-        const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
-        for (int s = 0; s < 5; ++s)
-            texts[size_t(s)] = decode(line, fields[size_t(Record::FirstStatColumn + s - 1)]);
+        const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
+        for (int s = 0; s < statCount; ++s)
+            texts[size_t(s)] = decode(line, fields[size_t(firstStatColumn + s - 1)]);
         return texts;
     }
 
@@ -154,9 +151,9 @@ public:
         const Line &line = lineAt(n);
         if (line.size < 0)
             return m_rows.own()[size_t(line.begin)] == record;
-        const std::array<QByteArrayView, ColumnCount> fields = fileFields(line);
+        const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
         const RecordCodec codec = codecOf(line);
-        for (int column = 1; column <= ColumnCount; ++column) {
+        for (int column = 1; column <= recordFieldCount; ++column) {
             if (!codec.decodesTo(fields[size_t(column - 1)], record.column(column)))
                 return false;
         }
@@ -266,7 +263,7 @@ public:
     // what writing the rows gives. The first file taken sets the table's
     // encoding, and whether a byte-order mark goes before the first line;
     // mixed, that its lines are in more than one encoding.
-    void fileRead(bool canonical, RecordCodec codec, bool byteOrderMark, bool mixed)
+    void finishReading(bool canonical, RecordCodec codec, bool byteOrderMark, bool mixed)
     {
         m_canonical = m_canonical && canonical;
         m_readRevision = m_rows.revision();
@@ -423,9 +420,9 @@ private:
     QString decode(const Line &line, QByteArrayView bytes) const { return codecOf(line).decode(bytes); }
 
     // All fields of a line in one pass.
-    std::array<QByteArrayView, ColumnCount> fileFields(const Line &line) const
+    std::array<QByteArrayView, recordFieldCount> fileFields(const Line &line) const
     {
-        std::array<QByteArrayView, ColumnCount> fields;
+        std::array<QByteArrayView, recordFieldCount> fields;
         const char *p = m_rows.bytes().constData() + line.begin;
         const char *const end = p + line.size;
         for (size_t c = 0; c < fields.size() && p; ++c) {
@@ -541,7 +538,7 @@ private:
     mutable quint64 m_splitRevision = 0;
     mutable qsizetype m_splitBegin = -1;
     mutable qsizetype m_splitSize = -1;
-    mutable std::array<QByteArrayView, Record::ColumnCount> m_split{};
+    mutable std::array<QByteArrayView, recordFieldCount> m_split{};
     bool m_canonical = false;
     bool m_firstFile = false;
     RecordCodec m_codec;

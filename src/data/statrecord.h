@@ -15,7 +15,7 @@ struct StatRecord : RecordColumns<StatRecord>
     QString dance;
     QString language;
 
-    static constexpr std::array<QString StatRecord::*, ColumnCount> columnOrder = {
+    static constexpr std::array<QString StatRecord::*, recordFieldCount> columnOrder = {
         &StatRecord::category, &StatRecord::job, &StatRecord::vocal, &StatRecord::acting,
         &StatRecord::speech, &StatRecord::dance, &StatRecord::language,
     };

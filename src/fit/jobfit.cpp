@@ -101,23 +101,22 @@ QChar systemSeparator()
 }
 
 template <typename Record>
-std::array<QString, 5> statsOf(const Record &record)
+StatTexts statsOf(const Record &record)
 {
-    std::array<QString, 5> texts;
-    for (int s = 0; s < Record::StatCount; ++s)
+    StatTexts texts;
+    for (int s = 0; s < statCount; ++s)
         texts[size_t(s)] = record.stat(s);
     return texts;
 }
 
 } // namespace
 
-std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job)
+StatResults compareStats(const IdolRecord &idol, const StatRecord &job)
 {
     return compareStats(statsOf(idol), statsOf(job), systemSeparator());
 }
 
-std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job,
-                                       QChar localeSeparator)
+StatResults compareStats(const IdolRecord &idol, const StatRecord &job, QChar localeSeparator)
 {
     return compareStats(statsOf(idol), statsOf(job), localeSeparator);
 }
@@ -127,15 +126,14 @@ std::optional<double> statValue(const QString &text)
     return readNumber(text, systemSeparator());
 }
 
-std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const std::array<QString, 5> &job)
+StatResults compareStats(const StatTexts &idol, const StatTexts &job)
 {
     return compareStats(idol, job, systemSeparator());
 }
 
-std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const std::array<QString, 5> &job,
-                                       QChar localeSeparator)
+StatResults compareStats(const StatTexts &idol, const StatTexts &job, QChar localeSeparator)
 {
-    std::array<StatResult, 5> results;
+    StatResults results;
     for (size_t s = 0; s < results.size(); ++s) {
         const std::optional<double> have = readNumber(idol[s], localeSeparator);
         const std::optional<double> need = readNumber(job[s], localeSeparator);

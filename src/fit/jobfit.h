@@ -38,6 +38,9 @@ struct StatResult
     }
 };
 
+// One result a stat, vocal to language.
+using StatResults = std::array<StatResult, statCount>;
+
 // The title of every job open to category, in table order, repeats kept.
 QStringList listJobTitles(const StatTable &table, const QString &category);
 // The same as the numbers of those rows.
@@ -52,16 +55,14 @@ std::optional<double> statValue(const QString &text);
 
 // The five results in stat order: vocal, acting, speech, dance, language. A
 // stat that is not a number in either record shows "?" in red on its own.
-std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job);
+StatResults compareStats(const IdolRecord &idol, const StatRecord &job);
 
 // The same with the user's decimal separator given; "." is always read too.
-std::array<StatResult, 5> compareStats(const IdolRecord &idol, const StatRecord &job,
-                                       QChar localeSeparator);
+StatResults compareStats(const IdolRecord &idol, const StatRecord &job, QChar localeSeparator);
 
 // The same for the five stat texts of each, vocal to language.
-std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const std::array<QString, 5> &job);
-std::array<StatResult, 5> compareStats(const std::array<QString, 5> &idol, const std::array<QString, 5> &job,
-                                       QChar localeSeparator);
+StatResults compareStats(const StatTexts &idol, const StatTexts &job);
+StatResults compareStats(const StatTexts &idol, const StatTexts &job, QChar localeSeparator);
 
 // A result as a listener hears it, in words where the label has only signs
 // a voice drops: "25 부족" for "-25", "충족, 요구 20" for "(20)", and

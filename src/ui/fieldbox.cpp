@@ -1,6 +1,6 @@
 #include "fieldbox.h"
 
-#include "idoltablemodel.h"
+#include "showntext.h"
 #include "recordfieldvalidator.h"
 
 #include <QKeyEvent>
@@ -63,8 +63,8 @@ void FieldBox::setField(const FieldText &field)
     // The first edit replaces the field whole: nothing of it stays to keep.
     m_validator->setFileField(QString());
     setReadOnly(true);
-    const qsizetype shown = IdolTableModel::shownLength + 1;
-    setShownText(IdolTableModel::shownText(field.textStart(shown + 1)));
+    const qsizetype shown = ShownText::maxLength + 1;
+    setShownText(ShownText::of(field.textStart(shown + 1)));
     setCursorPosition(0);
 }
 
@@ -76,7 +76,7 @@ void FieldBox::setField(const QString &field)
         m_held = field;
         m_holding = true;
         setReadOnly(true);
-        setShownText(IdolTableModel::shownText(field));
+        setShownText(ShownText::of(field));
         setCursorPosition(0);
     } else {
         m_validator->setFileField(field);

@@ -13,6 +13,7 @@
 #include "rostersort.h"
 #include "rosterundo.h"
 #include "session.h"
+#include "showntext.h"
 #include "windowaccessibility.h"
 #include "windowbox.h"
 #include "windowicon.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -124,18 +126,42 @@ constexpr Placement hintBand = {"lblHint", 120, 2775, 7215, 345};
 
 const QString formTitle = QStringLiteral("StarLoom V.2 - for QZ.");
 
-// Captions of lbl(0) to lbl(10): the stats over the result labels, then the
-// edit panel's captions, which run from language back to vocal, then the name.
-const std::array<QString, 11> captions = {
+// The stats' names, vocal to language.
+const std::array<QString, statCount> statNames = {
     QStringLiteral("보컬"), QStringLiteral("연기"), QStringLiteral("스피치"), QStringLiteral("댄스"),
-    QStringLiteral("외국어"), QStringLiteral("외국어"), QStringLiteral("댄스"), QStringLiteral("스피치"),
-    QStringLiteral("연기"), QStringLiteral("보컬"), QStringLiteral("아이돌명"),
+    QStringLiteral("외국어"),
 };
 
-const std::array<QString, IdolRecord::ColumnCount> idolHeaders = {
-    QStringLiteral("아이돌명"), QStringLiteral("직업"), QStringLiteral("보컬"), QStringLiteral("연기"),
-    QStringLiteral("스피치"), QStringLiteral("댄스"), QStringLiteral("외국어"),
-};
+// The lbl() that names stat k over its result label and over its edit box:
+// the captions over the result labels come first, then the edit panel's,
+// which run from language back to vocal, and last the name's.
+constexpr int resultCaption(int k)
+{
+    return k;
+}
+constexpr int editCaption(int k)
+{
+    return 2 * statCount - 1 - k;
+}
+constexpr int nameCaption = 2 * statCount;
+static_assert(nameCaption + 1 == Form1::captionCount);
+
+const std::array<QString, Form1::captionCount> captions = [] {
+    std::array<QString, Form1::captionCount> texts;
+    for (int k = 0; k < statCount; ++k) {
+        texts[size_t(resultCaption(k))] = statNames[size_t(k)];
+        texts[size_t(editCaption(k))] = statNames[size_t(k)];
+    }
+    texts[size_t(nameCaption)] = QStringLiteral("아이돌명");
+    return texts;
+}();
+
+const std::array<QString, recordFieldCount> idolHeaders = [] {
+    std::array<QString, recordFieldCount> texts = {QStringLiteral("아이돌명"), QStringLiteral("직업")};
+    for (int k = 0; k < statCount; ++k)
+        texts[size_t(firstStatColumn - 1 + k)] = statNames[size_t(k)];
+    return texts;
+}();
 
 const std::array<QString, 3> categories = {
     QStringLiteral("가수"), QStringLiteral("연기"), QStringLiteral("MC"),
@@ -245,7 +271,7 @@ LayoutFit Form1::layoutFit(const QFont &desktopFont)
 {
     // Every caption in its own place; a line of record text within a
     // caption's height and the inside of a bordered label.
-    FitDemands demands{::clientWidth, unscaledWidth, {}, int(captions.size()) - 1, {}, fitSample};
+    FitDemands demands{::clientWidth, unscaledWidth, {}, nameCaption, {}, fitSample};
     for (int i = 0; i < int(captions.size()); ++i) {
         const Placement &place = placement(indexed("lbl", i).toLatin1().constData());
         demands.captions.append({captions[i], place.width, place.height});
@@ -390,17 +416,17 @@ void Form1::setAccessibleNames()
     // A result is read with its stat; the name alone is read while the
     // label shows nothing. lblName is read as the idol it shows.
     for (int k = 0; k < int(lblStat.size()); ++k) {
-        lblStat[k]->setAccessibleName(captions[k] + QStringLiteral(" 결과"));
-        lblStat[k]->setSpokenCaption(captions[k]);
+        lblStat[k]->setAccessibleName(captions[resultCaption(k)] + QStringLiteral(" 결과"));
+        lblStat[k]->setSpokenCaption(captions[resultCaption(k)]);
     }
     Shape1->setAccessibleName(QStringLiteral("아이돌 편집"));
     // Each box by the caption above it, which the caption also tells as
-    // its label: lbl(10) over txtName, lbl(9 - k) over txtStat(k).
-    txtName->setAccessibleName(captions[10]);
-    lbl[10]->setBuddy(txtName);
+    // its label.
+    txtName->setAccessibleName(captions[nameCaption]);
+    lbl[nameCaption]->setBuddy(txtName);
     for (int k = 0; k < int(txtStat.size()); ++k) {
-        txtStat[k]->setAccessibleName(captions[9 - k]);
-        lbl[9 - k]->setBuddy(txtStat[k]);
+        txtStat[k]->setAccessibleName(captions[editCaption(k)]);
+        lbl[editCaption(k)]->setBuddy(txtStat[k]);
     }
     cmbSet->setAccessibleName(QStringLiteral("분야"));
     cmbSet->view()->setAccessibleName(QStringLiteral("분야 목록"));
@@ -420,26 +446,25 @@ void Form1::placeControls()
 
 void Form1::setFocusOrder()
 {
-    const QWidget *order[] = {
-        lstIdol, cmbIndex, cmdAdd, txtStat[0], txtStat[1], txtStat[2], txtStat[3], txtStat[4],
-        txtName, cmdSave, cmbSet,
-    };
-    for (size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+    QList<QWidget *> order{lstIdol, cmbIndex, cmdAdd};
+    order.append(QList<QWidget *>(txtStat.begin(), txtStat.end()));
+    order << txtName << cmdSave << cmbSet;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void Form1::SetDefault()
 {
-    for (int column = 0; column < IdolRecord::ColumnCount; ++column)
+    for (int column = 0; column < recordFieldCount; ++column)
         m_idolModel->setHeaderData(column, Qt::Horizontal, idolHeaders[column]);
-    for (int column = IdolRecord::FirstStatColumn - 1; column < IdolRecord::ColumnCount; ++column)
+    for (int column = firstStatColumn - 1; column < recordFieldCount; ++column)
         lstIdol->setColumnWidth(column, toPixels(statColumnWidth, m_clientWidth));
     // The name and category columns keep the style's width, in proportion
     // to the layout.
     if (m_clientWidth != unscaledWidth) {
         QHeaderView *header = lstIdol->horizontalHeader();
         const qint64 unscaled = header->defaultSectionSize();
-        for (int column = 0; column < IdolRecord::FirstStatColumn - 1; ++column)
+        for (int column = 0; column < firstStatColumn - 1; ++column)
             header->resizeSection(column, int((2 * unscaled * m_clientWidth + unscaledWidth) / (2 * unscaledWidth)));
     }
     // The two columns without a width of their own make room for the
@@ -461,10 +486,14 @@ void Form1::setEditMode()
 
 void Form1::setPanelShown(bool shown)
 {
-    QWidget *const panel[] = {
-        Shape1, lbl[5], lbl[6], lbl[7], lbl[8], lbl[9], lbl[10], txtName,
-        txtStat[0], txtStat[1], txtStat[2], txtStat[3], txtStat[4], cmbSet, cmdSave,
-    };
+    // The frame, the panel's captions from language back to vocal and the
+    // name's, the boxes, the category list and the button.
+    QList<QWidget *> panel{Shape1};
+    for (int i = editCaption(statCount - 1); i <= nameCaption; ++i)
+        panel << lbl[size_t(i)];
+    panel << txtName;
+    panel.append(QList<QWidget *>(txtStat.begin(), txtStat.end()));
+    panel << cmbSet << cmdSave;
     for (QWidget *control : panel) {
         // The focus goes back to the roster rather than on along the chain.
         if (!shown && control->hasFocus())
@@ -473,7 +502,7 @@ void Form1::setPanelShown(bool shown)
     }
 }
 
-qsizetype Form1::selectedRow() const
+qsizetype Form1::selectedTableRow() const
 {
     const QModelIndexList rows = lstIdol->selectionModel()->selectedRows();
     return rows.isEmpty() ? 0 : m_sort->tableRow(rows.first());
@@ -481,10 +510,10 @@ qsizetype Form1::selectedRow() const
 
 void Form1::showSelectedIdol()
 {
-    const qsizetype n = selectedRow();
+    const qsizetype n = selectedTableRow();
     if (n == 0)
         return;
-    lblName->showText(IdolTableModel::shownField(m_idols, n, 1));
+    lblName->showText(ShownText::ofField(m_idols, n, 1));
     // One reset for the whole list, and no job chosen afterwards. The list
     // shows a very long title cut; the choice looks up the whole one.
     m_jobModel->setRows(listJobRows(m_stats, m_idols.field(n, 2)));
@@ -496,14 +525,14 @@ void Form1::showSelectedIdol()
 
 void Form1::compareWithJob(int entry)
 {
-    const qsizetype n = selectedRow();
+    const qsizetype n = selectedTableRow();
     if (n == 0 || entry < 0 || entry >= m_jobModel->rowCount())
         return;
     const qsizetype job = findIndex(m_stats, m_stats.field(m_jobModel->jobRow(entry), 2));
     // A title that no row carries leaves the labels as they are.
     if (job == 0)
         return;
-    const std::array<StatResult, 5> results = compareStats(m_idols.stats(n), m_stats.stats(job));
+    const StatResults results = compareStats(m_idols.stats(n), m_stats.stats(job));
     for (int k = 0; k < int(results.size()); ++k) {
         lblStat[k]->showText(results[k].text, spokenResult(results[k]));
         const StatColour c = results[k].colour;
@@ -538,14 +567,14 @@ void Form1::addIdol()
 
 void Form1::modifyIdol()
 {
-    const qsizetype n = selectedRow();
+    const qsizetype n = selectedTableRow();
     if (n == 0)
         return;
     // A field too long to edit is never decoded unless it is saved changed.
-    const std::array<FieldText, IdolRecord::ColumnCount> texts = m_idols.fieldTexts(n);
+    const std::array<FieldText, recordFieldCount> texts = m_idols.fieldTexts(n);
     txtName->setField(texts[0]);
     for (int k = 0; k < int(txtStat.size()); ++k)
-        txtStat[k]->setField(texts[size_t(IdolRecord::FirstStatColumn + k - 1)]);
+        txtStat[k]->setField(texts[size_t(firstStatColumn + k - 1)]);
     const QString category = texts[1].text();
     // An exact match chooses that entry. Any other category, the empty one
     // included, is kept as loaded, so that a Save without a change writes
@@ -558,7 +587,7 @@ void Form1::modifyIdol()
         }
     }
     m_heldCategory = entry < 0 ? category : QString();
-    const QString held = IdolTableModel::shownText(m_heldCategory);
+    const QString held = ShownText::of(m_heldCategory);
     cmbSet->setPlaceholderText(held);
     // A screen reader hears a list's chosen entry only; it hears the kept
     // category as the list's description instead.
@@ -567,12 +596,12 @@ void Form1::modifyIdol()
     txtIndex->setText(QString::number(n));
     setEditMode();
     cmdSave->setEnabled(true);
-    WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: ") + IdolTableModel::shownField(m_idols, n, 1));
+    WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: ") + ShownText::ofField(m_idols, n, 1));
 }
 
 bool Form1::panelHolds(qsizetype n) const
 {
-    const std::array<FieldText, IdolRecord::ColumnCount> texts = m_idols.fieldTexts(n);
+    const std::array<FieldText, recordFieldCount> texts = m_idols.fieldTexts(n);
     const auto holds = [&](const FieldBox *box, int column) {
         // A field held undecoded is the row's own when it is its very field.
         if (box->heldFieldText().sameAs(texts[size_t(column - 1)]))
@@ -582,7 +611,7 @@ bool Form1::panelHolds(qsizetype n) const
     if (!holds(txtName, 1) || !m_idols.fieldIs(n, 2, chosenCategory()))
         return false;
     for (int k = 0; k < int(txtStat.size()); ++k) {
-        if (!holds(txtStat[k], IdolRecord::FirstStatColumn + k))
+        if (!holds(txtStat[k], firstStatColumn + k))
             return false;
     }
     return true;
@@ -636,7 +665,7 @@ void Form1::showHint(const QString &hint)
 
 void Form1::showContextMenu(Qt::MouseButton button, const QPoint &globalPos)
 {
-    if (selectedRow() == 0)
+    if (selectedTableRow() == 0)
         return;
     if (button == Qt::RightButton)
         mnuMain->exec(globalPos);
@@ -644,7 +673,7 @@ void Form1::showContextMenu(Qt::MouseButton button, const QPoint &globalPos)
 
 void Form1::showContextMenuAt(const QPoint &globalPos)
 {
-    if (selectedRow() == 0)
+    if (selectedTableRow() == 0)
         return;
     // Opened from the keyboard, the menu starts on its first item, which is
     // shown and said, as menus opened by a key are on the desktop.
@@ -660,9 +689,9 @@ void Form1::showContextMenuAt(const QPoint &globalPos)
 
 void Form1::deleteIdol()
 {
-    if (selectedRow() == 0)
+    if (selectedTableRow() == 0)
         return;
-    const QString prompt = u'\'' + m_idols.field(selectedRow(), 1)
+    const QString prompt = u'\'' + m_idols.field(selectedTableRow(), 1)
         + QStringLiteral("' 아이돌을 삭제합니다.\r\n\r\n계속 하시겠습니까?");
     QMessageBox box(QMessageBox::Question, QStringLiteral("아이돌 삭제"), prompt,
                     QMessageBox::Yes | QMessageBox::No, this);
@@ -673,7 +702,7 @@ void Form1::deleteIdol()
         return;
 
     // The row selected now, which the modal box kept from changing.
-    const qsizetype n = selectedRow();
+    const qsizetype n = selectedTableRow();
     if (n == 0)
         return;
     m_undo->remove(n);

@@ -58,6 +58,10 @@ public:
     int browseHeight() const;
     int editHeight() const;
 
+    // The captions lbl(): one over each stat's result label, one over each
+    // stat's edit box, and the name's.
+    static constexpr int captionCount = 2 * statCount + 1;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -69,7 +73,9 @@ private:
     void SetDefault();
     void setBrowseMode();
     void setEditMode();
-    qsizetype selectedRow() const;
+    // The roster's row, numbered from 1, that the list's selection shows; 0
+    // for none.
+    qsizetype selectedTableRow() const;
     void setAccessibleNames();
     void showHint(const QString &hint);
     QString chosenCategory() const;
@@ -114,12 +120,12 @@ private:
     IdolListView *lstIdol = nullptr;
     QPushButton *cmdAdd = nullptr;
     BorderedLabel *lblName = nullptr;
-    std::array<QLabel *, 11> lbl{};
+    std::array<QLabel *, captionCount> lbl{};
     QComboBox *cmbIndex = nullptr;
-    std::array<BorderedLabel *, 5> lblStat{};
+    std::array<BorderedLabel *, statCount> lblStat{};
     QFrame *Shape1 = nullptr;
     FieldBox *txtName = nullptr;
-    std::array<FieldBox *, 5> txtStat{};
+    std::array<FieldBox *, statCount> txtStat{};
     QComboBox *cmbSet = nullptr;
     QLineEdit *txtIndex = nullptr;
     QPushButton *cmdSave = nullptr;

@@ -150,7 +150,7 @@ void IdolListView::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
 }
 
-int IdolListView::selectedRow() const
+int IdolListView::selectedListRow() const
 {
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
     return rows.isEmpty() ? -1 : rows.first().row();
@@ -167,7 +167,7 @@ void IdolListView::keyPressEvent(QKeyEvent *event)
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
-        if (selectedRow() >= 0)
+        if (selectedListRow() >= 0)
             emit rowActivated();
         return;
     }
@@ -177,13 +177,13 @@ void IdolListView::keyPressEvent(QKeyEvent *event)
         const QModelIndex current = currentIndex();
         if (current.isValid())
             selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        if (selectedRow() >= 0) {
+        if (selectedListRow() >= 0) {
             emit picked();
             announceSelectedRow();
         }
         return;
     }
-    const int before = selectedRow();
+    const int before = selectedListRow();
     if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
         // Home and End go to the first and the last idol, as in the lists
         // of GNOME and KDE, and not along the row's columns: the same as
@@ -195,7 +195,7 @@ void IdolListView::keyPressEvent(QKeyEvent *event)
     } else {
         QTableView::keyPressEvent(event);
     }
-    const int after = selectedRow();
+    const int after = selectedListRow();
     if (after >= 0 && after != before)
         emit picked();
 }
@@ -212,7 +212,7 @@ void IdolListView::focusInEvent(QFocusEvent *event)
 
 void IdolListView::announceSelectedRow()
 {
-    const int row = selectedRow();
+    const int row = selectedListRow();
     if (row < 0 || !model())
         return;
     // The row's cells as a reader reads them, "서아, 가수, 보컬 55, ...".
@@ -231,9 +231,9 @@ void IdolListView::announceSelectedRow()
 void IdolListView::inputMethodEvent(QInputMethodEvent *event)
 {
     // A Korean name typed to find a row comes through the input method.
-    const int before = selectedRow();
+    const int before = selectedListRow();
     QTableView::inputMethodEvent(event);
-    const int after = selectedRow();
+    const int after = selectedListRow();
     if (after >= 0 && after != before)
         emit picked();
 }
@@ -252,7 +252,7 @@ void IdolListView::contextMenuEvent(QContextMenuEvent *event)
 
 void IdolListView::requestMenu()
 {
-    const int row = selectedRow();
+    const int row = selectedListRow();
     if (row < 0)
         return;
     const QModelIndex index = model()->index(row, 0);

@@ -53,7 +53,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    int selectedRow() const;
+    // The list's selected row, numbered from 0; -1 for none.
+    int selectedListRow() const;
     void requestMenu();
     void fitNarrowingColumns();
     void announceSelectedRow();

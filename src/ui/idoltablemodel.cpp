@@ -1,5 +1,7 @@
 #include "idoltablemodel.h"
 
+#include "showntext.h"
+
 #include <utility>
 
 IdolTableModel::IdolTableModel(IdolTable &table, QObject *parent)
@@ -15,24 +17,7 @@ int IdolTableModel::rowCount(const QModelIndex &parent) const
 
 int IdolTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : IdolRecord::ColumnCount;
-}
-
-QString IdolTableModel::shownText(const QString &field)
-{
-    if (field.size() <= shownLength)
-        return field;
-    // Never end on the first half of a character outside the BMP.
-    const qsizetype cut = field.at(shownLength - 1).isHighSurrogate() ? shownLength - 1 : shownLength;
-    return field.first(cut) + u'\u2026';
-}
-
-QString IdolTableModel::shownField(const IdolTable &table, qsizetype n, int column)
-{
-    // Only as much of the field as is shown, and one unit more to tell
-    // whether it goes on, is decoded.
-    bool cut = false;
-    return shownText(table.fieldStart(n, column, shownLength + 1, &cut));
+    return parent.isValid() ? 0 : recordFieldCount;
 }
 
 // The list shows each field cut to a length it can draw at once; the edit
@@ -47,8 +32,8 @@ QVariant IdolTableModel::data(const QModelIndex &index, int role) const
     const int column = index.column() + 1;
     if (role == Qt::EditRole)
         return m_table.field(n, column);
-    const QString shown = shownField(m_table, n, column);
-    if (role == Qt::DisplayRole || column < IdolRecord::FirstStatColumn || index.column() >= m_headers.size())
+    const QString shown = ShownText::ofField(m_table, n, column);
+    if (role == Qt::DisplayRole || column < firstStatColumn || index.column() >= m_headers.size())
         return shown;
     return m_headers.at(index.column()) + u' ' + (shown.isEmpty() ? QStringLiteral("없음") : shown);
 }
@@ -63,7 +48,7 @@ QVariant IdolTableModel::headerData(int section, Qt::Orientation orientation, in
 
 bool IdolTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
 {
-    if (orientation != Qt::Horizontal || role != Qt::EditRole || section < 0 || section >= IdolRecord::ColumnCount)
+    if (orientation != Qt::Horizontal || role != Qt::EditRole || section < 0 || section >= recordFieldCount)
         return false;
     while (m_headers.size() <= section)
         m_headers.append(QString());
@@ -86,7 +71,7 @@ void IdolTableModel::setRecord(qsizetype n, const IdolRecord &record)
     // Saving an idol unchanged is no change to the roster.
     if (!m_table.rowEquals(n, record))
         m_table.setRow(n, record);
-    emit dataChanged(index(int(n - 1), 0), index(int(n - 1), IdolRecord::ColumnCount - 1), {Qt::DisplayRole});
+    emit dataChanged(index(int(n - 1), 0), index(int(n - 1), recordFieldCount - 1), {Qt::DisplayRole});
 }
 
 void IdolTableModel::removeRecord(qsizetype n)
@@ -108,7 +93,7 @@ void IdolTableModel::setStoredRow(qsizetype n, const IdolTable::StoredRow &row, 
 {
     m_table.setStoredRow(n, row);
     m_table.restoreRevision(revision);
-    emit dataChanged(index(int(n - 1), 0), index(int(n - 1), IdolRecord::ColumnCount - 1), {Qt::DisplayRole});
+    emit dataChanged(index(int(n - 1), 0), index(int(n - 1), recordFieldCount - 1), {Qt::DisplayRole});
 }
 
 void IdolTableModel::removeRecord(qsizetype n, quint64 revision)

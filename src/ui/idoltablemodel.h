@@ -26,13 +26,6 @@ public:
 
     const IdolTable &table() const { return m_table; }
 
-    // A field as the window shows it in a list or a label: whole up to
-    // shownLength characters, else cut there and ended with "…". Cutting the
-    // text itself keeps a huge field from being measured or drawn whole.
-    static constexpr qsizetype shownLength = 1000;
-    static QString shownText(const QString &field);
-    static QString shownField(const IdolTable &table, qsizetype n, int column);
-
     // Row numbers are the table's, from 1.
     qsizetype appendRecord(const IdolRecord &record);
     void setRecord(qsizetype n, const IdolRecord &record);

@@ -1,6 +1,6 @@
 #include "joblistmodel.h"
 
-#include "idoltablemodel.h"
+#include "showntext.h"
 
 JobListModel::JobListModel(const StatTable &jobs, QObject *parent)
     : QAbstractListModel(parent), m_jobs(jobs)
@@ -26,6 +26,5 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
     const qsizetype n = m_rows.at(index.row());
     if (role == Qt::EditRole)
         return m_jobs.field(n, 2);
-    bool cut = false;
-    return IdolTableModel::shownText(m_jobs.fieldStart(n, 2, IdolTableModel::shownLength + 1, &cut));
+    return ShownText::ofField(m_jobs, n, 2);
 }

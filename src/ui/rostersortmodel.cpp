@@ -90,7 +90,7 @@ const RosterSortModel::Value &RosterSortModel::valueOf(int row) const
     if (!value.known) {
         // The whole field, as the roster keeps it.
         const QString text = sourceModel()->index(row, m_valueColumn).data(Qt::EditRole).toString();
-        if (m_valueColumn >= IdolRecord::FirstStatColumn - 1)
+        if (m_valueColumn >= firstStatColumn - 1)
             value.number = statValue(text);
         if (!value.number && sortKeysHold)
             value.text = m_collator.sortKey(text);

@@ -52,7 +52,7 @@ private:
     QCollator m_collator;
     // The values of each column, by source row; m_values those of the
     // column sorted by.
-    mutable std::array<std::vector<Value>, IdolRecord::ColumnCount> m_columns;
+    mutable std::array<std::vector<Value>, recordFieldCount> m_columns;
     mutable std::vector<Value> *m_values = nullptr;
     mutable int m_valueColumn = -1;
     // Each row's place among the values in ascending order, equal values

@@ -2,6 +2,7 @@
 
 #include "hangulparticle.h"
 #include "idoltablemodel.h"
+#include "showntext.h"
 #include "windowaccessibility.h"
 
 #include <QKeyEvent>
@@ -36,7 +37,7 @@ class RosterCommand : public QUndoCommand
 public:
     RosterCommand(Change change, IdolTableModel &model, const QString &name)
         : m_model(model), m_before(model.table().revision()), m_change(change),
-          m_name(IdolTableModel::shownText(name))
+          m_name(ShownText::of(name))
     {
         setText(QStringLiteral("%1 %2").arg(idol(), changeWord(change)));
     }

@@ -75,14 +75,14 @@ void TestCodePage949::builtInTableIsTheConverters()
     if (pairs.empty())
         QSKIP("this Qt has no windows-949 converter to compare with");
     QCOMPARE(pairs.size(), size_t(126 * 190));
-    const auto escaped = [](int byte) { return QChar(char16_t(CodePage949::escapeBase + byte - 0x80)); };
+    const auto standIn = [](int byte) { return QChar(char16_t(CodePage949::standInBase + byte - 0x80)); };
     int characters = 0;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const int lead = 0x81 + int(i / 190);
         const int trail = 0x41 + int(i % 190);
         const QByteArray pair = QByteArray(1, char(lead)) + char(trail);
         const QString expected = pairs[i] ? QString(QChar(pairs[i]))
-                                          : QString(escaped(lead)) + (trail < 0x80 ? QChar(trail) : escaped(trail));
+                                          : QString(standIn(lead)) + (trail < 0x80 ? QChar(trail) : standIn(trail));
         QCOMPARE(CodePage949::decode(pair), expected);
         if (pairs[i]) {
             ++characters;
@@ -95,7 +95,7 @@ void TestCodePage949::builtInTableIsTheConverters()
     int encodable = 0;
     for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
         const char16_t unit = char16_t(c);
-        if (QChar::isSurrogate(unit) || (unit >= CodePage949::escapeBase && unit < CodePage949::escapeBase + 0x80))
+        if (QChar::isSurrogate(unit) || (unit >= CodePage949::standInBase && unit < CodePage949::standInBase + 0x80))
             continue;
         QByteArray bytes;
         encodable += CodePage949::encodeAppend(QStringView(&unit, 1), bytes) < 0 ? 1 : 0;

@@ -63,7 +63,7 @@ void addIdol(IdolTable &idols, const QString &name)
     IdolRecord &record = idols.append();
     record.name = name;
     record.category = QStringLiteral("MC");
-    for (int s = 0; s < 5; ++s)
+    for (int s = 0; s < statCount; ++s)
         record.stat(s) = QString::number(10 * (s + 1));
 }
 
@@ -587,7 +587,7 @@ void TestRecordFiles::mixedEncodings()
     QList<QByteArray> lines = kept.split('\n');
     lines.removeLast();
     QStringList fields;
-    for (int column = 1; column <= IdolRecord::ColumnCount; ++column)
+    for (int column = 1; column <= recordFieldCount; ++column)
         fields << changed.column(column);
     lines[1] = inMajority(fields.join(u',')).append('\r');
     QByteArray expected = lines.join('\n') + "\n" + inMajority(QStringLiteral("새별,MC,10,20,30,40,50\r\n"));

@@ -250,7 +250,7 @@ void TestRecordFormat::lineEndsAnywhere()
     for (const QByteArray &line : lines) {
         if (line.contains(','))
             rows.append(line);
-        sevenFields = sevenFields && line.count(',') == StatTable::ColumnCount - 1;
+        sevenFields = sevenFields && line.count(',') == recordFieldCount - 1;
     }
 
     // A copy that owns its bytes, so that nothing past its end is there to read.
@@ -313,7 +313,7 @@ void TestRecordFormat::encodingByLine()
         const bool utf8 = codec == LineCodec::Utf8 || (codec == LineCodec::Table && tableUtf8);
         const RecordCodec decoder(utf8 ? RecordCodec::Kind::Utf8 : RecordCodec::Kind::CodePage949);
         const QList<QByteArray> fields = lines[n - 1].split(',');
-        for (int column = 1; column <= IdolTable::ColumnCount && column <= fields.size(); ++column) {
+        for (int column = 1; column <= recordFieldCount && column <= fields.size(); ++column) {
             if (table.field(n, column) != decoder.decode(fields[column - 1]))
                 QFAIL(qPrintable(QStringLiteral("row %1, column %2: \"%3\" read in the other encoding")
                                      .arg(n)

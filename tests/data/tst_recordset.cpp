@@ -42,7 +42,7 @@ void addIdol(IdolTable &idols)
     IdolRecord &idol = idols.append();
     idol.name = QStringLiteral("새별");
     idol.category = QStringLiteral("MC");
-    for (int s = 0; s < 5; ++s)
+    for (int s = 0; s < statCount; ++s)
         idol.stat(s) = QString::number(s + 1);
 }
 
@@ -848,7 +848,7 @@ void TestRecordSet::writtenRosterChangesReachTheFile()
     QCOMPARE(again.idols().count(), after.size());
     for (qsizetype n = 1; n <= again.idols().count(); ++n) {
         QStringList fields;
-        for (int column = 1; column <= IdolRecord::ColumnCount; ++column)
+        for (int column = 1; column <= recordFieldCount; ++column)
             fields << again.idols().field(n, column);
         QCOMPARE(fields.join(u','), after.at(n - 1));
     }

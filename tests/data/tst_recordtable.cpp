@@ -14,7 +14,7 @@ Table tableOf(const QStringList &names)
     Table table;
     for (const QString &name : names) {
         auto &record = table.append();
-        for (int column = 1; column <= 7; ++column)
+        for (int column = 1; column <= recordFieldCount; ++column)
             record.column(column) = name + QString::number(column);
     }
     return table;
@@ -27,7 +27,7 @@ QStringList namesOf(const Table &table)
     for (qsizetype n = 1; n <= table.count(); ++n) {
         const auto &record = table.row(n);
         const QString name = record.column(1).chopped(1);
-        for (int column = 1; column <= 7; ++column) {
+        for (int column = 1; column <= recordFieldCount; ++column) {
             if (record.column(column) != name + QString::number(column))
                 return {QStringLiteral("row %1 column %2 damaged").arg(n).arg(column)};
         }
@@ -39,7 +39,7 @@ QStringList namesOf(const Table &table)
 template <typename Record>
 bool allEmpty(const Record &record)
 {
-    for (int column = 1; column <= 7; ++column) {
+    for (int column = 1; column <= recordFieldCount; ++column) {
         if (!record.column(column).isEmpty())
             return false;
     }
@@ -224,7 +224,7 @@ void TestRecordTable::everyChangeMovesTheRevision()
     QVERIFY(moved(idols.revision()));
     idols.appendFileLine(base, line.size());
     QVERIFY(moved(idols.revision()));
-    idols.fileRead(true, RecordCodec(), false, false);
+    idols.finishReading(true, RecordCodec(), false, false);
     QCOMPARE(idols.revision(), seen.last());
     idols.append().name = QStringLiteral("c");
     QVERIFY(moved(idols.revision()));

@@ -120,7 +120,7 @@ void TestOddInput::hundredMegabytes()
         bytes += QByteArrayView(filler).first(2 * ((rows * 37) % 500));
         bytes += ',';
         bytes += categories[rows % 3];
-        for (int stat = 0; stat < 5; ++stat) {
+        for (int stat = 0; stat < statCount; ++stat) {
             bytes += ',';
             bytes += QByteArray::number((rows * (stat + 3)) % 101);
         }

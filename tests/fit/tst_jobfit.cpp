@@ -168,20 +168,20 @@ void TestJobFit::compareStats()
     QFETCH(bool, shortfall);
 
     // Each stat in turn holds the case, so all five columns are read alike.
-    for (int tested = 0; tested < IdolRecord::StatCount; ++tested) {
+    for (int tested = 0; tested < statCount; ++tested) {
         IdolRecord idol;
         idol.name = QStringLiteral("하나");
         idol.category = QStringLiteral("가수");
         StatRecord job;
         job.category = QStringLiteral("가수");
         job.job = QStringLiteral("CF");
-        for (int s = 0; s < IdolRecord::StatCount; ++s) {
+        for (int s = 0; s < statCount; ++s) {
             idol.stat(s) = s == tested ? idolText : QString::fromUtf16(otherIdolStats[s]);
             job.stat(s) = s == tested ? jobText : otherRequirement;
         }
 
-        const std::array<StatResult, 5> results = ::compareStats(idol, job, separator);
-        for (int s = 0; s < IdolRecord::StatCount; ++s) {
+        const StatResults results = ::compareStats(idol, job, separator);
+        for (int s = 0; s < statCount; ++s) {
             const StatResult expected = s == tested ? StatResult{text, shortfall ? red : gray} : otherResult(s);
             const QByteArray where = "stat " + QByteArray::number(s) + " with the case in stat "
                 + QByteArray::number(tested);
@@ -220,9 +220,9 @@ void TestJobFit::spokenResult()
     QFETCH(QString, jobText);
     QFETCH(QString, spoken);
 
-    const std::array<QString, 5> idol = {idolText, idolText, idolText, idolText, idolText};
-    const std::array<QString, 5> job = {jobText, jobText, jobText, jobText, jobText};
-    const std::array<StatResult, 5> results = ::compareStats(idol, job, u'.');
+    const StatTexts idol = {idolText, idolText, idolText, idolText, idolText};
+    const StatTexts job = {jobText, jobText, jobText, jobText, jobText};
+    const StatResults results = ::compareStats(idol, job, u'.');
     for (const StatResult &result : results)
         QCOMPARE(::spokenResult(result), spoken);
 }
@@ -235,7 +235,7 @@ void TestJobFit::systemLocaleSeparator()
 
     IdolRecord idol;
     StatRecord job;
-    for (int s = 0; s < IdolRecord::StatCount; ++s)
+    for (int s = 0; s < statCount; ++s)
         job.stat(s) = QStringLiteral("55");
     idol.stat(0) = QStringLiteral("54,4");
     idol.stat(1) = QStringLiteral("54.4");
@@ -243,7 +243,7 @@ void TestJobFit::systemLocaleSeparator()
     idol.stat(3) = QStringLiteral("40");
     idol.stat(4) = QStringLiteral("5,5,5");
 
-    const std::array<StatResult, 5> results = ::compareStats(idol, job);
+    const StatResults results = ::compareStats(idol, job);
     QCOMPARE(results[0].text, QStringLiteral("-1"));
     QCOMPARE(results[1].text, QStringLiteral("-1"));
     QCOMPARE(results[2].text, QStringLiteral("(55)"));

@@ -7,8 +7,8 @@
 #include "testfiles.h"
 #include "fieldbox.h"
 #include "form1.h"
-#include "idoltablemodel.h"
 #include "recordfieldvalidator.h"
+#include "showntext.h"
 #include "windowannouncer.h"
 #include "windowdriver.h"
 
@@ -522,7 +522,7 @@ void TestEditing::scenario()
     QCOMPARE(w.form->idolTable().count(), qsizetype(rows.size()));
     for (qsizetype n = 1; n <= rows.size(); ++n) {
         QStringList fields;
-        for (int c = 1; c <= IdolRecord::ColumnCount; ++c)
+        for (int c = 1; c <= recordFieldCount; ++c)
             fields << w.form->idolTable().row(n).column(c);
         QCOMPARE(fields.join(u','), rows.at(n - 1));
     }
@@ -873,7 +873,7 @@ void TestEditing::modelNotifications()
         QCOMPARE(topLeft.row(), changedRow);
         QCOMPARE(bottomRight.row(), changedRow);
         QCOMPARE(topLeft.column(), 0);
-        QCOMPARE(bottomRight.column(), IdolRecord::ColumnCount - 1);
+        QCOMPARE(bottomRight.column(), recordFieldCount - 1);
     }
     QCOMPARE(inserted.count(), insertedRow < 0 ? 0 : 1);
     if (insertedRow >= 0) {
@@ -1062,7 +1062,7 @@ void TestEditing::savedValuesReadBackAfterReopening()
     QVERIFY(again.shown);
     QCOMPARE(again.rows(), expected);
     const IdolRecord &idol = again.form->idolTable().row(expected.size());
-    for (int c = 1; c <= IdolRecord::ColumnCount; ++c)
+    for (int c = 1; c <= recordFieldCount; ++c)
         QCOMPARE(idol.column(c), values.at(c - 1));
 }
 
@@ -1352,8 +1352,8 @@ void TestEditing::longFieldsShownCut()
     // A character outside the BMP is never cut in half.
     const QString emoji = QString(999, u'a') + QStringLiteral("\U0001F600") + QStringLiteral("bc");
     QVERIFY(run(w, QStringLiteral("add")).isEmpty());
-    QCOMPARE(IdolTableModel::shownText(emoji), QString(999, u'a') + u'…');
-    QCOMPARE(IdolTableModel::shownText(QString(1000, u'a')), QString(1000, u'a'));
+    QCOMPARE(ShownText::of(emoji), QString(999, u'a') + u'…');
+    QCOMPARE(ShownText::of(QString(1000, u'a')), QString(1000, u'a'));
 }
 
 void TestEditing::longFieldHeldWhole_data()
@@ -1385,7 +1385,7 @@ void TestEditing::longFieldHeldWhole()
     auto *box = static_cast<FieldBox *>(w.txtName);
     QVERIFY(box->holdsLongField());
     QCOMPARE(box->field(), longName);
-    QCOMPARE(box->text(), IdolTableModel::shownText(longName));
+    QCOMPARE(box->text(), ShownText::of(longName));
     QVERIFY(box->isReadOnly());
     QVERIFY(!w.lblHint->isVisible());
 

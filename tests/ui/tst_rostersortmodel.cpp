@@ -20,7 +20,7 @@ IdolTable rosterWith(int column, const QStringList &texts)
     IdolTable table;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         IdolRecord &record = table.append();
-        for (int c = 1; c <= IdolRecord::ColumnCount; ++c)
+        for (int c = 1; c <= recordFieldCount; ++c)
             record.column(c) = QStringLiteral("r%1c%2").arg(i + 1).arg(c);
         record.column(column + 1) = texts.at(i);
     }

@@ -252,7 +252,7 @@ void TestTextFit::textStaysInsideItsControl()
     QCOMPARE(m_form->editHeight(), proportional(307, width));
 
     // Captions have no border: their ink stays within their rectangle.
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < Form1::captionCount; ++i) {
         auto *caption = child<QLabel>(QStringLiteral("lbl(%1)").arg(i));
         QVERIFY(caption);
         const QString text = caption->text();

@@ -81,7 +81,7 @@ public:
         cmdAdd = child<QPushButton>("cmdAdd");
         cmdSave = child<QPushButton>("cmdSave");
         txtName = child<QLineEdit>("txtName");
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < statCount; ++k) {
             txtStat[k] = child<QLineEdit>(QStringLiteral("txtStat(%1)").arg(k));
             lblStat[k] = child<QLabel>(QStringLiteral("lblStat(%1)").arg(k));
         }
@@ -295,12 +295,12 @@ public:
     QPushButton *cmdAdd = nullptr;
     QPushButton *cmdSave = nullptr;
     QLineEdit *txtName = nullptr;
-    QLineEdit *txtStat[5] = {};
+    QLineEdit *txtStat[statCount] = {};
     QComboBox *cmbSet = nullptr;
     QComboBox *cmbIndex = nullptr;
     QLineEdit *txtIndex = nullptr;
     QLabel *lblName = nullptr;
-    QLabel *lblStat[5] = {};
+    QLabel *lblStat[statCount] = {};
     QMenu *mnuMain = nullptr;
     QLabel *lblHint = nullptr;
 };
