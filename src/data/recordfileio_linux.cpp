@@ -18,6 +18,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -420,119 +421,6 @@ bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
     return true;
 }
 
-// Replaces the file at target, which `read` describes, with a new file
-// holding bytes. The new file is swapped in for the old one in one step and
-// the old one checked afterwards, so that a change made between the check
-// and the swap is not lost: the files are then swapped back. The old file
-// is not removed but kept under a hidden name, for a program that opened it
-// before the swap and writes into it after, beside the record name `path`,
-// where the next start looks for it.
-std::optional<FileError> swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
-                                const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead, Stage *stage)
-{
-    TempFile temp;
-    if (auto error = writeTemp(temp, target, bytes, &read, stage))
-        return error;
-    if (const int error = temp.giveName())
-        return systemError(error);
-    FileSnapshot ours;
-    if (!describeOpen(temp.fd(), read, &ours))
-        return systemError(errno);
-    reach(SavePoint::TemporaryReady);
-
-    const int oldFd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (oldFd < 0) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    const auto closeOld = qScopeGuard([oldFd] { ::close(oldFd); });
-    WriterFence fence(oldFd, F_RDLCK);
-    FileSnapshot now;
-    if (fence.take() == WriterFence::Result::Busy || !describeOpen(oldFd, read, &now) || !now.sameFileAs(read)) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    reach(SavePoint::OldFileChecked);
-
-    const QByteArray folder = folderOf(target);
-    const QByteArray tempPath = temp.path();
-    QByteArray tag;
-    const bool fileExchanged = exchangeAllowed()
-        && ::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0;
-    if (fileExchanged) {
-        note(RecordFileIO::SaveStep::Call::Exchange, target);
-        reach(SavePoint::Exchanged);
-        // The old file now has the temporary name. The change time cannot
-        // tell any more (the exchange set it); the rest can, and the name
-        // must still lead to it.
-        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(read)
-            || !nameLeadsTo(tempPath, oldFd)) {
-            if (::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
-                // Ours is to go anyway: theirs goes back over it.
-                if (::rename(tempPath.constData(), target.constData()) != 0) {
-                    temp.forget();
-                    return systemError(errno);
-                }
-                note(RecordFileIO::SaveStep::Call::Rename, target);
-                temp.forget();
-            } else {
-                note(RecordFileIO::SaveStep::Call::Exchange, target);
-            }
-            syncFolder(folder);
-            *notTheOneRead = true;
-            return std::nullopt;
-        }
-        // The old file leaves the temporary name, which the next start
-        // would remove, for its kept one; failing that it goes.
-        temp.forget();
-        if (!tagOf(oldFd, &tag)
-            || ::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, keptName(folderOf(path), nameOf(path), tag).constData(),
-                           RENAME_NOREPLACE) != 0)
-            ::unlink(tempPath.constData());
-    } else {
-        if (exchangeAllowed() && errno != EINVAL && errno != ENOSYS)
-            return systemError(errno);
-        // A file system that cannot exchange two names: the old file gets
-        // its kept name first, then the last check, then the rename.
-        QByteArray kept;
-        FileSnapshot expected = read;
-        if (tagOf(oldFd, &tag)) {
-            kept = keptName(folderOf(path), nameOf(path), tag);
-            if (::link(target.constData(), kept.constData()) == 0)
-                ++expected.links;
-            else
-                kept.clear();
-        }
-        reach(SavePoint::OldFileLinked);
-        const auto dropKept = [&kept] {
-            if (!kept.isEmpty())
-                ::unlink(kept.constData());
-        };
-        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(expected)
-            || !nameLeadsTo(target, oldFd) || (!kept.isEmpty() && !nameLeadsTo(kept, oldFd))) {
-            dropKept();
-            *notTheOneRead = true;
-            return std::nullopt;
-        }
-        if (::rename(tempPath.constData(), target.constData()) != 0) {
-            const int error = errno;
-            dropKept();
-            return systemError(error);
-        }
-        note(RecordFileIO::SaveStep::Call::Rename, target);
-        temp.forget();
-    }
-    syncFolder(folder);
-    if (auto error = describeWritten(temp, written))
-        return error;
-    reach(SavePoint::Replaced);
-    // Renamed over or written since it took the name: theirs stays, and
-    // ours goes to a copy as well.
-    if (!nameLeadsTo(target, temp.fd()) || !describeOpen(temp.fd(), read, &now) || !now.sameApartFromChangeTime(ours))
-        *notTheOneRead = true;
-    return std::nullopt;
-}
-
 std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
 {
     try {
@@ -563,35 +451,6 @@ std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
     return std::nullopt;
 }
 
-// Writes the journal for a write in place of the record file `name` in
-// folder and returns its path; it is durable, name and all, on return.
-std::optional<FileError> writeJournal(const QByteArray &folder, const QByteArray &name, QByteArrayView oldBytes,
-                                      QByteArrayView newBytes, QByteArray *journalPath)
-{
-    const QByteArray header = journalHeader(oldBytes, newBytes);
-    for (int attempt = 0;; ++attempt) {
-        const QByteArray path = markedName(folder, name, journalMark);
-        TempFile temp;
-        // Only this user reads it: it holds the whole roster twice.
-        if (const int error = temp.open(folder, nameOf(path), 0600))
-            return systemError(error);
-        for (QByteArrayView part : {QByteArrayView(header), oldBytes, newBytes}) {
-            if (const int error = writeAll(temp.fd(), part))
-                return systemError(error);
-        }
-        if (::fsync(temp.fd()) != 0)
-            return systemError(errno);
-        const int error = temp.moveToFreeName(path);
-        if (error == 0) {
-            syncFolder(folder);
-            *journalPath = path;
-            return std::nullopt;
-        }
-        if (error != EEXIST || attempt == 100)
-            return systemError(error);
-    }
-}
-
 // Writes bytes over the file open as fd, from its start, durably.
 int overwrite(int fd, QByteArrayView bytes)
 {
@@ -604,97 +463,70 @@ int overwrite(int fd, QByteArrayView bytes)
     return 0;
 }
 
-// Rewrites the file at target, which `read` describes, where it is: a file
-// with other names, or an owner this user cannot give a new file. The
-// journal goes beside the record name `path`; without one there is no
-// write. The file is checked again once the journal is durable and at the
-// overwrite, under a write lease where the system grants one: a change
-// found then leaves the file as the other program made it.
-std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
-                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+// A record file open where it is, under a lease where the system grants
+// one: a write lease to write it, a read lease to replace it.
+class LeasedFile : public System::OpenFile
 {
-    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0) {
-        // Another program's lease: it is that program's file now.
-        if (errno == EWOULDBLOCK) {
-            *notTheOneRead = true;
-            return std::nullopt;
-        }
-        return systemError(errno);
+public:
+    LeasedFile(int fd, int leaseType)
+        : m_fd{fd}, m_fence(fd, leaseType)
+    {
     }
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    WriterFence fence(fd, F_WRLCK);
-    FileSnapshot now;
-    if (fence.take() == WriterFence::Result::Busy || !describeOpen(fd, read, &now) || !now.sameFileAs(read)) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    QByteArray old;
-    if (auto error = readAll(fd, &old, now.size))
-        return error;
-    // Changed while it was read: it is someone else's now.
-    if (!describeOpen(fd, read, &now) || !now.sameFileAs(read) || old.size() != read.size) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    // The room for the new content is taken before the journal and the
-    // first changed byte; what that changes is ours.
-    // Without changing the size: a kill before the journal leaves the file
-    // as it was.
-    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 && errno != EINVAL && errno != EOPNOTSUPP
-        && errno != ENOSYS)
-        return systemError(errno);
-    FileSnapshot expected;
-    if (!describeOpen(fd, read, &expected))
-        return systemError(errno);
-    reach(SavePoint::OldFileChecked);
 
-    QByteArray journal;
-    if (auto error = writeJournal(folderOf(path), nameOf(path), old, bytes, &journal))
-        return error;
-    const auto dropJournal = [&journal, &path] {
-        ::unlink(journal.constData());
-        syncFolder(folderOf(path));
-    };
-    reach(SavePoint::JournalDurable);
-    const auto stillAsRead = [&] {
-        return !fence.broken() && describeOpen(fd, read, &now) && now.sameFileAs(expected) && nameLeadsTo(path, fd);
-    };
-    if (!stillAsRead() || !stillAsRead()) {
-        dropJournal();
-        *notTheOneRead = true;
+    bool holdWriters() override { return m_fence.take() != WriterFence::Result::Busy; }
+    bool writerWaiting() const override { return m_fence.broken(); }
+    bool describe(const FileSnapshot &read, FileSnapshot *now) const override { return describeOpen(m_fd, read, now); }
+    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint) override
+    {
+        return RecordFileIO::readAll(m_fd, bytes, sizeHint);
+    }
+    std::optional<FileError> reserve(qint64 size) override
+    {
+        if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno != EINVAL && errno != EOPNOTSUPP
+            && errno != ENOSYS)
+            return systemError(errno);
         return std::nullopt;
     }
-    if (const int error = overwrite(fd, bytes)) {
-        // Put back as it was; failing that, the journal stays for the next
-        // start to finish.
-        if (overwrite(fd, old) == 0)
-            dropJournal();
-        return systemError(error);
+    std::optional<FileError> overwrite(QByteArrayView bytes) override
+    {
+        if (const int error = RecordFileIO::overwrite(m_fd, bytes))
+            return systemError(error);
+        return std::nullopt;
     }
-    if (!describeOpen(fd, read, written))
-        return systemError(errno);
-    reach(SavePoint::Overwritten);
-    dropJournal();
-    // A program waits to write the file as soon as the lease ends: what it
-    // writes may take the place of ours, which goes to a copy as well.
-    if (fence.broken())
-        *notTheOneRead = true;
-    return std::nullopt;
-}
+    bool isAt(const QByteArray &path) const override { return nameLeadsTo(path, m_fd); }
+    bool contentTag(QByteArray *tag) override { return tagOf(m_fd, tag); }
 
-// The journal at journalPath as this user's program writes one, read whole
-// only then; otherwise it is left as it is.
-bool readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
+private:
+    // Closed after the lease ends.
+    struct Descriptor
+    {
+        int fd;
+        ~Descriptor() { ::close(fd); }
+        operator int() const { return fd; }
+    };
+    Descriptor m_fd;
+    WriterFence m_fence;
+};
+
+// The new file of a replace, open from its writing to its end.
+class NewFile : public System::Replacement
 {
-    struct stat st;
-    const int fd = openTrusted(AT_FDCWD, journalPath.constData(), largestJournal, true, &st);
-    if (fd < 0)
-        return false;
-    const bool read = !readAll(fd, journal, st.st_size);
-    ::close(fd);
-    return read;
-}
+public:
+    TempFile temp;
+
+    QByteArray path() const override { return temp.path(); }
+    bool heldOpen() const override { return true; }
+    bool describe(const FileSnapshot &read, FileSnapshot *now) const override
+    {
+        return describeOpen(temp.fd(), read, now);
+    }
+    bool isAt(const QByteArray &path) const override { return nameLeadsTo(path, temp.fd()); }
+    void forget() override { temp.forget(); }
+    std::optional<FileError> describeWritten(const QByteArray &, const FileSnapshot &, FileSnapshot *written) override
+    {
+        return RecordFileIO::describeWritten(temp, written);
+    }
+};
 
 // Whether the symbolic link at path may be followed: it is this user's, or
 // its folder's owner's, as Linux allows in sticky folders; a link that
@@ -724,43 +556,75 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     return names;
 }
 
-// Only the record file itself is written, never a file a link leads to.
-InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
+QByteArray folderOf(const QByteArray &path)
 {
-    InterruptedWrite outcome;
-    outcome.journal = journalPath;
-    QByteArray journal;
-    if (!readOwnJournal(journalPath, &journal)) {
-        outcome.how = InterruptedWrite::How::Untrusted;
-        return outcome;
+    return RecordFileIO::folderOf(path);
+}
+
+QByteArray nameOf(const QByteArray &path)
+{
+    return RecordFileIO::nameOf(path);
+}
+
+FileError lastError()
+{
+    return systemError(errno);
+}
+
+// Without blocking: a name turned into a pipe must not hang the save, and
+// another program's lease makes the open fail rather than wait.
+std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::optional<FileError> *error)
+{
+    *busy = false;
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        *busy = errno == EWOULDBLOCK;
+        *error = systemError(errno);
+        return nullptr;
     }
-    QByteArrayView oldBytes;
-    QByteArrayView newBytes;
-    if (!parseJournal(journal, &oldBytes, &newBytes)) {
-        // Cut short before it was complete: the file was never touched.
-        ::unlink(journalPath.constData());
-        outcome.how = InterruptedWrite::How::NeverBegan;
-        return outcome;
-    }
-    const int fd = ::open(filePath.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
-    QByteArray now;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || qint64(st.st_size) > largestRecordFile
-        || readAll(fd, &now, st.st_size)) {
-        if (fd >= 0)
-            ::close(fd);
-        outcome.how = InterruptedWrite::How::NotRecovered;
-        return outcome;
+    if (::fstat(fd, &st) != 0) {
+        *error = systemError(errno);
+        ::close(fd);
+        return nullptr;
     }
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    outcome.how = finishWrite(now, oldBytes, newBytes, [fd](QByteArrayView bytes) { return overwrite(fd, bytes) == 0; });
-    if (outcome.how == InterruptedWrite::How::ChangedSince)
-        outcome.unsaved = newBytes.toByteArray();
-    if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
-        return outcome;
-    ::unlink(journalPath.constData());
-    syncFolder(folderOf(journalPath));
-    return outcome;
+    if (auto notFile = notRegular(st.st_mode)) {
+        *error = notFile;
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<LeasedFile>(fd, F_WRLCK);
+}
+
+std::optional<FileError> writePrivateFile(const QByteArray &path, const QList<QByteArrayView> &parts)
+{
+    TempFile temp;
+    if (const int error = temp.open(folderOf(path), nameOf(path), 0600))
+        return systemError(error);
+    for (QByteArrayView part : parts) {
+        if (const int error = writeAll(temp.fd(), part))
+            return systemError(error);
+    }
+    if (::fsync(temp.fd()) != 0)
+        return systemError(errno);
+    if (const int error = temp.moveToFreeName(path))
+        return systemError(error);
+    syncFolder(folderOf(path));
+    return std::nullopt;
+}
+
+// Read whole only when it is as this user's program writes one.
+std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
+{
+    struct stat st;
+    const int fd = openTrusted(AT_FDCWD, journalPath.constData(), largestJournal, true, &st);
+    if (fd < 0)
+        return InterruptedWrite::How::Untrusted;
+    const bool read = !readAll(fd, journal, st.st_size);
+    ::close(fd);
+    if (!read)
+        return InterruptedWrite::How::Untrusted;
+    return std::nullopt;
 }
 
 std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &)
@@ -770,24 +634,78 @@ std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnap
     return std::nullopt;
 }
 
-Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
-            FileSnapshot *written, std::optional<FileError> *error)
+std::unique_ptr<Replacement> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+                                              bool *cannotKeep, std::optional<FileError> *error)
 {
-    bool notTheOneRead = false;
+    auto file = std::make_unique<NewFile>();
     Stage stage = Stage::Other;
-    *error = RecordFileIO::swapIn(path, target, bytes, read, written, &notTheOneRead, &stage);
-    // An owner this user cannot give away: the file keeps its own. A folder
-    // that takes no new file fails here, as it does for the journal that
-    // every write in place needs.
-    if (*error)
-        return stage == Stage::Owner ? Swap::CannotKeep : Swap::Failed;
-    return notTheOneRead ? Swap::NotTheOneRead : Swap::Done;
+    *error = writeTemp(file->temp, target, bytes, &read, &stage);
+    // Rename and exchange need a name.
+    if (!*error) {
+        if (const int named = file->temp.giveName())
+            *error = systemError(named);
+    }
+    *cannotKeep = *error && stage == Stage::Owner;
+    return *error ? nullptr : std::move(file);
 }
 
-std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
-                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+// Without blocking: a name turned into a pipe must not hang the save.
+std::unique_ptr<OpenFile> openReplaced(const QByteArray &target)
 {
-    return RecordFileIO::writeInPlace(path, target, bytes, read, written, notTheOneRead);
+    const int fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<LeasedFile>(fd, F_RDLCK);
+}
+
+Exchange exchange(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0)
+        return errno == EINVAL || errno == ENOSYS ? Exchange::Unavailable : Exchange::Failed;
+    note(RecordFileIO::SaveStep::Call::Exchange, to);
+    return Exchange::Done;
+}
+
+std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to)
+{
+    if (::rename(from.constData(), to.constData()) != 0)
+        return systemError(errno);
+    note(RecordFileIO::SaveStep::Call::Rename, to);
+    return std::nullopt;
+}
+
+bool moveToFreeName(const QByteArray &from, const QByteArray &to)
+{
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+}
+
+bool addName(const QByteArray &existing, const QByteArray &newName)
+{
+    return ::link(existing.constData(), newName.constData()) == 0;
+}
+
+void removeFile(const QByteArray &path)
+{
+    ::unlink(path.constData());
+}
+
+void syncFolder(const QByteArray &folder)
+{
+    RecordFileIO::syncFolder(folder);
+}
+
+bool keepsReplacedFiles()
+{
+    return true;
+}
+
+// The lease on the old file is held across the rename.
+Swap replace(Replacement &temp, OpenFile &, const QByteArray &target, std::optional<FileError> *error)
+{
+    if ((*error = moveOver(temp.path(), target)))
+        return Swap::Failed;
+    temp.forget();
+    return Swap::Done;
 }
 
 // A temporary file may have its final mode already.
