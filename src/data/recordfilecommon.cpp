@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 
 #include <cerrno>
 #include <cstring>
@@ -162,6 +163,43 @@ InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes
     if (overwrite(newBytes))
         return How::Completed;
     return overwrite(oldBytes) ? How::Undone : How::NotRecovered;
+}
+
+std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular)
+{
+    now->state = notRegular ? FileSnapshot::State::Kept : FileSnapshot::State::Read;
+    return notRegular;
+}
+
+std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint,
+                                   const std::function<qint64(char *, qint64)> &readSome)
+{
+    try {
+        bytes->clear();
+        qsizetype capacity = qsizetype(qMax<qint64>(sizeHint, 0)) + 1;
+        bytes->resize(capacity);
+        qsizetype size = 0;
+        for (;;) {
+            if (size == capacity) {
+                capacity *= 2;
+                bytes->resize(capacity);
+            }
+            const qint64 got = readSome(bytes->data() + size, capacity - size);
+            if (got < 0)
+                return System::lastError();
+            if (got == 0)
+                break;
+            size += qsizetype(got);
+        }
+        bytes->resize(size);
+        bytes->squeeze();
+    } catch (const std::bad_alloc &) {
+        *bytes = QByteArray();
+        FileError error;
+        error.kind = FileError::Kind::OutOfMemory;
+        return error;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -510,6 +548,53 @@ QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QB
     if (untrusted)
         std::sort(untrusted->begin(), untrusted->end());
     return backups;
+}
+
+std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
+{
+    bytes->clear();
+    if (auto error = inspect(path, snapshot); error || snapshot->state != FileSnapshot::State::Read)
+        return error;
+    const auto kept = [snapshot](std::optional<FileError> error) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return error;
+    };
+    std::optional<FileError> openError;
+    const std::unique_ptr<System::OpenFile> file = System::openForReading(path, &openError);
+    // Gone since it was looked at: the name did not hold still.
+    if (!file)
+        return kept(openError->systemCode == ENOENT ? FileError::fromSystem(QString(), EIO) : *openError);
+    if (auto error = file->readAll(bytes, snapshot->size))
+        return kept(error);
+    // Described as it is after the reading, with the size actually read: a
+    // file that another program was still writing then differs at the close.
+    if (!file->describe(*snapshot, snapshot))
+        return kept(System::lastError());
+    snapshot->size = bytes->size();
+    return std::nullopt;
+}
+
+std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
+{
+    // Every save makes a new file beside the record file: the file that
+    // replaces it, or the journal of a write in place. A file is saved when
+    // it can be written and its folder takes new files.
+    const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
+    if (now.state == FileSnapshot::State::Read) {
+        if (auto error = System::refusesWrite(target, now))
+            return error;
+    }
+    for (const QByteArray &folder : {System::folderOf(target), System::folderOf(path)}) {
+        if (auto error = System::refusesNewFiles(folder, System::nameOf(path)))
+            return error;
+    }
+    return std::nullopt;
+}
+
+void removeJournal(const QByteArray &journal)
+{
+    System::removeFile(journal);
+    System::syncFolder(System::folderOf(journal));
 }
 
 void setSavePointHook(std::function<void(SavePoint)> hook)

@@ -57,6 +57,16 @@ QString conflictName(const QString &name, const QString &stamp, int attempt);
 InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes, QByteArrayView newBytes,
                                   const std::function<bool(QByteArrayView)> &overwrite);
 
+// Finishes the description of a record file found at its name: Kept with
+// the error when it is not a regular file (notRegular says what it is),
+// else Read.
+std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular);
+
+// Reads to the end of a file into bytes, in the pieces readSome gives: the
+// count it read, 0 at the end, or -1 for the system's error.
+std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint,
+                                   const std::function<qint64(char *, qint64)> &readSome);
+
 // Tells a test hook that the save is at point.
 void reach(SavePoint point);
 bool exchangeAllowed();
@@ -120,6 +130,10 @@ public:
     virtual bool contentTag(QByteArray *tag) = 0;
 };
 
+// Opens the regular file at path, following a link, to read it whole;
+// without blocking, so that a name turned into a pipe does not hang.
+std::unique_ptr<OpenFile> openForReading(const QByteArray &path, std::optional<FileError> *error);
+
 // Opens the regular file at path, without following a link, for a write in
 // place. Null with *busy when another program holds it so that it cannot be
 // opened for writing, else null with *error.
@@ -139,6 +153,14 @@ std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPat
 // it, when it is not one this user's program can have made.
 bool removeOwnTemporary(const QByteArray &path);
 
+// The error that keeps this user from writing the file at target, as `now`
+// describes it.
+std::optional<FileError> refusesWrite(const QByteArray &target, const FileSnapshot &now);
+
+// The error that keeps this user from making the new files of a save of
+// the record file `name` in folder.
+std::optional<FileError> refusesNewFiles(const QByteArray &folder, const QByteArray &name);
+
 // The error that keeps the file at target, as `now` describes it, from
 // being replaced by this user: a file made read-only.
 std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &now);
@@ -153,12 +175,17 @@ enum class Swap { Done, NotTheOneRead, CannotKeep, Failed };
 class Replacement
 {
 public:
-    virtual ~Replacement() = default;
-    // The temporary name.
-    virtual QByteArray path() const = 0;
-    // Whether the new file stays open across the replace, so that it can
+    // heldOpen: the new file stays open across the replace, so that it can
     // still be described and found after it.
-    virtual bool heldOpen() const = 0;
+    explicit Replacement(bool heldOpen = false)
+        : m_heldOpen(heldOpen)
+    {
+    }
+    virtual ~Replacement() = default;
+    bool heldOpen() const { return m_heldOpen; }
+    // The temporary name, once the new file is written.
+    const QByteArray &path() const { return m_path; }
+    void setPath(const QByteArray &path) { m_path = path; }
     virtual bool describe(const FileSnapshot &read, FileSnapshot *now) const = 0;
     virtual bool isAt(const QByteArray &path) const = 0;
     // The temporary name is no longer the new file's: nothing to remove.
@@ -166,6 +193,10 @@ public:
     // The new file as the next save must know it, once at target.
     virtual std::optional<FileError> describeWritten(const QByteArray &target, const FileSnapshot &read,
                                                      FileSnapshot *written) = 0;
+
+private:
+    bool m_heldOpen;
+    QByteArray m_path;
 };
 
 // Writes bytes, durably, into a new file beside target with the owner,

@@ -272,9 +272,11 @@ std::optional<FileError> describeWritten(const TempFile &temp, FileSnapshot *wri
     return std::nullopt;
 }
 
+} // namespace
+
 // Writes bytes into a new file and gives it the name finalPath, which must
 // be free.
-std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
+std::optional<FileError> createFile(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
 {
     TempFile temp;
     Stage stage;
@@ -285,6 +287,8 @@ std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView by
     syncFolder(folderOf(finalPath));
     return describeWritten(temp, written);
 }
+
+namespace {
 
 // A lease on the file being replaced, held for the few calls of the swap
 // or the write in place: while it is held no other program has the file
@@ -423,32 +427,13 @@ bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
 
 std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
 {
-    try {
-        bytes->clear();
-        qsizetype capacity = qsizetype(qMax<qint64>(sizeHint, 0)) + 1;
-        bytes->resize(capacity);
-        qsizetype size = 0;
-        for (;;) {
-            if (size == capacity) {
-                capacity *= 2;
-                bytes->resize(capacity);
-            }
-            const ssize_t got = ::read(fd, bytes->data() + size, size_t(capacity - size));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return systemError(errno);
-            if (got == 0)
-                break;
-            size += got;
-        }
-        bytes->resize(size);
-        bytes->squeeze();
-    } catch (const std::bad_alloc &) {
-        *bytes = QByteArray();
-        return kindError(FileError::Kind::OutOfMemory);
-    }
-    return std::nullopt;
+    return readToEnd(bytes, sizeHint, [fd](char *into, qint64 room) {
+        ssize_t got;
+        do
+            got = ::read(fd, into, size_t(room));
+        while (got < 0 && errno == EINTR);
+        return qint64(got);
+    });
 }
 
 // Writes bytes over the file open as fd, from its start, durably.
@@ -512,10 +497,13 @@ private:
 class NewFile : public System::Replacement
 {
 public:
+    NewFile()
+        : Replacement(true)
+    {
+    }
+
     TempFile temp;
 
-    QByteArray path() const override { return temp.path(); }
-    bool heldOpen() const override { return true; }
     bool describe(const FileSnapshot &read, FileSnapshot *now) const override
     {
         return describeOpen(temp.fd(), read, now);
@@ -571,12 +559,14 @@ FileError lastError()
     return systemError(errno);
 }
 
-// Without blocking: a name turned into a pipe must not hang the save, and
-// another program's lease makes the open fail rather than wait.
-std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::optional<FileError> *error)
+// Opens the regular file at path with flags, without blocking: a name
+// turned into a pipe must not hang the program, and another program's
+// lease makes the open fail (*busy) rather than wait.
+std::unique_ptr<OpenFile> openRegular(const QByteArray &path, int flags, int leaseType, bool *busy,
+                                      std::optional<FileError> *error)
 {
     *busy = false;
-    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *busy = errno == EWOULDBLOCK;
         *error = systemError(errno);
@@ -593,7 +583,18 @@ std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::o
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<LeasedFile>(fd, F_WRLCK);
+    return std::make_unique<LeasedFile>(fd, leaseType);
+}
+
+std::unique_ptr<OpenFile> openForReading(const QByteArray &path, std::optional<FileError> *error)
+{
+    bool busy = false;
+    return openRegular(path, O_RDONLY, F_RDLCK, &busy, error);
+}
+
+std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::optional<FileError> *error)
+{
+    return openRegular(path, O_RDWR | O_NOFOLLOW, F_WRLCK, busy, error);
 }
 
 std::optional<FileError> writePrivateFile(const QByteArray &path, const QList<QByteArrayView> &parts)
@@ -627,11 +628,23 @@ std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPat
     return std::nullopt;
 }
 
-std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &)
+std::optional<FileError> refusesWrite(const QByteArray &target, const FileSnapshot &)
 {
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         return systemError(errno);
     return std::nullopt;
+}
+
+std::optional<FileError> refusesNewFiles(const QByteArray &folder, const QByteArray &)
+{
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return systemError(errno);
+    return std::nullopt;
+}
+
+std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &now)
+{
+    return refusesWrite(target, now);
 }
 
 std::unique_ptr<Replacement> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
@@ -646,7 +659,10 @@ std::unique_ptr<Replacement> writeReplacement(const QByteArray &target, QByteArr
             *error = systemError(named);
     }
     *cannotKeep = *error && stage == Stage::Owner;
-    return *error ? nullptr : std::move(file);
+    if (*error)
+        return nullptr;
+    file->setPath(file->temp.path());
+    return file;
 }
 
 // Without blocking: a name turned into a pipe must not hang the save.
@@ -758,76 +774,7 @@ std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
             now->realPath = path;
     }
     fill(now, st);
-    if (auto error = notRegular(st.st_mode)) {
-        now->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    now->state = FileSnapshot::State::Read;
-    return std::nullopt;
-}
-
-std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
-{
-    bytes->clear();
-    if (auto error = inspect(path, snapshot); error || snapshot->state != FileSnapshot::State::Read)
-        return error;
-    // Without blocking: a name turned into a pipe since it was looked at
-    // must not hang the start.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return systemError(errno == ENOENT ? EIO : errno);
-    }
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return systemError(errno);
-    }
-    if (auto error = notRegular(st.st_mode)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    if (auto error = readAll(fd, bytes, st.st_size)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    // Described as it is after the reading, with the size actually read: a
-    // file that another program was still writing then differs at the close.
-    if (::fstat(fd, &st) != 0) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return systemError(errno);
-    }
-    fill(snapshot, st);
-    snapshot->size = bytes->size();
-    return std::nullopt;
-}
-
-std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
-{
-    return writeNew(path, bytes, written);
-}
-
-std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
-{
-    // Every save makes a new file beside the record file: the file that
-    // replaces it, or the journal of a write in place. A file is saved when
-    // it can be written and its folder takes new files.
-    const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
-    const bool exists = now.state == FileSnapshot::State::Read;
-    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-        return systemError(errno);
-    for (const QByteArray &folder : {folderOf(target), folderOf(path)}) {
-        if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-            return systemError(errno);
-    }
-    return std::nullopt;
-}
-
-void removeJournal(const QByteArray &journal)
-{
-    ::unlink(journal.constData());
-    syncFolder(folderOf(journal));
+    return found(now, notRegular(st.st_mode));
 }
 
 QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray &name,

@@ -228,30 +228,12 @@ std::optional<FileError> writeAll(HANDLE handle, QByteArrayView bytes)
 
 std::optional<FileError> readAll(HANDLE handle, QByteArray *bytes, qint64 sizeHint)
 {
-    try {
-        qsizetype capacity = qsizetype(std::max<qint64>(sizeHint, 0)) + 1;
-        bytes->resize(capacity);
-        qsizetype size = 0;
-        for (;;) {
-            if (size == capacity) {
-                capacity *= 2;
-                bytes->resize(capacity);
-            }
-            DWORD got = 0;
-            const DWORD chunk = DWORD(std::min<qsizetype>(capacity - size, 1 << 30));
-            if (!::ReadFile(handle, bytes->data() + size, chunk, &got, nullptr))
-                return lastError();
-            if (got == 0)
-                break;
-            size += got;
-        }
-        bytes->resize(size);
-        bytes->squeeze();
-    } catch (const std::bad_alloc &) {
-        *bytes = QByteArray();
-        return kindError(FileError::Kind::OutOfMemory);
-    }
-    return std::nullopt;
+    return readToEnd(bytes, sizeHint, [handle](char *into, qint64 room) {
+        DWORD got = 0;
+        if (!::ReadFile(handle, into, DWORD(std::min<qint64>(room, 1 << 30)), &got, nullptr))
+            return qint64(-1);
+        return qint64(got);
+    });
 }
 
 // A file being written beside its final name, under the temporary mark: the
@@ -324,7 +306,9 @@ std::optional<FileError> describeAt(const QByteArray &path, FileSnapshot *writte
     return std::nullopt;
 }
 
-std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
+} // namespace
+
+std::optional<FileError> createFile(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
 {
     TempFile temp;
     if (auto error = temp.open(folderOf(finalPath), nameOf(finalPath)))
@@ -336,6 +320,8 @@ std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView by
     *written = FileSnapshot();
     return describeAt(finalPath, written);
 }
+
+namespace {
 
 // Whether the folder's file system keeps security descriptors: where it
 // does, only ReplaceFileW keeps the file's own.
@@ -418,15 +404,13 @@ private:
 class NewFile : public System::Replacement
 {
 public:
-    TempFile temp;
-
-    QByteArray path() const override { return temp.path(); }
-    bool heldOpen() const override { return false; }
+    // Looked at by its name, which it keeps until the replace.
     bool describe(const FileSnapshot &read, FileSnapshot *now) const override
     {
         Handle file(openFile(temp.path(), FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING));
         return file.valid() && describeOpen(file.get(), read, now);
     }
+    // Closed: nothing to find after the replace.
     bool isAt(const QByteArray &) const override { return false; }
     void forget() override { temp.forget(); }
     std::optional<FileError> describeWritten(const QByteArray &target, const FileSnapshot &read,
@@ -435,6 +419,8 @@ public:
         *written = read;
         return describeAt(target, written);
     }
+
+    TempFile temp;
 };
 
 } // namespace
@@ -456,6 +442,24 @@ QByteArray nameOf(const QByteArray &path)
 FileError lastError()
 {
     return RecordFileIO::lastError();
+}
+
+std::unique_ptr<OpenFile> openForReading(const QByteArray &path, std::optional<FileError> *error)
+{
+    const HANDLE file = openFile(path, GENERIC_READ, shareAll, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = lastError();
+        return nullptr;
+    }
+    auto held = std::make_unique<HeldFile>(file);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(file, &info)) {
+        *error = lastError();
+        return nullptr;
+    }
+    if ((*error = notRegular(file, info)))
+        return nullptr;
+    return held;
 }
 
 std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::optional<FileError> *error)
@@ -509,6 +513,7 @@ std::unique_ptr<Replacement> writeReplacement(const QByteArray &target, QByteArr
     if ((*error = file->temp.fill(bytes)))
         return nullptr;
     file->temp.close();
+    file->setPath(file->temp.path());
     // The old file's hidden and system marks go on the new one. ReplaceFileW
     // keeps them on Windows; Wine's does not, nor does the move below.
     constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -628,6 +633,29 @@ bool removeOwnTemporary(const QByteArray &path)
     return true;
 }
 
+std::optional<FileError> refusesWrite(const QByteArray &target, const FileSnapshot &now)
+{
+    if (now.mode & FILE_ATTRIBUTE_READONLY)
+        return FileError::fromSystem(QString(), EACCES);
+    Handle file(openFile(target, GENERIC_WRITE, shareAll, OPEN_EXISTING));
+    // Open elsewhere without sharing: that is the other program's hold,
+    // not a lack of permission, and the save tells it apart.
+    if (!file.valid() && ::GetLastError() != ERROR_SHARING_VIOLATION)
+        return lastError();
+    return std::nullopt;
+}
+
+// The folder is asked by making a file in it, which answers for its
+// security descriptor as well as for a read-only medium.
+std::optional<FileError> refusesNewFiles(const QByteArray &folder, const QByteArray &name)
+{
+    const QByteArray probe = markedName(folder, name, tempMark);
+    Handle file(openFile(probe, GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE));
+    if (!file.valid())
+        return lastError();
+    return std::nullopt;
+}
+
 std::optional<FileError> refusesReplace(const QByteArray &, const FileSnapshot &now)
 {
     if (now.mode & FILE_ATTRIBUTE_READONLY)
@@ -690,81 +718,7 @@ std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
         }
     }
     describeOpen(described, *now, now);
-    if (auto error = notRegular(described, info)) {
-        now->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    now->state = FileSnapshot::State::Read;
-    return std::nullopt;
-}
-
-std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
-{
-    bytes->clear();
-    if (auto error = inspect(path, snapshot); error || snapshot->state != FileSnapshot::State::Read)
-        return error;
-    Handle file(openFile(path, GENERIC_READ, shareAll, OPEN_EXISTING));
-    if (!file.valid()) {
-        snapshot->state = FileSnapshot::State::Kept;
-        const DWORD code = ::GetLastError();
-        return code == ERROR_FILE_NOT_FOUND ? FileError::fromSystem(QString(), EIO) : windowsError(code);
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(file.get(), &info)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return lastError();
-    }
-    if (auto error = notRegular(file.get(), info)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    if (auto error = readAll(file.get(), bytes, snapshot->size)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    // Described as it is after the reading, with the size actually read: a
-    // file that another program was still writing then differs at the close.
-    if (!describeOpen(file.get(), *snapshot, snapshot)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return lastError();
-    }
-    snapshot->size = bytes->size();
-    return std::nullopt;
-}
-
-std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
-{
-    return writeNew(path, bytes, written);
-}
-
-std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
-{
-    // Every save makes a new file beside the record file: the file that
-    // replaces it, or the journal of a write in place. The folder is asked
-    // by making one, which answers for its security descriptor as well as
-    // for a read-only medium.
-    const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
-    if (now.state == FileSnapshot::State::Read) {
-        if (now.mode & FILE_ATTRIBUTE_READONLY)
-            return FileError::fromSystem(QString(), EACCES);
-        Handle file(openFile(target, GENERIC_WRITE, shareAll, OPEN_EXISTING));
-        // Open elsewhere without sharing: that is the other program's hold,
-        // not a lack of permission, and the save tells it apart.
-        if (!file.valid() && ::GetLastError() != ERROR_SHARING_VIOLATION)
-            return lastError();
-    }
-    for (const QByteArray &folder : {folderOf(target), folderOf(path)}) {
-        const QByteArray probe = markedName(folder, nameOf(path), tempMark);
-        Handle file(openFile(probe, GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE));
-        if (!file.valid())
-            return lastError();
-    }
-    return std::nullopt;
-}
-
-void removeJournal(const QByteArray &journal)
-{
-    System::removeFile(journal);
+    return found(now, notRegular(described, info));
 }
 
 QList<ReplacedFile> replacedFilesLeft(const QByteArray &, const QByteArray &, QList<QByteArray> *)
