@@ -12,10 +12,12 @@
 #include <memory>
 #include <optional>
 
-// What every platform's record-file steps share: the names of the files a
-// save makes beside a record file, and the journal of a write in place, so
-// that a folder carried from one system to the other is made whole the same
-// way.
+// The record files' protocol, written once for every system
+// (recordfilecommon.cpp): the order of a save's checks, writes and
+// fallbacks, the recovery at start and the cleanup, and the names of the
+// files a save makes beside a record file, so that a folder carried from
+// one system to the other is made whole the same way. Below it, each
+// system's file gives only the calls (namespace System).
 namespace RecordFileIO::Common {
 
 // Names of the files a save makes beside a record file. A temporary file is
