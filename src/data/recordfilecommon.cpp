@@ -597,6 +597,39 @@ void removeJournal(const QByteArray &journal)
     System::syncFolder(System::folderOf(journal));
 }
 
+QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray &name,
+                                      QList<QByteArray> *untrusted)
+{
+    QList<ReplacedFile> changed;
+    if (!System::keepsReplacedFiles())
+        return changed;
+    for (const QByteArray &entryName : System::namesIn(folder)) {
+        const QByteArray tag = Common::keptTag(entryName, name);
+        if (tag.isEmpty())
+            continue;
+        ReplacedFile file{folder + '/' + entryName, {}};
+        std::unique_ptr<System::OpenFile> kept = System::openKept(folder, entryName, name);
+        QByteArray now;
+        if (!kept || !kept->contentTag(&now)) {
+            untrusted->append(file.path);
+            continue;
+        }
+        // Still what the save replaced: nothing was written into it.
+        if (now == tag) {
+            kept.reset();
+            System::removeFile(file.path);
+            continue;
+        }
+        FileSnapshot found;
+        if (kept->describe(FileSnapshot(), &found) && !kept->readAll(&file.bytes, found.size))
+            changed.append(file);
+    }
+    System::syncFolder(folder);
+    std::sort(changed.begin(), changed.end(),
+              [](const ReplacedFile &a, const ReplacedFile &b) { return a.path < b.path; });
+    return changed;
+}
+
 void setSavePointHook(std::function<void(SavePoint)> hook)
 {
     QMutexLocker locker(&Common::hookMutex);

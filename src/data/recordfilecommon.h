@@ -120,7 +120,7 @@ public:
     virtual bool writerWaiting() const = 0;
     // The file as it is now, described as `read` describes a file.
     virtual bool describe(const FileSnapshot &read, FileSnapshot *now) const = 0;
-    // Reads the file from where it is to its end.
+    // Reads the file whole, from its start.
     virtual std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint) = 0;
     // Takes the disk room for size bytes, without changing the file's size.
     virtual std::optional<FileError> reserve(qint64 size) = 0;
@@ -234,6 +234,12 @@ void syncFolder(const QByteArray &folder);
 // Whether a replaced file is kept under a hidden name until the next start,
 // for a program that opened it before the replace and writes into it after.
 bool keepsReplacedFiles();
+
+// Opens the file entryName that a save kept in folder for the record file
+// recordName, to read it, when it can be one: a regular file with one name,
+// no larger than a record file, of this user's or of the record file's
+// owner's. Null otherwise.
+std::unique_ptr<OpenFile> openKept(const QByteArray &folder, const QByteArray &entryName, const QByteArray &recordName);
 
 // Gives the new file the name target in the place of the old one, which
 // `old` holds and which the call lets go where the system needs.

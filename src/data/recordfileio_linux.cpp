@@ -463,6 +463,8 @@ public:
     bool describe(const FileSnapshot &read, FileSnapshot *now) const override { return describeOpen(m_fd, read, now); }
     std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint) override
     {
+        if (::lseek(m_fd, 0, SEEK_SET) != 0)
+            return systemError(errno);
         return RecordFileIO::readAll(m_fd, bytes, sizeHint);
     }
     std::optional<FileError> reserve(qint64 size) override
@@ -724,6 +726,26 @@ Swap replace(Replacement &temp, OpenFile &, const QByteArray &target, std::optio
     return Swap::Done;
 }
 
+// A replaced file keeps the owner of the record file, which a save by root
+// gives back to it.
+std::unique_ptr<OpenFile> openKept(const QByteArray &folder, const QByteArray &entryName, const QByteArray &recordName)
+{
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return nullptr;
+    struct stat record;
+    const uid_t recordOwner = ::fstatat(dirFd, recordName.constData(), &record, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(record.st_mode)
+        ? record.st_uid
+        : ::geteuid();
+    struct stat st;
+    const int fd = openTrusted(dirFd, entryName.constData(), largestRecordFile, false, &st, recordOwner);
+    ::close(dirFd);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<LeasedFile>(fd, F_RDLCK);
+}
+
 // A temporary file may have its final mode already.
 bool removeOwnTemporary(const QByteArray &path)
 {
@@ -775,53 +797,6 @@ std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
     }
     fill(now, st);
     return found(now, notRegular(st.st_mode));
-}
-
-QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray &name,
-                                      QList<QByteArray> *untrusted)
-{
-    QList<ReplacedFile> changed;
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return changed;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray entryName(entry->d_name);
-        const QByteArray tag = keptTag(entryName, name);
-        if (tag.isEmpty())
-            continue;
-        // A replaced file keeps the owner of the record file, which a save
-        // by root gives back to it.
-        struct stat record;
-        const uid_t recordOwner = ::fstatat(::dirfd(dir), name.constData(), &record, AT_SYMLINK_NOFOLLOW) == 0
-                && S_ISREG(record.st_mode)
-            ? record.st_uid
-            : ::geteuid();
-        struct stat st;
-        const int fd = openTrusted(::dirfd(dir), entry->d_name, largestRecordFile, false, &st, recordOwner);
-        ReplacedFile file{folder + '/' + entryName, {}};
-        QByteArray now;
-        if (fd < 0 || !tagOf(fd, &now)) {
-            if (fd >= 0)
-                ::close(fd);
-            untrusted->append(file.path);
-            continue;
-        }
-        // Still what the save replaced: nothing was written into it.
-        if (now == tag) {
-            ::close(fd);
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-            continue;
-        }
-        const bool read = ::lseek(fd, 0, SEEK_SET) == 0 && !readAll(fd, &file.bytes, st.st_size);
-        ::close(fd);
-        if (read)
-            changed.append(file);
-    }
-    ::closedir(dir);
-    syncFolder(folder);
-    std::sort(changed.begin(), changed.end(),
-              [](const ReplacedFile &a, const ReplacedFile &b) { return a.path < b.path; });
-    return changed;
 }
 
 QByteArray pathBytes(const QString &path)

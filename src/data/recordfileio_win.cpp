@@ -369,6 +369,9 @@ public:
     }
     std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint) override
     {
+        LARGE_INTEGER start = {};
+        if (!::SetFilePointerEx(m_file.get(), start, nullptr, FILE_BEGIN))
+            return lastError();
         return RecordFileIO::readAll(m_file.get(), bytes, sizeHint);
     }
     std::optional<FileError> reserve(qint64) override { return std::nullopt; }
@@ -387,9 +390,8 @@ public:
     }
     bool contentTag(QByteArray *tag) override
     {
-        LARGE_INTEGER start = {};
         QByteArray bytes;
-        if (!::SetFilePointerEx(m_file.get(), start, nullptr, FILE_BEGIN) || readAll(&bytes, 0))
+        if (readAll(&bytes, 0))
             return false;
         *tag = Common::contentTag(bytes);
         return true;
@@ -572,6 +574,11 @@ bool keepsReplacedFiles()
     return false;
 }
 
+std::unique_ptr<OpenFile> openKept(const QByteArray &, const QByteArray &, const QByteArray &)
+{
+    return nullptr;
+}
+
 // ReplaceFileW keeps the old file's attributes and security descriptor. It
 // opens the old file itself, which the hold taken here would not let it.
 Swap replace(Replacement &temp, OpenFile &old, const QByteArray &target, std::optional<FileError> *error)
@@ -719,13 +726,6 @@ std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
     }
     describeOpen(described, *now, now);
     return found(now, notRegular(described, info));
-}
-
-QList<ReplacedFile> replacedFilesLeft(const QByteArray &, const QByteArray &, QList<QByteArray> *)
-{
-    // Files are replaced here only where no other program has them open
-    // for writing (share modes), so none is kept for one.
-    return {};
 }
 
 QByteArray pathBytes(const QString &path)
