@@ -3,12 +3,9 @@
 #include "recordfilecommon.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -19,7 +16,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 

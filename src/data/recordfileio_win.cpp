@@ -4,13 +4,11 @@
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QString>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <new>
 #include <string>
 
 #include <windows.h>
