@@ -71,6 +71,10 @@ protected:
 #endif
 
 private:
+    // The folder's path as every path to it gives it, for the name of its
+    // runtime lock file.
+    static QByteArray runtimeKey(const QByteArray &folder);
+
     QByteArray m_path;
     QString m_folder;
     mutable QString m_runtimePath;

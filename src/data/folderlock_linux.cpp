@@ -2,11 +2,9 @@
 
 #include "folderpath.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,7 +23,9 @@ QByteArray absolute(const QByteArray &path)
     return QFile::encodeName(QDir::currentPath()) + '/' + path;
 }
 
-QString runtimeLockPathFor(const QByteArray &folder)
+} // namespace
+
+QByteArray FolderLock::runtimeKey(const QByteArray &folder)
 {
     QByteArray key;
     if (char *resolved = ::realpath(folder.constData(), nullptr)) {
@@ -34,23 +34,7 @@ QString runtimeLockPathFor(const QByteArray &folder)
     } else {
         key = absolute(folder);
     }
-    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex();
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    return QDir(runtime).filePath(QStringLiteral("starloom-%1.lock").arg(QLatin1String(hash)));
-}
-
-} // namespace
-
-FolderLock::FolderLock(const QString &folder)
-    : FolderLock(QFile::encodeName(folder))
-{
-}
-
-FolderLock::FolderLock(const QByteArray &folderPath)
-    : m_path(folderPath), m_folder(FolderPath::displayName(folderPath))
-{
+    return key;
 }
 
 FolderLock::~FolderLock()
@@ -97,52 +81,10 @@ int FolderLock::lockFolder(int fd)
     return locked == 0 ? 0 : errno;
 }
 
-QString FolderLock::runtimeLockPath() const
-{
-    // Only when needed: finding the runtime folder may make one.
-    if (m_runtimePath.isEmpty())
-        m_runtimePath = runtimeLockPathFor(m_path);
-    return m_runtimePath;
-}
-
 QString FolderLock::folderKey() const
 {
     struct stat info;
     if (::stat(m_path.constData(), &info) != 0)
         return {};
     return QStringLiteral("%1-%2").arg(static_cast<qulonglong>(info.st_dev)).arg(static_cast<qulonglong>(info.st_ino));
-}
-
-FolderLock::Result FolderLock::tryRuntimeLock()
-{
-    if (!m_runtimeLock) {
-        m_runtimeLock = std::make_unique<QLockFile>(runtimeLockPath());
-        // A session can last for days; only a dead owner makes a lock stale.
-        m_runtimeLock->setStaleLockTime(0);
-    }
-    if (m_runtimeLock->isLocked() || m_runtimeLock->tryLock(0))
-        return {Status::Locked, m_runtimePath, 0, true};
-
-    switch (m_runtimeLock->error()) {
-    case QLockFile::LockFailedError: {
-        // A live owner's lock file names its process. An empty or garbled
-        // one names no one; it is stale unless its maker still holds the
-        // file open and locked, which removeStaleLockFile() checks.
-        qint64 pid = 0;
-        QString host, application;
-        if (!m_runtimeLock->getLockInfo(&pid, &host, &application) && m_runtimeLock->removeStaleLockFile()
-            && m_runtimeLock->tryLock(0)) {
-            return {Status::Locked, m_runtimePath, 0, true};
-        }
-        if (m_runtimeLock->error() == QLockFile::LockFailedError)
-            return {Status::HeldByAnother, m_runtimePath, 0, true};
-        break;
-    }
-    case QLockFile::PermissionError:
-        return {Status::Failed, m_runtimePath, EACCES, true};
-    default:
-        break;
-    }
-    m_runtimeLock.reset();
-    return {Status::Failed, m_runtimePath, 0, true};
 }

@@ -2,10 +2,8 @@
 
 #include "folderpath.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 
@@ -40,26 +38,13 @@ int errnoOf(DWORD code)
     }
 }
 
-QString runtimeLockPathFor(const QByteArray &folder)
-{
-    const QByteArray key = QDir(QString::fromUtf8(folder)).canonicalPath().toCaseFolded().toUtf8();
-    const QByteArray hash = QCryptographicHash::hash(key.isEmpty() ? folder : key, QCryptographicHash::Sha1).toHex();
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    return QDir(runtime).filePath(QStringLiteral("starloom-%1.lock").arg(QLatin1String(hash)));
-}
-
 } // namespace
 
-FolderLock::FolderLock(const QString &folder)
-    : FolderLock(folder.toUtf8())
+// Names differ in case alone on Windows, not folders.
+QByteArray FolderLock::runtimeKey(const QByteArray &folder)
 {
-}
-
-FolderLock::FolderLock(const QByteArray &folderPath)
-    : m_path(folderPath), m_folder(FolderPath::displayName(folderPath))
-{
+    const QByteArray key = QDir(QString::fromUtf8(folder)).canonicalPath().toCaseFolded().toUtf8();
+    return key.isEmpty() ? folder : key;
 }
 
 FolderLock::~FolderLock()
@@ -107,13 +92,6 @@ FolderLock::Result FolderLock::tryLock()
     return {Status::Locked, m_folder, 0};
 }
 
-QString FolderLock::runtimeLockPath() const
-{
-    if (m_runtimePath.isEmpty())
-        m_runtimePath = runtimeLockPathFor(m_path);
-    return m_runtimePath;
-}
-
 QString FolderLock::folderKey() const
 {
     HANDLE dir = ::CreateFileW(wide(m_path).c_str(), FILE_READ_ATTRIBUTES,
@@ -128,26 +106,4 @@ QString FolderLock::folderKey() const
         return {};
     const quint64 index = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return QStringLiteral("%1-%2").arg(qulonglong(info.dwVolumeSerialNumber)).arg(qulonglong(index));
-}
-
-FolderLock::Result FolderLock::tryRuntimeLock()
-{
-    if (!m_runtimeLock) {
-        m_runtimeLock = std::make_unique<QLockFile>(runtimeLockPath());
-        m_runtimeLock->setStaleLockTime(0);
-    }
-    if (m_runtimeLock->isLocked() || m_runtimeLock->tryLock(0))
-        return {Status::Locked, m_runtimePath, 0, true};
-    switch (m_runtimeLock->error()) {
-    case QLockFile::LockFailedError:
-        if (m_runtimeLock->removeStaleLockFile() && m_runtimeLock->tryLock(0))
-            return {Status::Locked, m_runtimePath, 0, true};
-        return {Status::HeldByAnother, m_runtimePath, 0, true};
-    case QLockFile::PermissionError:
-        return {Status::Failed, m_runtimePath, EACCES, true};
-    default:
-        break;
-    }
-    m_runtimeLock.reset();
-    return {Status::Failed, m_runtimePath, 0, true};
 }

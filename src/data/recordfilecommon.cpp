@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <new>
 
 #include <cerrno>
 #include <cstring>
@@ -163,6 +165,43 @@ InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes
     return overwrite(oldBytes) ? How::Undone : How::NotRecovered;
 }
 
+std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular)
+{
+    now->state = notRegular ? FileSnapshot::State::Kept : FileSnapshot::State::Read;
+    return notRegular;
+}
+
+std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint,
+                                   const std::function<qint64(char *, qint64)> &readSome)
+{
+    try {
+        bytes->clear();
+        qsizetype capacity = qsizetype(qMax<qint64>(sizeHint, 0)) + 1;
+        bytes->resize(capacity);
+        qsizetype size = 0;
+        for (;;) {
+            if (size == capacity) {
+                capacity *= 2;
+                bytes->resize(capacity);
+            }
+            const qint64 got = readSome(bytes->data() + size, capacity - size);
+            if (got < 0)
+                return System::lastError();
+            if (got == 0)
+                break;
+            size += qsizetype(got);
+        }
+        bytes->resize(size);
+        bytes->squeeze();
+    } catch (const std::bad_alloc &) {
+        *bytes = QByteArray();
+        FileError error;
+        error.kind = FileError::Kind::OutOfMemory;
+        return error;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 QMutex hookMutex;
@@ -186,6 +225,248 @@ bool exchangeAllowed()
 {
     return exchangeOn;
 }
+
+namespace {
+
+// Writes the journal for a write in place of the record file `name` in
+// folder and returns its path; it is durable, name and all, on return.
+std::optional<FileError> writeJournal(const QByteArray &folder, const QByteArray &name, QByteArrayView oldBytes,
+                                      QByteArrayView newBytes, QByteArray *journalPath)
+{
+    const QByteArray header = journalHeader(oldBytes, newBytes);
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray path = folder + "/." + name + journalMark
+            + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        // Only this user reads it: it holds the whole roster twice.
+        auto error = System::writePrivateFile(path, {QByteArrayView(header), oldBytes, newBytes});
+        if (!error) {
+            *journalPath = path;
+            return std::nullopt;
+        }
+        if (error->systemCode != EEXIST || attempt == 100)
+            return error;
+    }
+}
+
+// Rewrites the file at target, which `read` describes, where it is: a file
+// with other names, or an owner or protection this user cannot give a new
+// file. The journal goes beside the record name `path`; without one there
+// is no write. The file is held against other writers for the whole write
+// and checked again once the journal is durable and at the overwrite: a
+// change found then leaves the file as the other program made it.
+std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
+                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+{
+    bool busy = false;
+    std::optional<FileError> openError;
+    const std::unique_ptr<System::OpenFile> file = System::openInPlace(target, &busy, &openError);
+    if (!file) {
+        // Another program's hold: it is that program's file now.
+        if (busy) {
+            *notTheOneRead = true;
+            return std::nullopt;
+        }
+        return openError;
+    }
+    FileSnapshot now;
+    if (!file->holdWriters() || !file->describe(read, &now) || !now.sameFileAs(read)) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    QByteArray old;
+    if (auto error = file->readAll(&old, now.size))
+        return error;
+    // Changed while it was read: it is someone else's now.
+    if (!file->describe(read, &now) || !now.sameFileAs(read) || old.size() != read.size) {
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    // The room for the new content is taken before the journal and the
+    // first changed byte, without changing the size: a kill before the
+    // journal leaves the file as it was. What that changes is ours.
+    if (auto error = file->reserve(bytes.size()))
+        return error;
+    FileSnapshot expected;
+    if (!file->describe(read, &expected))
+        return System::lastError();
+    reach(SavePoint::OldFileChecked);
+
+    QByteArray journal;
+    if (auto error = writeJournal(System::folderOf(path), System::nameOf(path), old, bytes, &journal))
+        return error;
+    reach(SavePoint::JournalDurable);
+    const auto stillAsRead = [&] {
+        return !file->writerWaiting() && file->describe(read, &now) && now.sameFileAs(expected) && file->isAt(path);
+    };
+    if (!stillAsRead() || !stillAsRead()) {
+        removeJournal(journal);
+        *notTheOneRead = true;
+        return std::nullopt;
+    }
+    if (auto error = file->overwrite(bytes)) {
+        // Put back as it was; failing that, the journal stays for the next
+        // start to finish.
+        if (!file->overwrite(old))
+            removeJournal(journal);
+        return error;
+    }
+    if (!file->describe(read, written))
+        return System::lastError();
+    written->state = FileSnapshot::State::Read;
+    reach(SavePoint::Overwritten);
+    removeJournal(journal);
+    // A program waits to write the file as soon as the hold ends: what it
+    // writes may take the place of ours, which goes to a copy as well.
+    if (file->writerWaiting())
+        *notTheOneRead = true;
+    return std::nullopt;
+}
+
+// Replaces the file at target, which `read` describes, with a new file
+// holding bytes. Where the system can, the new file is swapped in for the
+// old one in one step and the old one checked afterwards, so that a change
+// made between the check and the swap is not lost: the files are then
+// swapped back. Elsewhere the old file is checked a last time under its
+// hold before the new one takes its name. Where the system keeps them, the
+// old file is not removed but kept under a hidden name beside the record
+// name `path`, for a program that opened it before the swap and writes into
+// it after; the next start looks for it there.
+System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+                    FileSnapshot *written, std::optional<FileError> *error)
+{
+    using System::Swap;
+    bool cannotKeep = false;
+    const std::unique_ptr<System::Replacement> temp = System::writeReplacement(target, bytes, read, &cannotKeep, error);
+    // An owner this user cannot give away: the file keeps its own. A folder
+    // that takes no new file fails here, as it does for the journal that
+    // every write in place needs.
+    if (!temp)
+        return cannotKeep ? Swap::CannotKeep : Swap::Failed;
+    FileSnapshot ours;
+    if (!temp->describe(read, &ours)) {
+        *error = System::lastError();
+        return Swap::Failed;
+    }
+    reach(SavePoint::TemporaryReady);
+
+    const std::unique_ptr<System::OpenFile> old = System::openReplaced(target);
+    FileSnapshot now;
+    if (!old || !old->holdWriters() || !old->describe(read, &now) || !now.sameFileAs(read))
+        return Swap::NotTheOneRead;
+    reach(SavePoint::OldFileChecked);
+
+    const QByteArray folder = System::folderOf(target);
+    const QByteArray tempPath = temp->path();
+    QByteArray tag;
+    const System::Exchange exchanged =
+        exchangeAllowed() ? System::exchange(tempPath, target) : System::Exchange::Unavailable;
+    if (exchanged == System::Exchange::Failed) {
+        *error = System::lastError();
+        return Swap::Failed;
+    }
+    if (exchanged == System::Exchange::Done) {
+        reach(SavePoint::Exchanged);
+        // The old file now has the temporary name. The change time cannot
+        // tell any more (the exchange set it); the rest can, and the name
+        // must still lead to it.
+        if (old->writerWaiting() || !old->describe(read, &now) || !now.sameApartFromChangeTime(read)
+            || !old->isAt(tempPath)) {
+            if (System::exchange(tempPath, target) != System::Exchange::Done) {
+                // Ours is to go anyway: theirs goes back over it.
+                *error = System::moveOver(tempPath, target);
+                temp->forget();
+                if (*error)
+                    return Swap::Failed;
+            }
+            System::syncFolder(folder);
+            return Swap::NotTheOneRead;
+        }
+        // The old file leaves the temporary name, which the next start
+        // would remove, for its kept one; failing that it goes.
+        temp->forget();
+        if (!old->contentTag(&tag)
+            || !System::moveToFreeName(tempPath, keptName(System::folderOf(path), System::nameOf(path), tag)))
+            System::removeFile(tempPath);
+    } else {
+        // A file system that cannot exchange two names: the old file gets
+        // its kept name first, then the last check, then the replace.
+        QByteArray kept;
+        FileSnapshot expected = read;
+        if (System::keepsReplacedFiles() && old->contentTag(&tag)) {
+            kept = keptName(System::folderOf(path), System::nameOf(path), tag);
+            if (System::addName(target, kept))
+                ++expected.links;
+            else
+                kept.clear();
+        }
+        reach(SavePoint::OldFileLinked);
+        const auto dropKept = [&kept] {
+            if (!kept.isEmpty())
+                System::removeFile(kept);
+        };
+        if (old->writerWaiting() || !old->describe(read, &now) || !now.sameApartFromChangeTime(expected)
+            || !old->isAt(target) || (!kept.isEmpty() && !old->isAt(kept))) {
+            dropKept();
+            return Swap::NotTheOneRead;
+        }
+        const Swap replaced = System::replace(*temp, *old, target, error);
+        if (replaced != Swap::Done) {
+            dropKept();
+            return replaced;
+        }
+    }
+    System::syncFolder(folder);
+    if ((*error = temp->describeWritten(target, read, written)))
+        return Swap::Failed;
+    reach(SavePoint::Replaced);
+    // Renamed over or written since it took the name: theirs stays, and
+    // ours goes to a copy as well.
+    if (temp->heldOpen()
+        && (!temp->isAt(target) || !temp->describe(read, &now) || !now.sameApartFromChangeTime(ours)))
+        return Swap::NotTheOneRead;
+    return Swap::Done;
+}
+
+// Finishes the write in place that the journal at journalPath describes,
+// on the record file at filePath itself, never on a file a link leads to.
+InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
+{
+    InterruptedWrite outcome;
+    outcome.journal = journalPath;
+    QByteArray journal;
+    if (const auto how = System::readOwnJournal(journalPath, &journal)) {
+        outcome.how = *how;
+        return outcome;
+    }
+    QByteArrayView oldBytes;
+    QByteArrayView newBytes;
+    if (!parseJournal(journal, &oldBytes, &newBytes)) {
+        // Cut short before it was complete: the file was never touched.
+        removeJournal(journalPath);
+        outcome.how = InterruptedWrite::How::NeverBegan;
+        return outcome;
+    }
+    bool busy = false;
+    std::optional<FileError> openError;
+    const std::unique_ptr<System::OpenFile> file = System::openInPlace(filePath, &busy, &openError);
+    FileSnapshot now;
+    QByteArray bytes;
+    if (!file || !file->describe(FileSnapshot(), &now) || now.size > largestRecordFile
+        || file->readAll(&bytes, now.size)) {
+        outcome.how = InterruptedWrite::How::NotRecovered;
+        return outcome;
+    }
+    outcome.how = finishWrite(bytes, oldBytes, newBytes,
+                              [&file](QByteArrayView content) { return !file->overwrite(content); });
+    if (outcome.how == InterruptedWrite::How::ChangedSince)
+        outcome.unsaved = newBytes.toByteArray();
+    if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
+        return outcome;
+    removeJournal(journalPath);
+    return outcome;
+}
+
+} // namespace
 
 } // namespace RecordFileIO::Common
 
@@ -216,7 +497,7 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     // owner or protection a new file could not be given.
     std::optional<FileError> error;
     switch (now.links > 1 ? System::Swap::CannotKeep
-                          : System::swapIn(path, target, bytes, now, written, &error)) {
+                          : Common::swapIn(path, target, bytes, now, written, &error)) {
     case System::Swap::Done:
         keepLink();
         return std::nullopt;
@@ -224,7 +505,7 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
         *notTheOneRead = true;
         return std::nullopt;
     case System::Swap::CannotKeep:
-        error = System::writeInPlace(path, target, bytes, now, written, notTheOneRead);
+        error = Common::writeInPlace(path, target, bytes, now, written, notTheOneRead);
         keepLink();
         return error;
     case System::Swap::Failed:
@@ -244,7 +525,7 @@ QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const
     std::sort(journals.begin(), journals.end());
     QList<InterruptedWrite> found;
     for (const QByteArray &journal : journals)
-        found.append(System::recoverFromJournal(journal, folder + '/' + name));
+        found.append(Common::recoverFromJournal(journal, folder + '/' + name));
     return found;
 }
 
@@ -267,6 +548,86 @@ QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QB
     if (untrusted)
         std::sort(untrusted->begin(), untrusted->end());
     return backups;
+}
+
+std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
+{
+    bytes->clear();
+    if (auto error = inspect(path, snapshot); error || snapshot->state != FileSnapshot::State::Read)
+        return error;
+    const auto kept = [snapshot](std::optional<FileError> error) {
+        snapshot->state = FileSnapshot::State::Kept;
+        return error;
+    };
+    std::optional<FileError> openError;
+    const std::unique_ptr<System::OpenFile> file = System::openForReading(path, &openError);
+    // Gone since it was looked at: the name did not hold still.
+    if (!file)
+        return kept(openError->systemCode == ENOENT ? FileError::fromSystem(QString(), EIO) : *openError);
+    if (auto error = file->readAll(bytes, snapshot->size))
+        return kept(error);
+    // Described as it is after the reading, with the size actually read: a
+    // file that another program was still writing then differs at the close.
+    if (!file->describe(*snapshot, snapshot))
+        return kept(System::lastError());
+    snapshot->size = bytes->size();
+    return std::nullopt;
+}
+
+std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
+{
+    // Every save makes a new file beside the record file: the file that
+    // replaces it, or the journal of a write in place. A file is saved when
+    // it can be written and its folder takes new files.
+    const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
+    if (now.state == FileSnapshot::State::Read) {
+        if (auto error = System::refusesWrite(target, now))
+            return error;
+    }
+    for (const QByteArray &folder : {System::folderOf(target), System::folderOf(path)}) {
+        if (auto error = System::refusesNewFiles(folder, System::nameOf(path)))
+            return error;
+    }
+    return std::nullopt;
+}
+
+void removeJournal(const QByteArray &journal)
+{
+    System::removeFile(journal);
+    System::syncFolder(System::folderOf(journal));
+}
+
+QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray &name,
+                                      QList<QByteArray> *untrusted)
+{
+    QList<ReplacedFile> changed;
+    if (!System::keepsReplacedFiles())
+        return changed;
+    for (const QByteArray &entryName : System::namesIn(folder)) {
+        const QByteArray tag = Common::keptTag(entryName, name);
+        if (tag.isEmpty())
+            continue;
+        ReplacedFile file{folder + '/' + entryName, {}};
+        std::unique_ptr<System::OpenFile> kept = System::openKept(folder, entryName, name);
+        QByteArray now;
+        if (!kept || !kept->contentTag(&now)) {
+            untrusted->append(file.path);
+            continue;
+        }
+        // Still what the save replaced: nothing was written into it.
+        if (now == tag) {
+            kept.reset();
+            System::removeFile(file.path);
+            continue;
+        }
+        FileSnapshot found;
+        if (kept->describe(FileSnapshot(), &found) && !kept->readAll(&file.bytes, found.size))
+            changed.append(file);
+    }
+    System::syncFolder(folder);
+    std::sort(changed.begin(), changed.end(),
+              [](const ReplacedFile &a, const ReplacedFile &b) { return a.path < b.path; });
+    return changed;
 }
 
 void setSavePointHook(std::function<void(SavePoint)> hook)

@@ -9,12 +9,15 @@
 #include "recordfileio.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-// What every platform's record-file steps share: the names of the files a
-// save makes beside a record file, and the journal of a write in place, so
-// that a folder carried from one system to the other is made whole the same
-// way.
+// The record files' protocol, written once for every system
+// (recordfilecommon.cpp): the order of a save's checks, writes and
+// fallbacks, the recovery at start and the cleanup, and the names of the
+// files a save makes beside a record file, so that a folder carried from
+// one system to the other is made whole the same way. Below it, each
+// system's file gives only the calls (namespace System).
 namespace RecordFileIO::Common {
 
 // Names of the files a save makes beside a record file. A temporary file is
@@ -56,6 +59,16 @@ QString conflictName(const QString &name, const QString &stamp, int attempt);
 InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes, QByteArrayView newBytes,
                                   const std::function<bool(QByteArrayView)> &overwrite);
 
+// Finishes the description of a record file found at its name: Kept with
+// the error when it is not a regular file (notRegular says what it is),
+// else Read.
+std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular);
+
+// Reads to the end of a file into bytes, in the pieces readSome gives: the
+// count it read, 0 at the end, or -1 for the system's error.
+std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint,
+                                   const std::function<qint64(char *, qint64)> &readSome);
+
 // Tells a test hook that the save is at point.
 void reach(SavePoint point);
 bool exchangeAllowed();
@@ -85,30 +98,152 @@ namespace RecordFileIO::System {
 // The names in folder, hidden ones too, "." and ".." among them or not.
 QList<QByteArray> namesIn(const QByteArray &folder);
 
-// Finishes the write in place that the journal at journalPath describes,
-// on the record file at filePath.
-InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath);
+// The folder and the name of path, as the system separates them.
+QByteArray folderOf(const QByteArray &path);
+QByteArray nameOf(const QByteArray &path);
+
+// The error of the system call that failed last on this thread.
+FileError lastError();
+
+// A record file open for reading and writing where it is, for a write in
+// place or the recovery of one; closed when it goes.
+class OpenFile
+{
+public:
+    virtual ~OpenFile() = default;
+    // Keeps other programs from writing the file while it is open: a write
+    // lease where the system grants one, the open's share mode elsewhere.
+    // False when another program keeps the file open for writing.
+    virtual bool holdWriters() = 0;
+    // Whether another program began to open the file for writing, or to
+    // cut it, while it was held.
+    virtual bool writerWaiting() const = 0;
+    // The file as it is now, described as `read` describes a file.
+    virtual bool describe(const FileSnapshot &read, FileSnapshot *now) const = 0;
+    // Reads the file whole, from its start.
+    virtual std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint) = 0;
+    // Takes the disk room for size bytes, without changing the file's size.
+    virtual std::optional<FileError> reserve(qint64 size) = 0;
+    // Writes bytes over the file from its start, durably.
+    virtual std::optional<FileError> overwrite(QByteArrayView bytes) = 0;
+    // Whether the name path leads to this file.
+    virtual bool isAt(const QByteArray &path) const = 0;
+    // The content tag of the whole file, read from its start in pieces.
+    virtual bool contentTag(QByteArray *tag) = 0;
+};
+
+// Opens the regular file at path, following a link, to read it whole;
+// without blocking, so that a name turned into a pipe does not hang.
+std::unique_ptr<OpenFile> openForReading(const QByteArray &path, std::optional<FileError> *error);
+
+// Opens the regular file at path, without following a link, for a write in
+// place. Null with *busy when another program holds it so that it cannot be
+// opened for writing, else null with *error.
+std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::optional<FileError> *error);
+
+// Writes parts, one after the other, into a new file that only this user
+// can read and gives it the name path, which must be free (the kind of
+// EEXIST if not); durable, name and all, on return.
+std::optional<FileError> writePrivateFile(const QByteArray &path, const QList<QByteArrayView> &parts);
+
+// Reads the journal at journalPath whole when it can be one this user's
+// program wrote; otherwise what the recovery comes to: Untrusted, or
+// NotRecovered when it cannot be read.
+std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPath, QByteArray *journal);
 
 // Removes a temporary file that an interrupted save left; false, leaving
 // it, when it is not one this user's program can have made.
 bool removeOwnTemporary(const QByteArray &path);
 
+// The error that keeps this user from writing the file at target, as `now`
+// describes it.
+std::optional<FileError> refusesWrite(const QByteArray &target, const FileSnapshot &now);
+
+// The error that keeps this user from making the new files of a save of
+// the record file `name` in folder.
+std::optional<FileError> refusesNewFiles(const QByteArray &folder, const QByteArray &name);
+
 // The error that keeps the file at target, as `now` describes it, from
 // being replaced by this user: a file made read-only.
 std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &now);
 
-// Replaces the file at target (the record name path, or the file its link
-// leads to), which `read` describes, by a new file of bytes in one step,
-// checked before and after. CannotKeep: the new file could not be given
-// the old one's owner or protection, so the file must be written in place.
+// How a replace of a record file by a new one ended. CannotKeep: the new
+// file could not be given the old one's owner or protection, so the file
+// must be written in place.
 enum class Swap { Done, NotTheOneRead, CannotKeep, Failed };
-Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
-            FileSnapshot *written, std::optional<FileError> *error);
 
-// Writes bytes over the file at target where it is, with a journal beside
-// path; *notTheOneRead when it is found changed and left as it is.
-std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
-                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead);
+// A new file written beside the file it is to replace, under a temporary
+// name that goes with it unless forget() was called.
+class Replacement
+{
+public:
+    // heldOpen: the new file stays open across the replace, so that it can
+    // still be described and found after it.
+    explicit Replacement(bool heldOpen = false)
+        : m_heldOpen(heldOpen)
+    {
+    }
+    virtual ~Replacement() = default;
+    bool heldOpen() const { return m_heldOpen; }
+    // The temporary name, once the new file is written.
+    const QByteArray &path() const { return m_path; }
+    void setPath(const QByteArray &path) { m_path = path; }
+    virtual bool describe(const FileSnapshot &read, FileSnapshot *now) const = 0;
+    virtual bool isAt(const QByteArray &path) const = 0;
+    // The temporary name is no longer the new file's: nothing to remove.
+    virtual void forget() = 0;
+    // The new file as the next save must know it, once at target.
+    virtual std::optional<FileError> describeWritten(const QByteArray &target, const FileSnapshot &read,
+                                                     FileSnapshot *written) = 0;
+
+private:
+    bool m_heldOpen;
+    QByteArray m_path;
+};
+
+// Writes bytes, durably, into a new file beside target with the owner,
+// group and protection of the file `read` describes. Null with *error on
+// failure, and *cannotKeep when those could not be given.
+std::unique_ptr<Replacement> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+                                              bool *cannotKeep, std::optional<FileError> *error);
+
+// Opens the file at target, without following a link, to check it through
+// a replace; held against writers by holdWriters(). Null when it cannot be
+// opened, or when another program keeps it open for writing.
+std::unique_ptr<OpenFile> openReplaced(const QByteArray &target);
+
+// Swaps the names of two files in one step; Unavailable where the file
+// system cannot (the kind of error is then lastError()).
+enum class Exchange { Done, Unavailable, Failed };
+Exchange exchange(const QByteArray &from, const QByteArray &to);
+
+// Gives the file at from the name to in one step, replacing what is there.
+std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to);
+
+// Gives the file at from the name to, only where that name is free.
+bool moveToFreeName(const QByteArray &from, const QByteArray &to);
+
+// Gives the file at existing the further name newName.
+bool addName(const QByteArray &existing, const QByteArray &newName);
+
+void removeFile(const QByteArray &path);
+
+// Makes the names in folder durable.
+void syncFolder(const QByteArray &folder);
+
+// Whether a replaced file is kept under a hidden name until the next start,
+// for a program that opened it before the replace and writes into it after.
+bool keepsReplacedFiles();
+
+// Opens the file entryName that a save kept in folder for the record file
+// recordName, to read it, when it can be one: a regular file with one name,
+// no larger than a record file, of this user's or of the record file's
+// owner's. Null otherwise.
+std::unique_ptr<OpenFile> openKept(const QByteArray &folder, const QByteArray &entryName, const QByteArray &recordName);
+
+// Gives the new file the name target in the place of the old one, which
+// `old` holds and which the call lets go where the system needs.
+Swap replace(Replacement &temp, OpenFile &old, const QByteArray &target, std::optional<FileError> *error);
 
 } // namespace RecordFileIO::System
 

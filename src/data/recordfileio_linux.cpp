@@ -3,12 +3,9 @@
 #include "recordfilecommon.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -18,7 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <new>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -271,9 +268,11 @@ std::optional<FileError> describeWritten(const TempFile &temp, FileSnapshot *wri
     return std::nullopt;
 }
 
+} // namespace
+
 // Writes bytes into a new file and gives it the name finalPath, which must
 // be free.
-std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
+std::optional<FileError> createFile(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
 {
     TempFile temp;
     Stage stage;
@@ -284,6 +283,8 @@ std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView by
     syncFolder(folderOf(finalPath));
     return describeWritten(temp, written);
 }
+
+namespace {
 
 // A lease on the file being replaced, held for the few calls of the swap
 // or the write in place: while it is held no other program has the file
@@ -420,176 +421,15 @@ bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
     return true;
 }
 
-// Replaces the file at target, which `read` describes, with a new file
-// holding bytes. The new file is swapped in for the old one in one step and
-// the old one checked afterwards, so that a change made between the check
-// and the swap is not lost: the files are then swapped back. The old file
-// is not removed but kept under a hidden name, for a program that opened it
-// before the swap and writes into it after, beside the record name `path`,
-// where the next start looks for it.
-std::optional<FileError> swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
-                                const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead, Stage *stage)
-{
-    TempFile temp;
-    if (auto error = writeTemp(temp, target, bytes, &read, stage))
-        return error;
-    if (const int error = temp.giveName())
-        return systemError(error);
-    FileSnapshot ours;
-    if (!describeOpen(temp.fd(), read, &ours))
-        return systemError(errno);
-    reach(SavePoint::TemporaryReady);
-
-    const int oldFd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (oldFd < 0) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    const auto closeOld = qScopeGuard([oldFd] { ::close(oldFd); });
-    WriterFence fence(oldFd, F_RDLCK);
-    FileSnapshot now;
-    if (fence.take() == WriterFence::Result::Busy || !describeOpen(oldFd, read, &now) || !now.sameFileAs(read)) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    reach(SavePoint::OldFileChecked);
-
-    const QByteArray folder = folderOf(target);
-    const QByteArray tempPath = temp.path();
-    QByteArray tag;
-    const bool fileExchanged = exchangeAllowed()
-        && ::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0;
-    if (fileExchanged) {
-        note(RecordFileIO::SaveStep::Call::Exchange, target);
-        reach(SavePoint::Exchanged);
-        // The old file now has the temporary name. The change time cannot
-        // tell any more (the exchange set it); the rest can, and the name
-        // must still lead to it.
-        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(read)
-            || !nameLeadsTo(tempPath, oldFd)) {
-            if (::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
-                // Ours is to go anyway: theirs goes back over it.
-                if (::rename(tempPath.constData(), target.constData()) != 0) {
-                    temp.forget();
-                    return systemError(errno);
-                }
-                note(RecordFileIO::SaveStep::Call::Rename, target);
-                temp.forget();
-            } else {
-                note(RecordFileIO::SaveStep::Call::Exchange, target);
-            }
-            syncFolder(folder);
-            *notTheOneRead = true;
-            return std::nullopt;
-        }
-        // The old file leaves the temporary name, which the next start
-        // would remove, for its kept one; failing that it goes.
-        temp.forget();
-        if (!tagOf(oldFd, &tag)
-            || ::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, keptName(folderOf(path), nameOf(path), tag).constData(),
-                           RENAME_NOREPLACE) != 0)
-            ::unlink(tempPath.constData());
-    } else {
-        if (exchangeAllowed() && errno != EINVAL && errno != ENOSYS)
-            return systemError(errno);
-        // A file system that cannot exchange two names: the old file gets
-        // its kept name first, then the last check, then the rename.
-        QByteArray kept;
-        FileSnapshot expected = read;
-        if (tagOf(oldFd, &tag)) {
-            kept = keptName(folderOf(path), nameOf(path), tag);
-            if (::link(target.constData(), kept.constData()) == 0)
-                ++expected.links;
-            else
-                kept.clear();
-        }
-        reach(SavePoint::OldFileLinked);
-        const auto dropKept = [&kept] {
-            if (!kept.isEmpty())
-                ::unlink(kept.constData());
-        };
-        if (fence.broken() || !describeOpen(oldFd, read, &now) || !now.sameApartFromChangeTime(expected)
-            || !nameLeadsTo(target, oldFd) || (!kept.isEmpty() && !nameLeadsTo(kept, oldFd))) {
-            dropKept();
-            *notTheOneRead = true;
-            return std::nullopt;
-        }
-        if (::rename(tempPath.constData(), target.constData()) != 0) {
-            const int error = errno;
-            dropKept();
-            return systemError(error);
-        }
-        note(RecordFileIO::SaveStep::Call::Rename, target);
-        temp.forget();
-    }
-    syncFolder(folder);
-    if (auto error = describeWritten(temp, written))
-        return error;
-    reach(SavePoint::Replaced);
-    // Renamed over or written since it took the name: theirs stays, and
-    // ours goes to a copy as well.
-    if (!nameLeadsTo(target, temp.fd()) || !describeOpen(temp.fd(), read, &now) || !now.sameApartFromChangeTime(ours))
-        *notTheOneRead = true;
-    return std::nullopt;
-}
-
 std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
 {
-    try {
-        bytes->clear();
-        qsizetype capacity = qsizetype(qMax<qint64>(sizeHint, 0)) + 1;
-        bytes->resize(capacity);
-        qsizetype size = 0;
-        for (;;) {
-            if (size == capacity) {
-                capacity *= 2;
-                bytes->resize(capacity);
-            }
-            const ssize_t got = ::read(fd, bytes->data() + size, size_t(capacity - size));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return systemError(errno);
-            if (got == 0)
-                break;
-            size += got;
-        }
-        bytes->resize(size);
-        bytes->squeeze();
-    } catch (const std::bad_alloc &) {
-        *bytes = QByteArray();
-        return kindError(FileError::Kind::OutOfMemory);
-    }
-    return std::nullopt;
-}
-
-// Writes the journal for a write in place of the record file `name` in
-// folder and returns its path; it is durable, name and all, on return.
-std::optional<FileError> writeJournal(const QByteArray &folder, const QByteArray &name, QByteArrayView oldBytes,
-                                      QByteArrayView newBytes, QByteArray *journalPath)
-{
-    const QByteArray header = journalHeader(oldBytes, newBytes);
-    for (int attempt = 0;; ++attempt) {
-        const QByteArray path = markedName(folder, name, journalMark);
-        TempFile temp;
-        // Only this user reads it: it holds the whole roster twice.
-        if (const int error = temp.open(folder, nameOf(path), 0600))
-            return systemError(error);
-        for (QByteArrayView part : {QByteArrayView(header), oldBytes, newBytes}) {
-            if (const int error = writeAll(temp.fd(), part))
-                return systemError(error);
-        }
-        if (::fsync(temp.fd()) != 0)
-            return systemError(errno);
-        const int error = temp.moveToFreeName(path);
-        if (error == 0) {
-            syncFolder(folder);
-            *journalPath = path;
-            return std::nullopt;
-        }
-        if (error != EEXIST || attempt == 100)
-            return systemError(error);
-    }
+    return readToEnd(bytes, sizeHint, [fd](char *into, qint64 room) {
+        ssize_t got;
+        do
+            got = ::read(fd, into, size_t(room));
+        while (got < 0 && errno == EINTR);
+        return qint64(got);
+    });
 }
 
 // Writes bytes over the file open as fd, from its start, durably.
@@ -604,97 +444,75 @@ int overwrite(int fd, QByteArrayView bytes)
     return 0;
 }
 
-// Rewrites the file at target, which `read` describes, where it is: a file
-// with other names, or an owner this user cannot give a new file. The
-// journal goes beside the record name `path`; without one there is no
-// write. The file is checked again once the journal is durable and at the
-// overwrite, under a write lease where the system grants one: a change
-// found then leaves the file as the other program made it.
-std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
-                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+// A record file open where it is, under a lease where the system grants
+// one: a write lease to write it, a read lease to replace it.
+class LeasedFile : public System::OpenFile
 {
-    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0) {
-        // Another program's lease: it is that program's file now.
-        if (errno == EWOULDBLOCK) {
-            *notTheOneRead = true;
-            return std::nullopt;
-        }
-        return systemError(errno);
+public:
+    LeasedFile(int fd, int leaseType)
+        : m_fd{fd}, m_fence(fd, leaseType)
+    {
     }
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    WriterFence fence(fd, F_WRLCK);
-    FileSnapshot now;
-    if (fence.take() == WriterFence::Result::Busy || !describeOpen(fd, read, &now) || !now.sameFileAs(read)) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    QByteArray old;
-    if (auto error = readAll(fd, &old, now.size))
-        return error;
-    // Changed while it was read: it is someone else's now.
-    if (!describeOpen(fd, read, &now) || !now.sameFileAs(read) || old.size() != read.size) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    // The room for the new content is taken before the journal and the
-    // first changed byte; what that changes is ours.
-    // Without changing the size: a kill before the journal leaves the file
-    // as it was.
-    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 && errno != EINVAL && errno != EOPNOTSUPP
-        && errno != ENOSYS)
-        return systemError(errno);
-    FileSnapshot expected;
-    if (!describeOpen(fd, read, &expected))
-        return systemError(errno);
-    reach(SavePoint::OldFileChecked);
 
-    QByteArray journal;
-    if (auto error = writeJournal(folderOf(path), nameOf(path), old, bytes, &journal))
-        return error;
-    const auto dropJournal = [&journal, &path] {
-        ::unlink(journal.constData());
-        syncFolder(folderOf(path));
-    };
-    reach(SavePoint::JournalDurable);
-    const auto stillAsRead = [&] {
-        return !fence.broken() && describeOpen(fd, read, &now) && now.sameFileAs(expected) && nameLeadsTo(path, fd);
-    };
-    if (!stillAsRead() || !stillAsRead()) {
-        dropJournal();
-        *notTheOneRead = true;
+    bool holdWriters() override { return m_fence.take() != WriterFence::Result::Busy; }
+    bool writerWaiting() const override { return m_fence.broken(); }
+    bool describe(const FileSnapshot &read, FileSnapshot *now) const override { return describeOpen(m_fd, read, now); }
+    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint) override
+    {
+        if (::lseek(m_fd, 0, SEEK_SET) != 0)
+            return systemError(errno);
+        return RecordFileIO::readAll(m_fd, bytes, sizeHint);
+    }
+    std::optional<FileError> reserve(qint64 size) override
+    {
+        if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno != EINVAL && errno != EOPNOTSUPP
+            && errno != ENOSYS)
+            return systemError(errno);
         return std::nullopt;
     }
-    if (const int error = overwrite(fd, bytes)) {
-        // Put back as it was; failing that, the journal stays for the next
-        // start to finish.
-        if (overwrite(fd, old) == 0)
-            dropJournal();
-        return systemError(error);
+    std::optional<FileError> overwrite(QByteArrayView bytes) override
+    {
+        if (const int error = RecordFileIO::overwrite(m_fd, bytes))
+            return systemError(error);
+        return std::nullopt;
     }
-    if (!describeOpen(fd, read, written))
-        return systemError(errno);
-    reach(SavePoint::Overwritten);
-    dropJournal();
-    // A program waits to write the file as soon as the lease ends: what it
-    // writes may take the place of ours, which goes to a copy as well.
-    if (fence.broken())
-        *notTheOneRead = true;
-    return std::nullopt;
-}
+    bool isAt(const QByteArray &path) const override { return nameLeadsTo(path, m_fd); }
+    bool contentTag(QByteArray *tag) override { return tagOf(m_fd, tag); }
 
-// The journal at journalPath as this user's program writes one, read whole
-// only then; otherwise it is left as it is.
-bool readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
+private:
+    // Closed after the lease ends.
+    struct Descriptor
+    {
+        int fd;
+        ~Descriptor() { ::close(fd); }
+        operator int() const { return fd; }
+    };
+    Descriptor m_fd;
+    WriterFence m_fence;
+};
+
+// The new file of a replace, open from its writing to its end.
+class NewFile : public System::Replacement
 {
-    struct stat st;
-    const int fd = openTrusted(AT_FDCWD, journalPath.constData(), largestJournal, true, &st);
-    if (fd < 0)
-        return false;
-    const bool read = !readAll(fd, journal, st.st_size);
-    ::close(fd);
-    return read;
-}
+public:
+    NewFile()
+        : Replacement(true)
+    {
+    }
+
+    TempFile temp;
+
+    bool describe(const FileSnapshot &read, FileSnapshot *now) const override
+    {
+        return describeOpen(temp.fd(), read, now);
+    }
+    bool isAt(const QByteArray &path) const override { return nameLeadsTo(path, temp.fd()); }
+    void forget() override { temp.forget(); }
+    std::optional<FileError> describeWritten(const QByteArray &, const FileSnapshot &, FileSnapshot *written) override
+    {
+        return RecordFileIO::describeWritten(temp, written);
+    }
+};
 
 // Whether the symbolic link at path may be followed: it is this user's, or
 // its folder's owner's, as Linux allows in sticky folders; a link that
@@ -724,70 +542,204 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     return names;
 }
 
-// Only the record file itself is written, never a file a link leads to.
-InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
+QByteArray folderOf(const QByteArray &path)
 {
-    InterruptedWrite outcome;
-    outcome.journal = journalPath;
-    QByteArray journal;
-    if (!readOwnJournal(journalPath, &journal)) {
-        outcome.how = InterruptedWrite::How::Untrusted;
-        return outcome;
-    }
-    QByteArrayView oldBytes;
-    QByteArrayView newBytes;
-    if (!parseJournal(journal, &oldBytes, &newBytes)) {
-        // Cut short before it was complete: the file was never touched.
-        ::unlink(journalPath.constData());
-        outcome.how = InterruptedWrite::How::NeverBegan;
-        return outcome;
-    }
-    const int fd = ::open(filePath.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st;
-    QByteArray now;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || qint64(st.st_size) > largestRecordFile
-        || readAll(fd, &now, st.st_size)) {
-        if (fd >= 0)
-            ::close(fd);
-        outcome.how = InterruptedWrite::How::NotRecovered;
-        return outcome;
-    }
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    outcome.how = finishWrite(now, oldBytes, newBytes, [fd](QByteArrayView bytes) { return overwrite(fd, bytes) == 0; });
-    if (outcome.how == InterruptedWrite::How::ChangedSince)
-        outcome.unsaved = newBytes.toByteArray();
-    if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
-        return outcome;
-    ::unlink(journalPath.constData());
-    syncFolder(folderOf(journalPath));
-    return outcome;
+    return RecordFileIO::folderOf(path);
 }
 
-std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &)
+QByteArray nameOf(const QByteArray &path)
+{
+    return RecordFileIO::nameOf(path);
+}
+
+FileError lastError()
+{
+    return systemError(errno);
+}
+
+// Opens the regular file at path with flags, without blocking: a name
+// turned into a pipe must not hang the program, and another program's
+// lease makes the open fail (*busy) rather than wait.
+std::unique_ptr<OpenFile> openRegular(const QByteArray &path, int flags, int leaseType, bool *busy,
+                                      std::optional<FileError> *error)
+{
+    *busy = false;
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *busy = errno == EWOULDBLOCK;
+        *error = systemError(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        *error = systemError(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (auto notFile = notRegular(st.st_mode)) {
+        *error = notFile;
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<LeasedFile>(fd, leaseType);
+}
+
+std::unique_ptr<OpenFile> openForReading(const QByteArray &path, std::optional<FileError> *error)
+{
+    bool busy = false;
+    return openRegular(path, O_RDONLY, F_RDLCK, &busy, error);
+}
+
+std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::optional<FileError> *error)
+{
+    return openRegular(path, O_RDWR | O_NOFOLLOW, F_WRLCK, busy, error);
+}
+
+std::optional<FileError> writePrivateFile(const QByteArray &path, const QList<QByteArrayView> &parts)
+{
+    TempFile temp;
+    if (const int error = temp.open(folderOf(path), nameOf(path), 0600))
+        return systemError(error);
+    for (QByteArrayView part : parts) {
+        if (const int error = writeAll(temp.fd(), part))
+            return systemError(error);
+    }
+    if (::fsync(temp.fd()) != 0)
+        return systemError(errno);
+    if (const int error = temp.moveToFreeName(path))
+        return systemError(error);
+    syncFolder(folderOf(path));
+    return std::nullopt;
+}
+
+// Read whole only when it is as this user's program writes one.
+std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
+{
+    struct stat st;
+    const int fd = openTrusted(AT_FDCWD, journalPath.constData(), largestJournal, true, &st);
+    if (fd < 0)
+        return InterruptedWrite::How::Untrusted;
+    const bool read = !readAll(fd, journal, st.st_size);
+    ::close(fd);
+    if (!read)
+        return InterruptedWrite::How::Untrusted;
+    return std::nullopt;
+}
+
+std::optional<FileError> refusesWrite(const QByteArray &target, const FileSnapshot &)
 {
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         return systemError(errno);
     return std::nullopt;
 }
 
-Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
-            FileSnapshot *written, std::optional<FileError> *error)
+std::optional<FileError> refusesNewFiles(const QByteArray &folder, const QByteArray &)
 {
-    bool notTheOneRead = false;
-    Stage stage = Stage::Other;
-    *error = RecordFileIO::swapIn(path, target, bytes, read, written, &notTheOneRead, &stage);
-    // An owner this user cannot give away: the file keeps its own. A folder
-    // that takes no new file fails here, as it does for the journal that
-    // every write in place needs.
-    if (*error)
-        return stage == Stage::Owner ? Swap::CannotKeep : Swap::Failed;
-    return notTheOneRead ? Swap::NotTheOneRead : Swap::Done;
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return systemError(errno);
+    return std::nullopt;
 }
 
-std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
-                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &now)
 {
-    return RecordFileIO::writeInPlace(path, target, bytes, read, written, notTheOneRead);
+    return refusesWrite(target, now);
+}
+
+std::unique_ptr<Replacement> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+                                              bool *cannotKeep, std::optional<FileError> *error)
+{
+    auto file = std::make_unique<NewFile>();
+    Stage stage = Stage::Other;
+    *error = writeTemp(file->temp, target, bytes, &read, &stage);
+    // Rename and exchange need a name.
+    if (!*error) {
+        if (const int named = file->temp.giveName())
+            *error = systemError(named);
+    }
+    *cannotKeep = *error && stage == Stage::Owner;
+    if (*error)
+        return nullptr;
+    file->setPath(file->temp.path());
+    return file;
+}
+
+// Without blocking: a name turned into a pipe must not hang the save.
+std::unique_ptr<OpenFile> openReplaced(const QByteArray &target)
+{
+    const int fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<LeasedFile>(fd, F_RDLCK);
+}
+
+Exchange exchange(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0)
+        return errno == EINVAL || errno == ENOSYS ? Exchange::Unavailable : Exchange::Failed;
+    note(RecordFileIO::SaveStep::Call::Exchange, to);
+    return Exchange::Done;
+}
+
+std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to)
+{
+    if (::rename(from.constData(), to.constData()) != 0)
+        return systemError(errno);
+    note(RecordFileIO::SaveStep::Call::Rename, to);
+    return std::nullopt;
+}
+
+bool moveToFreeName(const QByteArray &from, const QByteArray &to)
+{
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+}
+
+bool addName(const QByteArray &existing, const QByteArray &newName)
+{
+    return ::link(existing.constData(), newName.constData()) == 0;
+}
+
+void removeFile(const QByteArray &path)
+{
+    ::unlink(path.constData());
+}
+
+void syncFolder(const QByteArray &folder)
+{
+    RecordFileIO::syncFolder(folder);
+}
+
+bool keepsReplacedFiles()
+{
+    return true;
+}
+
+// The lease on the old file is held across the rename.
+Swap replace(Replacement &temp, OpenFile &, const QByteArray &target, std::optional<FileError> *error)
+{
+    if ((*error = moveOver(temp.path(), target)))
+        return Swap::Failed;
+    temp.forget();
+    return Swap::Done;
+}
+
+// A replaced file keeps the owner of the record file, which a save by root
+// gives back to it.
+std::unique_ptr<OpenFile> openKept(const QByteArray &folder, const QByteArray &entryName, const QByteArray &recordName)
+{
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return nullptr;
+    struct stat record;
+    const uid_t recordOwner = ::fstatat(dirFd, recordName.constData(), &record, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(record.st_mode)
+        ? record.st_uid
+        : ::geteuid();
+    struct stat st;
+    const int fd = openTrusted(dirFd, entryName.constData(), largestRecordFile, false, &st, recordOwner);
+    ::close(dirFd);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<LeasedFile>(fd, F_RDLCK);
 }
 
 // A temporary file may have its final mode already.
@@ -840,123 +792,7 @@ std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
             now->realPath = path;
     }
     fill(now, st);
-    if (auto error = notRegular(st.st_mode)) {
-        now->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    now->state = FileSnapshot::State::Read;
-    return std::nullopt;
-}
-
-std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
-{
-    bytes->clear();
-    if (auto error = inspect(path, snapshot); error || snapshot->state != FileSnapshot::State::Read)
-        return error;
-    // Without blocking: a name turned into a pipe since it was looked at
-    // must not hang the start.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return systemError(errno == ENOENT ? EIO : errno);
-    }
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return systemError(errno);
-    }
-    if (auto error = notRegular(st.st_mode)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    if (auto error = readAll(fd, bytes, st.st_size)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    // Described as it is after the reading, with the size actually read: a
-    // file that another program was still writing then differs at the close.
-    if (::fstat(fd, &st) != 0) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return systemError(errno);
-    }
-    fill(snapshot, st);
-    snapshot->size = bytes->size();
-    return std::nullopt;
-}
-
-std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
-{
-    return writeNew(path, bytes, written);
-}
-
-std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
-{
-    // Every save makes a new file beside the record file: the file that
-    // replaces it, or the journal of a write in place. A file is saved when
-    // it can be written and its folder takes new files.
-    const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
-    const bool exists = now.state == FileSnapshot::State::Read;
-    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-        return systemError(errno);
-    for (const QByteArray &folder : {folderOf(target), folderOf(path)}) {
-        if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-            return systemError(errno);
-    }
-    return std::nullopt;
-}
-
-void removeJournal(const QByteArray &journal)
-{
-    ::unlink(journal.constData());
-    syncFolder(folderOf(journal));
-}
-
-QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray &name,
-                                      QList<QByteArray> *untrusted)
-{
-    QList<ReplacedFile> changed;
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return changed;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray entryName(entry->d_name);
-        const QByteArray tag = keptTag(entryName, name);
-        if (tag.isEmpty())
-            continue;
-        // A replaced file keeps the owner of the record file, which a save
-        // by root gives back to it.
-        struct stat record;
-        const uid_t recordOwner = ::fstatat(::dirfd(dir), name.constData(), &record, AT_SYMLINK_NOFOLLOW) == 0
-                && S_ISREG(record.st_mode)
-            ? record.st_uid
-            : ::geteuid();
-        struct stat st;
-        const int fd = openTrusted(::dirfd(dir), entry->d_name, largestRecordFile, false, &st, recordOwner);
-        ReplacedFile file{folder + '/' + entryName, {}};
-        QByteArray now;
-        if (fd < 0 || !tagOf(fd, &now)) {
-            if (fd >= 0)
-                ::close(fd);
-            untrusted->append(file.path);
-            continue;
-        }
-        // Still what the save replaced: nothing was written into it.
-        if (now == tag) {
-            ::close(fd);
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-            continue;
-        }
-        const bool read = ::lseek(fd, 0, SEEK_SET) == 0 && !readAll(fd, &file.bytes, st.st_size);
-        ::close(fd);
-        if (read)
-            changed.append(file);
-    }
-    ::closedir(dir);
-    syncFolder(folder);
-    std::sort(changed.begin(), changed.end(),
-              [](const ReplacedFile &a, const ReplacedFile &b) { return a.path < b.path; });
-    return changed;
+    return found(now, notRegular(st.st_mode));
 }
 
 QByteArray pathBytes(const QString &path)

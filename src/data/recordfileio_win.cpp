@@ -4,12 +4,11 @@
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QString>
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
+#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -231,30 +230,12 @@ std::optional<FileError> writeAll(HANDLE handle, QByteArrayView bytes)
 
 std::optional<FileError> readAll(HANDLE handle, QByteArray *bytes, qint64 sizeHint)
 {
-    try {
-        qsizetype capacity = qsizetype(std::max<qint64>(sizeHint, 0)) + 1;
-        bytes->resize(capacity);
-        qsizetype size = 0;
-        for (;;) {
-            if (size == capacity) {
-                capacity *= 2;
-                bytes->resize(capacity);
-            }
-            DWORD got = 0;
-            const DWORD chunk = DWORD(std::min<qsizetype>(capacity - size, 1 << 30));
-            if (!::ReadFile(handle, bytes->data() + size, chunk, &got, nullptr))
-                return lastError();
-            if (got == 0)
-                break;
-            size += got;
-        }
-        bytes->resize(size);
-        bytes->squeeze();
-    } catch (const std::bad_alloc &) {
-        *bytes = QByteArray();
-        return kindError(FileError::Kind::OutOfMemory);
-    }
-    return std::nullopt;
+    return readToEnd(bytes, sizeHint, [handle](char *into, qint64 room) {
+        DWORD got = 0;
+        if (!::ReadFile(handle, into, DWORD(std::min<qint64>(room, 1 << 30)), &got, nullptr))
+            return qint64(-1);
+        return qint64(got);
+    });
 }
 
 // A file being written beside its final name, under the temporary mark: the
@@ -331,7 +312,9 @@ std::optional<FileError> describeAt(const QByteArray &path, FileSnapshot *writte
     return std::nullopt;
 }
 
-std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
+} // namespace
+
+std::optional<FileError> createFile(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
 {
     TempFile temp;
     if (auto error = temp.open(folderOf(finalPath), nameOf(finalPath)))
@@ -344,6 +327,8 @@ std::optional<FileError> writeNew(const QByteArray &finalPath, QByteArrayView by
     return describeAt(finalPath, written);
 }
 
+namespace {
+
 // Whether the folder's file system keeps security descriptors: where it
 // does, only ReplaceFileW keeps the file's own.
 bool keepsSecurity(const QByteArray &folder)
@@ -355,44 +340,262 @@ bool keepsSecurity(const QByteArray &folder)
     return flags & FILE_PERSISTENT_ACLS;
 }
 
-using System::Swap;
+// Writes bytes over the open file from its start, durably.
+std::optional<FileError> overwrite(HANDLE handle, QByteArrayView bytes)
+{
+    LARGE_INTEGER start = {};
+    if (!::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
+        return lastError();
+    if (auto error = writeAll(handle, bytes))
+        return error;
+    if (!::SetEndOfFile(handle) || !::FlushFileBuffers(handle))
+        return lastError();
+    return std::nullopt;
+}
 
-// Replaces the file at target, which `read` describes, with a new file
-// holding bytes, in one step that keeps the old file's attributes and
-// security descriptor: ReplaceFileW. The old file is held open against
-// other writers while it is checked, and the check is made once more just
-// before the swap.
-Swap swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read, FileSnapshot *written,
-            std::optional<FileError> *error)
+// A record file open where it is, without sharing writes: no other program
+// writes it while it is open, and one that holds it open for writing now
+// keeps it from being opened.
+class HeldFile : public System::OpenFile
+{
+public:
+    explicit HeldFile(HANDLE handle)
+        : m_file(handle)
+    {
+    }
+
+    // Lets the file go, for a replace that must open it itself.
+    void close() { m_file.reset(); }
+
+    bool holdWriters() override { return true; }
+    bool writerWaiting() const override { return false; }
+    bool describe(const FileSnapshot &read, FileSnapshot *now) const override
+    {
+        return describeOpen(m_file.get(), read, now);
+    }
+    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint) override
+    {
+        LARGE_INTEGER start = {};
+        if (!::SetFilePointerEx(m_file.get(), start, nullptr, FILE_BEGIN))
+            return lastError();
+        return RecordFileIO::readAll(m_file.get(), bytes, sizeHint);
+    }
+    std::optional<FileError> reserve(qint64) override { return std::nullopt; }
+    std::optional<FileError> overwrite(QByteArrayView bytes) override
+    {
+        return RecordFileIO::overwrite(m_file.get(), bytes);
+    }
+    bool isAt(const QByteArray &path) const override
+    {
+        Handle byName(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING));
+        FileSnapshot named;
+        FileSnapshot open;
+        return byName.valid() && describeOpen(byName.get(), FileSnapshot(), &named)
+            && describeOpen(m_file.get(), FileSnapshot(), &open) && named.device == open.device
+            && named.inode == open.inode;
+    }
+    bool contentTag(QByteArray *tag) override
+    {
+        QByteArray bytes;
+        if (readAll(&bytes, 0))
+            return false;
+        *tag = Common::contentTag(bytes);
+        return true;
+    }
+
+private:
+    Handle m_file;
+};
+
+// The new file of a replace, closed once written: ReplaceFileW and the move
+// take it by its name.
+class NewFile : public System::Replacement
+{
+public:
+    // Looked at by its name, which it keeps until the replace.
+    bool describe(const FileSnapshot &read, FileSnapshot *now) const override
+    {
+        Handle file(openFile(temp.path(), FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING));
+        return file.valid() && describeOpen(file.get(), read, now);
+    }
+    // Closed: nothing to find after the replace.
+    bool isAt(const QByteArray &) const override { return false; }
+    void forget() override { temp.forget(); }
+    std::optional<FileError> describeWritten(const QByteArray &target, const FileSnapshot &read,
+                                             FileSnapshot *written) override
+    {
+        *written = read;
+        return describeAt(target, written);
+    }
+
+    TempFile temp;
+    // The marks the file takes once it is in place.
+    DWORD marks = FILE_ATTRIBUTE_NORMAL;
+};
+
+} // namespace
+
+} // namespace RecordFileIO
+
+namespace RecordFileIO::System {
+
+QByteArray folderOf(const QByteArray &path)
+{
+    return RecordFileIO::folderOf(path);
+}
+
+QByteArray nameOf(const QByteArray &path)
+{
+    return RecordFileIO::nameOf(path);
+}
+
+FileError lastError()
+{
+    return RecordFileIO::lastError();
+}
+
+std::unique_ptr<OpenFile> openForReading(const QByteArray &path, std::optional<FileError> *error)
+{
+    const HANDLE file = openFile(path, GENERIC_READ, shareAll, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = lastError();
+        return nullptr;
+    }
+    auto held = std::make_unique<HeldFile>(file);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(file, &info)) {
+        *error = lastError();
+        return nullptr;
+    }
+    if ((*error = notRegular(file, info)))
+        return nullptr;
+    return held;
+}
+
+std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::optional<FileError> *error)
+{
+    *busy = false;
+    const HANDLE file = openFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        *busy = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+        *error = windowsError(code);
+        return nullptr;
+    }
+    return std::make_unique<HeldFile>(file);
+}
+
+std::optional<FileError> writePrivateFile(const QByteArray &path, const QList<QByteArrayView> &parts)
 {
     TempFile temp;
-    if ((*error = temp.open(folderOf(target), nameOf(target))))
-        return Swap::Failed;
-    if ((*error = temp.fill(bytes)))
-        return Swap::Failed;
-    temp.close();
-    reach(SavePoint::TemporaryReady);
-
-    {
-        // Without FILE_SHARE_WRITE this fails while another program has the
-        // file open for writing: it is being written, and is theirs.
-        Handle old(openFile(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING));
-        FileSnapshot now;
-        if (!old.valid() || !describeOpen(old.get(), read, &now) || !now.sameFileAs(read))
-            return Swap::NotTheOneRead;
+    if (auto error = temp.open(folderOf(path), nameOf(path)))
+        return error;
+    for (QByteArrayView part : parts) {
+        if (auto error = writeAll(temp.handle(), part))
+            return error;
     }
-    // The new file loses its temporary marks and takes the old one's hidden
-    // and system marks. ReplaceFileW keeps those on Windows; Wine's does
-    // not, nor does the move below.
-    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    ::SetFileAttributesW(wide(temp.path()).c_str(),
-                         (read.mode & kept) ? DWORD(read.mode & kept) : DWORD(FILE_ATTRIBUTE_NORMAL));
+    if (!::FlushFileBuffers(temp.handle()))
+        return RecordFileIO::lastError();
+    return temp.moveToFreeName(path);
+}
 
+std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
+{
+    Handle file(openFile(journalPath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+    LARGE_INTEGER size;
+    if (!file.valid() || !::GetFileSizeEx(file.get(), &size))
+        return InterruptedWrite::How::NotRecovered;
+    // Larger than any journal can be: not one of ours, and not read.
+    if (size.QuadPart > largestJournal)
+        return InterruptedWrite::How::Untrusted;
+    if (readAll(file.get(), journal, size.QuadPart))
+        return InterruptedWrite::How::NotRecovered;
+    return std::nullopt;
+}
+
+std::unique_ptr<Replacement> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+                                              bool *cannotKeep, std::optional<FileError> *error)
+{
+    *cannotKeep = false;
+    auto file = std::make_unique<NewFile>();
+    if ((*error = file->temp.open(folderOf(target), nameOf(target))))
+        return nullptr;
+    if ((*error = file->temp.fill(bytes)))
+        return nullptr;
+    file->temp.close();
+    file->setPath(file->temp.path());
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    file->marks = (read.mode & kept) ? DWORD(read.mode & kept) : DWORD(FILE_ATTRIBUTE_NORMAL);
+    return file;
+}
+
+// Without FILE_SHARE_WRITE this fails while another program has the file
+// open for writing: it is being written, and is theirs.
+std::unique_ptr<OpenFile> openReplaced(const QByteArray &target)
+{
+    const HANDLE file = openFile(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    return std::make_unique<HeldFile>(file);
+}
+
+// Windows has no call that swaps two names.
+Exchange exchange(const QByteArray &, const QByteArray &)
+{
+    return Exchange::Unavailable;
+}
+
+std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to)
+{
+    if (!::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return RecordFileIO::lastError();
+    return std::nullopt;
+}
+
+bool moveToFreeName(const QByteArray &from, const QByteArray &to)
+{
+    return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH);
+}
+
+bool addName(const QByteArray &existing, const QByteArray &newName)
+{
+    return ::CreateHardLinkW(wide(newName).c_str(), wide(existing).c_str(), nullptr);
+}
+
+void removeFile(const QByteArray &path)
+{
+    ::DeleteFileW(wide(path).c_str());
+}
+
+// Every move is written through.
+void syncFolder(const QByteArray &)
+{
+}
+
+// Files are replaced here only where no other program has them open for
+// writing (share modes), so none is kept for one.
+bool keepsReplacedFiles()
+{
+    return false;
+}
+
+std::unique_ptr<OpenFile> openKept(const QByteArray &, const QByteArray &, const QByteArray &)
+{
+    return nullptr;
+}
+
+// ReplaceFileW keeps the old file's attributes and security descriptor. It
+// opens the old file itself, which the hold taken here would not let it.
+Swap replace(Replacement &temp, OpenFile &old, const QByteArray &target, std::optional<FileError> *error)
+{
+    static_cast<HeldFile &>(old).close();
+    // Hidden and temporary until now, the new file takes the old one's
+    // hidden and system marks, or none. ReplaceFileW keeps those on Windows;
+    // Wine's does not, nor does the move below.
+    ::SetFileAttributesW(wide(temp.path()).c_str(), static_cast<NewFile &>(temp).marks);
     if (::ReplaceFileW(wide(target).c_str(), wide(temp.path()).c_str(), nullptr, 0, nullptr, nullptr)) {
         temp.forget();
-        *written = read;
-        *error = describeAt(target, written);
-        return *error ? Swap::Failed : Swap::Done;
+        return Swap::Done;
     }
     const DWORD code = ::GetLastError();
     switch (code) {
@@ -417,160 +620,12 @@ Swap swapIn(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &
         return Swap::CannotKeep;
     }
     // A file system without ReplaceFileW and without security descriptors
-    // (FAT on a memory stick): the attributes, set above, are all there is
-    // to keep.
-    if (!::MoveFileExW(wide(temp.path()).c_str(), wide(target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        *error = lastError();
+    // (FAT on a memory stick): the attributes, set beforehand, are all there
+    // is to keep.
+    if ((*error = moveOver(temp.path(), target)))
         return Swap::Failed;
-    }
     temp.forget();
-    *written = read;
-    *error = describeAt(target, written);
-    return *error ? Swap::Failed : Swap::Done;
-}
-
-std::optional<FileError> writeJournal(const QByteArray &folder, const QByteArray &name, QByteArrayView oldBytes,
-                                      QByteArrayView newBytes, QByteArray *journalPath)
-{
-    const QByteArray header = journalHeader(oldBytes, newBytes);
-    for (int attempt = 0;; ++attempt) {
-        const QByteArray path = markedName(folder, name, journalMark);
-        TempFile temp;
-        if (auto error = temp.open(folder, nameOf(path)))
-            return error;
-        for (QByteArrayView part : {QByteArrayView(header), oldBytes, newBytes}) {
-            if (auto error = writeAll(temp.handle(), part))
-                return error;
-        }
-        if (!::FlushFileBuffers(temp.handle()))
-            return lastError();
-        auto error = temp.moveToFreeName(path);
-        if (!error) {
-            *journalPath = path;
-            return std::nullopt;
-        }
-        if (error->systemCode != EEXIST || attempt == 100)
-            return error;
-    }
-}
-
-// Writes bytes over the open file from its start, durably.
-std::optional<FileError> overwrite(HANDLE handle, QByteArrayView bytes)
-{
-    LARGE_INTEGER start = {};
-    if (!::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
-        return lastError();
-    if (auto error = writeAll(handle, bytes))
-        return error;
-    if (!::SetEndOfFile(handle) || !::FlushFileBuffers(handle))
-        return lastError();
-    return std::nullopt;
-}
-
-void removeFile(const QByteArray &path)
-{
-    ::DeleteFileW(wide(path).c_str());
-}
-
-// Rewrites the file at target where it is, with a journal beside the record
-// name `path` first: a file with other names, or one whose security a new
-// file could not be given.
-std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
-                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
-{
-    // Held without sharing writes for the whole write: no other program
-    // writes it meanwhile, and one that holds it open for writing now makes
-    // this fail, as a file that is being written.
-    Handle file(openFile(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING));
-    if (!file.valid()) {
-        const DWORD code = ::GetLastError();
-        if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
-            *notTheOneRead = true;
-            return std::nullopt;
-        }
-        return windowsError(code);
-    }
-    FileSnapshot now;
-    if (!describeOpen(file.get(), read, &now) || !now.sameFileAs(read)) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    QByteArray old;
-    if (auto error = readAll(file.get(), &old, now.size))
-        return error;
-    if (old.size() != read.size) {
-        *notTheOneRead = true;
-        return std::nullopt;
-    }
-    QByteArray journal;
-    if (auto error = writeJournal(folderOf(path), nameOf(path), old, bytes, &journal))
-        return error;
-    if (auto error = overwrite(file.get(), bytes)) {
-        // Put back as it was; failing that, the journal stays for the next
-        // start to finish.
-        if (!overwrite(file.get(), old))
-            removeFile(journal);
-        return error;
-    }
-    if (!describeOpen(file.get(), read, written))
-        return lastError();
-    written->state = FileSnapshot::State::Read;
-    removeFile(journal);
-    return std::nullopt;
-}
-
-} // namespace
-
-} // namespace RecordFileIO
-
-namespace RecordFileIO::System {
-
-InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
-{
-    InterruptedWrite outcome;
-    outcome.journal = journalPath;
-    QByteArray journal;
-    {
-        Handle file(openFile(journalPath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
-        LARGE_INTEGER size;
-        if (!file.valid() || !::GetFileSizeEx(file.get(), &size)) {
-            outcome.how = InterruptedWrite::How::NotRecovered;
-            return outcome;
-        }
-        // Larger than any journal can be: not one of ours, and not read.
-        if (size.QuadPart > largestJournal) {
-            outcome.how = InterruptedWrite::How::Untrusted;
-            return outcome;
-        }
-        if (readAll(file.get(), &journal, size.QuadPart)) {
-            outcome.how = InterruptedWrite::How::NotRecovered;
-            return outcome;
-        }
-    }
-    QByteArrayView oldBytes;
-    QByteArrayView newBytes;
-    if (!parseJournal(journal, &oldBytes, &newBytes)) {
-        // Cut short before it was complete: the file was never touched.
-        removeFile(journalPath);
-        outcome.how = InterruptedWrite::How::NeverBegan;
-        return outcome;
-    }
-    Handle file(openFile(filePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING));
-    LARGE_INTEGER size;
-    QByteArray now;
-    if (!file.valid() || !::GetFileSizeEx(file.get(), &size) || readAll(file.get(), &now, size.QuadPart)) {
-        outcome.how = InterruptedWrite::How::NotRecovered;
-        return outcome;
-    }
-    const HANDLE handle = file.get();
-    outcome.how = finishWrite(now, oldBytes, newBytes, [handle](QByteArrayView bytes) { return !overwrite(handle, bytes); });
-    if (outcome.how == InterruptedWrite::How::ChangedSince)
-        outcome.unsaved = newBytes.toByteArray();
-    if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
-        return outcome;
-    removeFile(journalPath);
-    return outcome;
+    return Swap::Done;
 }
 
 // The names in folder, as UTF-8.
@@ -590,8 +645,31 @@ QList<QByteArray> namesIn(const QByteArray &folder)
 
 bool removeOwnTemporary(const QByteArray &path)
 {
-    removeFile(path);
+    System::removeFile(path);
     return true;
+}
+
+std::optional<FileError> refusesWrite(const QByteArray &target, const FileSnapshot &now)
+{
+    if (now.mode & FILE_ATTRIBUTE_READONLY)
+        return FileError::fromSystem(QString(), EACCES);
+    Handle file(openFile(target, GENERIC_WRITE, shareAll, OPEN_EXISTING));
+    // Open elsewhere without sharing: that is the other program's hold,
+    // not a lack of permission, and the save tells it apart.
+    if (!file.valid() && ::GetLastError() != ERROR_SHARING_VIOLATION)
+        return lastError();
+    return std::nullopt;
+}
+
+// The folder is asked by making a file in it, which answers for its
+// security descriptor as well as for a read-only medium.
+std::optional<FileError> refusesNewFiles(const QByteArray &folder, const QByteArray &name)
+{
+    const QByteArray probe = markedName(folder, name, tempMark);
+    Handle file(openFile(probe, GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE));
+    if (!file.valid())
+        return lastError();
+    return std::nullopt;
 }
 
 std::optional<FileError> refusesReplace(const QByteArray &, const FileSnapshot &now)
@@ -599,18 +677,6 @@ std::optional<FileError> refusesReplace(const QByteArray &, const FileSnapshot &
     if (now.mode & FILE_ATTRIBUTE_READONLY)
         return FileError::fromSystem(QString(), EACCES);
     return std::nullopt;
-}
-
-Swap swapIn(const QByteArray &, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
-            FileSnapshot *written, std::optional<FileError> *error)
-{
-    return RecordFileIO::swapIn(target, bytes, read, written, error);
-}
-
-std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
-                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
-{
-    return RecordFileIO::writeInPlace(path, target, bytes, read, written, notTheOneRead);
 }
 
 } // namespace RecordFileIO::System
@@ -668,88 +734,7 @@ std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
         }
     }
     describeOpen(described, *now, now);
-    if (auto error = notRegular(described, info)) {
-        now->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    now->state = FileSnapshot::State::Read;
-    return std::nullopt;
-}
-
-std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
-{
-    bytes->clear();
-    if (auto error = inspect(path, snapshot); error || snapshot->state != FileSnapshot::State::Read)
-        return error;
-    Handle file(openFile(path, GENERIC_READ, shareAll, OPEN_EXISTING));
-    if (!file.valid()) {
-        snapshot->state = FileSnapshot::State::Kept;
-        const DWORD code = ::GetLastError();
-        return code == ERROR_FILE_NOT_FOUND ? FileError::fromSystem(QString(), EIO) : windowsError(code);
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(file.get(), &info)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return lastError();
-    }
-    if (auto error = notRegular(file.get(), info)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    if (auto error = readAll(file.get(), bytes, snapshot->size)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return error;
-    }
-    // Described as it is after the reading, with the size actually read: a
-    // file that another program was still writing then differs at the close.
-    if (!describeOpen(file.get(), *snapshot, snapshot)) {
-        snapshot->state = FileSnapshot::State::Kept;
-        return lastError();
-    }
-    snapshot->size = bytes->size();
-    return std::nullopt;
-}
-
-std::optional<FileError> createFile(const QByteArray &path, QByteArrayView bytes, FileSnapshot *written)
-{
-    return writeNew(path, bytes, written);
-}
-
-std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
-{
-    // Every save makes a new file beside the record file: the file that
-    // replaces it, or the journal of a write in place. The folder is asked
-    // by making one, which answers for its security descriptor as well as
-    // for a read-only medium.
-    const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
-    if (now.state == FileSnapshot::State::Read) {
-        if (now.mode & FILE_ATTRIBUTE_READONLY)
-            return FileError::fromSystem(QString(), EACCES);
-        Handle file(openFile(target, GENERIC_WRITE, shareAll, OPEN_EXISTING));
-        // Open elsewhere without sharing: that is the other program's hold,
-        // not a lack of permission, and the save tells it apart.
-        if (!file.valid() && ::GetLastError() != ERROR_SHARING_VIOLATION)
-            return lastError();
-    }
-    for (const QByteArray &folder : {folderOf(target), folderOf(path)}) {
-        const QByteArray probe = markedName(folder, nameOf(path), tempMark);
-        Handle file(openFile(probe, GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE));
-        if (!file.valid())
-            return lastError();
-    }
-    return std::nullopt;
-}
-
-void removeJournal(const QByteArray &journal)
-{
-    removeFile(journal);
-}
-
-QList<ReplacedFile> replacedFilesLeft(const QByteArray &, const QByteArray &, QList<QByteArray> *)
-{
-    // Files are replaced here only where no other program has them open
-    // for writing (share modes), so none is kept for one.
-    return {};
+    return found(now, notRegular(described, info));
 }
 
 QByteArray pathBytes(const QString &path)
