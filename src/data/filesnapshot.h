@@ -10,8 +10,8 @@ struct FileSnapshot
 {
     enum class State {
         Missing, // no file of that name
-        Read,    // a regular file, read whole
-        Kept,    // there but not read: never written over
+        Regular, // a regular file, which may be read and written over
+        Kept,    // there but not regular or not reachable: never written over
     };
 
     State state = State::Missing;

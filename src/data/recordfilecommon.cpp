@@ -167,7 +167,7 @@ InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes
 
 std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular)
 {
-    now->state = notRegular ? FileSnapshot::State::Kept : FileSnapshot::State::Read;
+    now->state = notRegular ? FileSnapshot::State::Kept : FileSnapshot::State::Regular;
     return notRegular;
 }
 
@@ -312,7 +312,7 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     }
     if (!file->describe(read, written))
         return System::lastError();
-    written->state = FileSnapshot::State::Read;
+    written->state = FileSnapshot::State::Regular;
     reach(SavePoint::Overwritten);
     removeJournal(journal);
     // A program waits to write the file as soon as the hold ends: what it
@@ -477,7 +477,7 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
 {
     *notTheOneRead = false;
     FileSnapshot now;
-    inspect(path, &now);
+    describeFile(path, &now);
     if (!now.sameFileAs(read)) {
         *notTheOneRead = true;
         return std::nullopt;
@@ -553,7 +553,7 @@ QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QB
 std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
 {
     bytes->clear();
-    if (auto error = inspect(path, snapshot); error || snapshot->state != FileSnapshot::State::Read)
+    if (auto error = describeFile(path, snapshot); error || snapshot->state != FileSnapshot::State::Regular)
         return error;
     const auto kept = [snapshot](std::optional<FileError> error) {
         snapshot->state = FileSnapshot::State::Kept;
@@ -580,7 +580,7 @@ std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapsho
     // replaces it, or the journal of a write in place. A file is saved when
     // it can be written and its folder takes new files.
     const QByteArray target = now.isLink && !now.realPath.isEmpty() ? now.realPath : path;
-    if (now.state == FileSnapshot::State::Read) {
+    if (now.state == FileSnapshot::State::Regular) {
         if (auto error = System::refusesWrite(target, now))
             return error;
     }

@@ -20,9 +20,9 @@
 namespace RecordFileIO {
 
 // What is at path now. A missing name gives state Missing, a regular file
-// (or a link to one) state Read, and anything else state Kept with the error
+// (or a link to one) state Regular, and anything else state Kept with the error
 // that says what it is.
-std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now);
+std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now);
 
 // Reads the regular file at path whole. snapshot describes the bytes read.
 std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot);

@@ -264,7 +264,7 @@ std::optional<FileError> describeWritten(const TempFile &temp, FileSnapshot *wri
     if (::fstat(temp.fd(), &own) != 0)
         return systemError(errno);
     fill(written, own);
-    written->state = FileSnapshot::State::Read;
+    written->state = FileSnapshot::State::Regular;
     return std::nullopt;
 }
 
@@ -756,7 +756,7 @@ bool removeOwnTemporary(const QByteArray &path)
 
 namespace RecordFileIO {
 
-std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
+std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
 {
     *now = FileSnapshot();
     struct stat st;
@@ -812,7 +812,7 @@ void setUnnamedTemporariesAllowed(bool allowed)
 
 bool markedReadOnly(const FileSnapshot &now)
 {
-    return now.state == FileSnapshot::State::Read && now.owner == uint(::geteuid()) && !(now.mode & S_IWUSR);
+    return now.state == FileSnapshot::State::Regular && now.owner == uint(::geteuid()) && !(now.mode & S_IWUSR);
 }
 
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode)

@@ -308,7 +308,7 @@ std::optional<FileError> describeAt(const QByteArray &path, FileSnapshot *writte
     Handle file(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING));
     if (!file.valid() || !describeOpen(file.get(), *written, written))
         return lastError();
-    written->state = FileSnapshot::State::Read;
+    written->state = FileSnapshot::State::Regular;
     return std::nullopt;
 }
 
@@ -683,7 +683,7 @@ std::optional<FileError> refusesReplace(const QByteArray &, const FileSnapshot &
 
 namespace RecordFileIO {
 
-std::optional<FileError> inspect(const QByteArray &path, FileSnapshot *now)
+std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
 {
     *now = FileSnapshot();
     // The name itself first: a symbolic link or a junction is described as
@@ -754,7 +754,7 @@ void setUnnamedTemporariesAllowed(bool)
 
 bool markedReadOnly(const FileSnapshot &now)
 {
-    return now.state == FileSnapshot::State::Read && (now.mode & FILE_ATTRIBUTE_READONLY);
+    return now.state == FileSnapshot::State::Regular && (now.mode & FILE_ATTRIBUTE_READONLY);
 }
 
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode)

@@ -30,7 +30,7 @@ std::optional<FileError> loadTable(const QByteArray &path, Table &table, FileSna
 {
     if (auto error = RecordFileIO::readWhole(path, &bytes, snapshot))
         return error;
-    if (snapshot->state != FileSnapshot::State::Read)
+    if (snapshot->state != FileSnapshot::State::Regular)
         return std::nullopt;
     try {
         RecordFormat::parse(bytes, table);
@@ -103,14 +103,14 @@ std::optional<FileError> writeConflictCopy(const QByteArray &folderPath, const Q
 bool alreadyHolds(const QByteArray &path, const FileSnapshot &read, const QByteArray &readBytes,
                   const QByteArray &bytes)
 {
-    if (read.state != FileSnapshot::State::Read || bytes.size() != readBytes.size())
+    if (read.state != FileSnapshot::State::Regular || bytes.size() != readBytes.size())
         return false;
     // A table left as it was read hands back the very bytes read: they are
     // the same, and comparing them byte by byte would only cost time.
     if (bytes.constData() != readBytes.constData() && bytes != readBytes)
         return false;
     FileSnapshot now;
-    RecordFileIO::inspect(path, &now);
+    RecordFileIO::describeFile(path, &now);
     return now.sameFileAs(read);
 }
 
@@ -120,15 +120,15 @@ bool alreadyHolds(const QByteArray &path, const FileSnapshot &read, const QByteA
 // after this look moves its change time again, which the save sees.
 void followAttributeChange(const QByteArray &path, FileSnapshot &read, const QByteArray &readBytes)
 {
-    if (read.state != FileSnapshot::State::Read)
+    if (read.state != FileSnapshot::State::Regular)
         return;
     FileSnapshot now;
-    RecordFileIO::inspect(path, &now);
+    RecordFileIO::describeFile(path, &now);
     if (now.sameFileAs(read) || !now.sameApartFromAttributes(read))
         return;
     QByteArray bytes;
     FileSnapshot again;
-    if (RecordFileIO::readWhole(path, &bytes, &again) || again.state != FileSnapshot::State::Read
+    if (RecordFileIO::readWhole(path, &bytes, &again) || again.state != FileSnapshot::State::Regular
         || !again.sameApartFromAttributes(read) || bytes != readBytes)
         return;
     read = again;
@@ -140,7 +140,7 @@ FileError aboutFile(const FileError &error, const QByteArray &path)
     if (error.kind != FileError::Kind::NoPermission)
         return error;
     FileSnapshot now;
-    RecordFileIO::inspect(path, &now);
+    RecordFileIO::describeFile(path, &now);
     return error.about(now);
 }
 
@@ -244,14 +244,14 @@ const LoadResult &RecordSet::LoadSetFile()
     m_idolRevisionSaved = m_idols.revision();
 
     // Said at the start, before the user's work, not first at the close.
-    if (m_statFile.state == FileSnapshot::State::Read) {
+    if (m_statFile.state == FileSnapshot::State::Regular) {
         if (auto error = RecordFileIO::checkWritable(statPath, m_statFile))
             m_loaded.cannotSave.append(named(error->about(m_statFile), statFileName));
     }
     if (m_idolFile.state != FileSnapshot::State::Kept) {
         if (auto error = RecordFileIO::checkWritable(idolPath, m_idolFile)) {
             FileError cannot = named(error->about(m_idolFile), idolFileName);
-            cannot.fileExisted = m_idolFile.state == FileSnapshot::State::Read;
+            cannot.fileExisted = m_idolFile.state == FileSnapshot::State::Regular;
             m_loaded.cannotSave.append(cannot);
         }
     }
@@ -277,14 +277,14 @@ SaveResult RecordSet::SaveSetFile()
             FileError error;
             error.fileName = QString::fromLatin1(idolFileName);
             error.kind = FileError::Kind::FolderGone;
-            error.fileExisted = m_idolFile.state == FileSnapshot::State::Read;
+            error.fileExisted = m_idolFile.state == FileSnapshot::State::Regular;
             result.errors.append(error);
         }
         return result;
     }
 
     const bool statUnsaved = !m_statSaved || m_stats.revision() != m_statRevisionSaved;
-    if (statUnsaved && m_statFile.state == FileSnapshot::State::Read) {
+    if (statUnsaved && m_statFile.state == FileSnapshot::State::Regular) {
         QByteArray bytes;
         const QByteArray statPath = pathIn(m_folderPath, statFileName);
         auto error = encode(m_stats, &bytes);
@@ -323,7 +323,7 @@ SaveResult RecordSet::SaveSetFile()
             FileSnapshot written;
             if (m_idolFile.state == FileSnapshot::State::Missing) {
                 FileSnapshot now;
-                RecordFileIO::inspect(idolPath, &now);
+                RecordFileIO::describeFile(idolPath, &now);
                 if (now.state == FileSnapshot::State::Missing) {
                     error = RecordFileIO::createFile(idolPath, bytes, &written);
                     // Made by someone else between the look and the write.
@@ -343,7 +343,7 @@ SaveResult RecordSet::SaveSetFile()
                     // holds it open.
                     if (toConflictCopy) {
                         FileSnapshot now;
-                        RecordFileIO::inspect(idolPath, &now);
+                        RecordFileIO::describeFile(idolPath, &now);
                         result.conflictFileInUse = now.sameFileAs(m_idolFile);
                     }
                 }

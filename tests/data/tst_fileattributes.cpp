@@ -87,7 +87,7 @@ bool clearedSeenAsMoved(const QString &path, const FileSnapshot &before)
         if (!markReadOnly(path, true) || !markReadOnly(path, false))
             return false;
         FileSnapshot now;
-        RecordFileIO::inspect(path8(path), &now);
+        RecordFileIO::describeFile(path8(path), &now);
         if (!now.sameFileAs(before))
             return now.sameApartFromAttributes(before);
     }
@@ -97,7 +97,7 @@ bool clearedSeenAsMoved(const QString &path, const FileSnapshot &before)
 FileSnapshot snapshotOf(const QString &path)
 {
     FileSnapshot now;
-    RecordFileIO::inspect(path8(path), &now);
+    RecordFileIO::describeFile(path8(path), &now);
     return now;
 }
 

@@ -80,7 +80,7 @@ void TestFileSeam::replaceWritesWhole()
     FileSnapshot snapshot;
     QVERIFY(!RecordFileIO::readWhole(path8(path), &read, &snapshot));
     QCOMPARE(read, oldBytes);
-    QCOMPARE(snapshot.state, FileSnapshot::State::Read);
+    QCOMPARE(snapshot.state, FileSnapshot::State::Regular);
 
     FileSnapshot written;
     bool notTheOneRead = true;
@@ -89,7 +89,7 @@ void TestFileSeam::replaceWritesWhole()
     QCOMPARE(readFile(path), newBytes.isEmpty() ? QByteArray("") : newBytes);
     // The next save of the session knows the new file for its own.
     FileSnapshot now;
-    QVERIFY(!RecordFileIO::inspect(path8(path), &now));
+    QVERIFY(!RecordFileIO::describeFile(path8(path), &now));
     QVERIFY(now.sameFileAs(written));
     // Nothing is left beside it but, where the system keeps one, the file
     // replaced, which the next start removes while it holds what it held.

@@ -130,7 +130,7 @@ namespace {
 FileSnapshot fileMarked(bool readOnly, bool ownFile = true)
 {
     FileSnapshot file;
-    file.state = FileSnapshot::State::Read;
+    file.state = FileSnapshot::State::Regular;
 #ifdef Q_OS_WIN
     Q_UNUSED(ownFile);
     file.mode = readOnly ? 0x1 : 0x80;
