@@ -93,6 +93,13 @@ expect_size() {
     [ "$size" = "$2" ] || fail "window is $size, expected $2 ($3)"
 }
 
+# Expects a size within two pixels of another in each direction.
+expect_near() { # size expected what
+    local w=${1%x*} h=${1#*x} ew=${2%x*} eh=${2#*x}
+    [ $((w - ew)) -ge -2 ] && [ $((w - ew)) -le 2 ] && [ $((h - eh)) -ge -2 ] && [ $((h - eh)) -le 2 ] \
+        || fail "window is $1, expected $2 within two pixels ($3)"
+}
+
 expect_saved() {
     cmp "$work/app/stat.ini" "$fixtures/stat.saved" || fail "stat.ini differs from stat.saved"
     cmp "$work/app/idol.ini" "${1:-$fixtures/idol.saved}" || fail "idol.ini differs from what was expected"
@@ -914,6 +921,37 @@ screen_reader)
 
 undo_and_sort_keys)
     scenario_undo_and_sort_keys
+    ;;
+
+xft_dpi_*)
+    # The screen's scale set as X desktops set it, by the resource Xft.dpi
+    # on the root window (xrdb), not by QT_SCALE_FACTOR: with Qt's default
+    # font the window is the 1x window at that scale, within two pixels,
+    # and edit mode keeps browse mode's width.
+    case $scenario in
+    xft_dpi_144) browse=746x296 edit=746x461 ;;
+    xft_dpi_192) browse=994x394 edit=994x614 ;;
+    *) fail "unknown scenario" ;;
+    esac
+    command -v xrdb >/dev/null || skip_all "xrdb is not installed (x11-xserver-utils)"
+    # Qt's own scale settings stay as Qt sets them when none is given.
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_USE_PHYSICAL_DPI \
+        QT_SCALE_FACTOR_ROUNDING_POLICY
+    printf 'Xft.dpi: %s\n' "${scenario#xft_dpi_}" | xrdb -nocpp -merge || fail "xrdb did not set Xft.dpi"
+    start_app
+    window=$(window_of "$app_pid")
+    settle "$window"
+    size=$("$xwin" size "$window")
+    expect_near "$size" "$browse" "browse mode at ${scenario#xft_dpi_} DPI"
+    focus_window "$window"
+    click_control "$window" cmdAdd                # 아이돌 추가
+    await_size "$window" "$(mode_size edit "${size%x*}")" "edit mode at browse mode's width"
+    expect_near "$("$xwin" size "$window")" "$edit" "edit mode at ${scenario#xft_dpi_} DPI"
+    echo "Xft.dpi ${scenario#xft_dpi_}: browse $size, edit $("$xwin" size "$window")"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    expect_saved
     ;;
 
 *)
