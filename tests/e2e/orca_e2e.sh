@@ -131,7 +131,7 @@ term_pids+=("$orca_pid")
 # line, without Orca's time stamps and voice settings.
 spoken_since() {
     tail -c +"$(($1 + 1))" "$work/orca.log" 2>/dev/null | grep -a "SPEECH OUTPUT: '" \
-        | sed -E "s/\r$//; s/^.*SPEECH OUTPUT: '//; s/' ?\{[^{}]*\}$//; s/'$//"
+        | sed -E "s/\r+$//; s/^.*SPEECH OUTPUT: '//; s/' ?\{[^{}]*\}$//; s/'$//"
 }
 
 log_size() {
@@ -223,6 +223,23 @@ step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
 step "Tab into the edit panel" key Tab -- '보컬 text'
 step "저장 with Alt+S" key Alt+s -- '아이돌 목록' "$row1"
+step "the Menu key opens the menu again" key Menu -- '아이돌 수정(M)'
+step "D asks to delete" type d -- 'alert 아이돌 삭제' "'한별' 아이돌을 삭제합니다"
+# 예 deletes 한별; the window is given the focus back once the program has
+# handled the key, as a window manager gives it.
+"$xwin" key Return || fail "cannot press Return in the question"
+"$xwin" settle "$window" 20000 || fail "the window does not answer"
+step "the window takes the focus back" focus "$window" -- '아이돌 목록'
+step "Ctrl+Z" key Ctrl+z -- "아이돌 '한별' 삭제를 취소했습니다"
+step "Ctrl+Y" key Ctrl+y -- "아이돌 '한별'을 다시 삭제했습니다"
+step "Ctrl+Z again" key Ctrl+z -- "아이돌 '한별' 삭제를 취소했습니다"
+step "Ctrl+Home to the first idol" key Ctrl+Home -- '한별'
+step "Up onto the roster's header" key Up -- '아이돌명 열 머리글 table column header' '정렬 안 됨, 스페이스로 정렬'
+step "Right to the next column" key Right -- '직업 열 머리글, 정렬 안 됨, 스페이스로 정렬'
+step "Right again" key Right -- '보컬 열 머리글, 정렬 안 됨, 스페이스로 정렬'
+step "Space sorts by it" key space -- '보컬 오름차순으로 정렬했습니다'
+step "Space again" key space -- '보컬 내림차순으로 정렬했습니다'
+step "Down back to the roster" key Down -- '아이돌 목록' "$row1"
 step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
 step "Space on 아이돌 추가" key space -- '아이돌 편집: 새 아이돌'
