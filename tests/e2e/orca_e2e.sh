@@ -150,6 +150,16 @@ cp "$starloom" "$work/app/starloom"
 cp "$fixtures/idol.ini" "$work/app/"
 printf '%s\r\n' '가수,신인 가요제,40,10,20,30,10' '연기,단막극 조연,10,40,20,10,10' '가수,콘서트 투어,80,30,40,70,20' \
     '가수,Music Show,72,40,41,66,18' 'MC,국제 시상식 진행,40,40,85,30,80' | iconv -f UTF-8 -t CP949 >"$work/app/stat.ini"
+# Qt 6.4 hands each key to the screen reader and keeps a copy until the
+# reader answers; a copy whose target is gone by then is never freed, as is
+# the key release of the Return that closes the Delete question. In a
+# sanitizer build that leak of Qt's is the one not reported; its own frame
+# has no name (Qt exports none of its accessibility classes), so the
+# suppression names the question's loop, and the stack is unwound in full
+# for it to be seen, Qt being built without frame pointers.
+printf 'leak:execOverWindow\n' >"$work/lsan.supp"
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
 start_command "$work/app/starloom"
 window=$("$xwin" wait "$title" "$app_pid" 10000) || fail "no window"
 
