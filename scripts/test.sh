@@ -14,10 +14,11 @@ cd "$(dirname "$0")/.."
 # a private session bus (dbus) and accessibility bus (at-spi2-core) with
 # pyatspi, for Debian's own python3, which also reads each run's results, and
 # another runs the screen reader Debian ships, Orca, on such a bus; the
-# window's boxes are tried under a real window manager, Openbox.
+# window's boxes are tried under a real window manager, Openbox; the screen's
+# scale is set as X desktops set it, with xrdb.
 ensure_packages "${build_packages[@]}" "${run_packages[@]}" fonts-nanum fonts-noto-cjk fonts-dejavu-core \
     qt6-gtk-platformtheme openbox \
-    xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev desktop-file-utils libglib2.0-bin \
+    xvfb xauth x11-xserver-utils libx11-dev libxtst-dev clang libclang-rt-14-dev desktop-file-utils libglib2.0-bin \
     dbus at-spi2-core python3 python3-pyatspi orca
 
 stage() { echo "== $1 (after ${SECONDS}s)"; }

@@ -22,10 +22,12 @@ start_xvfb() {
     # Xvfb reads the file given with -auth when a client connects, so the
     # cookie is there for whatever display number it picks.
     xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+    # -noreset: the server keeps the root window's properties, such as
+    # the X resources a test sets, when its last client disconnects.
     # -displayfd: Xvfb picks a free display itself and writes its number
     # only once it is ready for clients, so there is no race for a number.
     : >"$folder/display"
-    Xvfb -displayfd 5 -auth "$XAUTHORITY" -nolisten tcp -screen 0 "$screen" \
+    Xvfb -displayfd 5 -auth "$XAUTHORITY" -nolisten tcp -noreset -screen 0 "$screen" \
         5>"$folder/display" >"$folder/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do

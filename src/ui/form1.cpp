@@ -380,6 +380,8 @@ void Form1::createControls()
     m_sort = new RosterSort(lstIdol, static_cast<RosterHeader *>(lstIdol->horizontalHeader()), m_idolModel, this);
     connect(m_idolModel, &IdolTableModel::rowsInserted, this,
             [this](const QModelIndex &, int first) { followLoadedRow(first + 1, +1); });
+    connect(m_idolModel, &IdolTableModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first) { keepLoadedRow(first + 1); });
     connect(m_idolModel, &IdolTableModel::rowsRemoved, this,
             [this](const QModelIndex &, int first) { followLoadedRow(first + 1, -1); });
 
@@ -558,6 +560,7 @@ void Form1::addIdol()
 {
     txtName->setField(QString());
     txtIndex->clear();
+    m_loadedRowGone = {};
     for (FieldBox *box : txtStat)
         box->setField(QString());
     setEditMode();
@@ -594,6 +597,7 @@ void Form1::modifyIdol()
     cmbSet->setAccessibleDescription(held);
     cmbSet->setCurrentIndex(entry);
     txtIndex->setText(QString::number(n));
+    m_loadedRowGone = {};
     setEditMode();
     cmdSave->setEnabled(true);
     WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: ") + ShownText::ofField(m_idols, n, 1));
@@ -708,10 +712,20 @@ void Form1::deleteIdol()
     m_undo->remove(n);
 }
 
+void Form1::keepLoadedRow(qsizetype n)
+{
+    if (txtIndex->text() == QString::number(n))
+        m_loadedRowGone = {n, m_idols.revision()};
+}
+
 void Form1::followLoadedRow(qsizetype changed, int shift)
 {
     bool isNumber = false;
     const qsizetype loaded = txtIndex->text().toLongLong(&isNumber);
+    // An undo that gives back the table as it was with the loaded idol in
+    // it gives the panel its row back: Save stores over it again.
+    if (!isNumber && shift > 0 && changed == m_loadedRowGone.row && m_idols.revision() == m_loadedRowGone.revision)
+        txtIndex->setText(QString::number(changed));
     if (!isNumber || loaded < changed)
         return;
     if (shift < 0 && loaded == changed)

@@ -98,6 +98,7 @@ private:
     // Keeps txtIndex naming the idol that Modify loaded, or no idol at all,
     // as rows come and go.
     void followLoadedRow(qsizetype changed, int shift);
+    void keepLoadedRow(qsizetype n);
 
     Session &m_session;
     const RecordSet &m_records;
@@ -108,6 +109,12 @@ private:
     IdolTableModel *m_idolModel = nullptr;
     // Every roster change goes through it, so that it can be undone.
     RosterUndo *m_undo = nullptr;
+    // The row Modify loaded when a change took it away, and the table's
+    // revision while it was there, so that its undo gives it back.
+    struct {
+        qsizetype row = 0;
+        quint64 revision = 0;
+    } m_loadedRowGone;
     // The list's order, which the header's columns choose.
     RosterSort *m_sort = nullptr;
     // The job list's rows, their titles whole; the list shows them cut when

@@ -1,5 +1,7 @@
 #include "rosterheader.h"
 
+#include "windowaccessibility.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,6 +15,10 @@ RosterHeader::RosterHeader(QAbstractItemView *view)
 {
     setSectionsClickable(true);
     setFocusPolicy(Qt::NoFocus);
+    // Focused, the header is said as the column header it stands for, by
+    // the name the focused column gives it; Qt reports a header as a plain
+    // client area, which a screen reader passes over in silence.
+    WindowAccessibility::setRole(this, QAccessible::ColumnHeader);
     connect(this, &QHeaderView::sectionClicked, this, &RosterHeader::sortRequested);
     // Up on the first row is seen before the roster would ignore it.
     view->installEventFilter(this);
@@ -66,6 +72,10 @@ void RosterHeader::focusSection(int logicalIndex)
         m_view->scrollTo(m_view->model()->index(qMax(0, m_view->currentIndex().row()), logicalIndex));
     viewport()->update();
     describeFocused();
+    // Qt 6.4 reports the name's change with the header where its text
+    // should be, which Orca drops: the column the keys come to is said.
+    if (hasFocus())
+        WindowAccessibility::announce(this, accessibleName() + QStringLiteral(", ") + accessibleDescription());
 }
 
 void RosterHeader::describeFocused()

@@ -12,16 +12,7 @@ title='StarLoom V.2 - for QZ.'
 work=$(mktemp -d "${TMPDIR:-/tmp}/starloom-e2e.XXXXXX")
 xvfb_pid='' app_pids=() term_pids=()
 cleanup() {
-    local pid
-    # A process that ends its own children when asked to end goes first.
-    for pid in "${term_pids[@]}"; do
-        kill -TERM "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    for pid in "${app_pids[@]}" $xvfb_pid; do
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
+    end_processes
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,10 +20,7 @@ trap 'exit 1' INT TERM HUP
 
 fail() {
     echo "FAIL ($scenario): $*" >&2
-    if [ -s "$work/app.log" ]; then
-        echo "--- what the program printed:" >&2
-        tail -n 60 "$work/app.log" >&2
-    fi
+    show_tail "$work/app.log" "what the program printed" 60
     exit 1
 }
 # shellcheck source=lib.sh
@@ -64,23 +52,9 @@ prepare_folder() {
 # otherwise try to start one through the X server.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
 
-# Starts the program; its process id is left in $app_pid. In a sanitizer
-# build, strict string checks stay off for it: libxkbcommon-x11 copies X
-# atom names with strndup(), which reads no further than the length given,
-# yet the strict check reads on to a terminating NUL that the X reply does
-# not have. Every other check stays as the test command set it.
+# Starts the program; its process id is left in $app_pid.
 start_app() {
     start_command "$work/app/starloom"
-}
-
-# The same for a command line that ends by running the program: an env,
-# unshare or setpriv that execs it, or the program by another path.
-start_command() {
-    local asan=${ASAN_OPTIONS:-}
-    [ -z "$asan" ] || asan=$asan:strict_string_checks=0
-    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$@" >>"$work/app.log" 2>&1 &
-    app_pid=$!
-    app_pids+=("$app_pid")
 }
 
 window_of() {
@@ -91,6 +65,13 @@ expect_size() {
     local size
     size=$("$xwin" size "$1")
     [ "$size" = "$2" ] || fail "window is $size, expected $2 ($3)"
+}
+
+# Expects a size within two pixels of another in each direction.
+expect_near() { # size expected what
+    local w=${1%x*} h=${1#*x} ew=${2%x*} eh=${2#*x}
+    [ $((w - ew)) -ge -2 ] && [ $((w - ew)) -le 2 ] && [ $((h - eh)) -ge -2 ] && [ $((h - eh)) -le 2 ] \
+        || fail "window is $1, expected $2 within two pixels ($3)"
 }
 
 expect_saved() {
@@ -176,35 +157,6 @@ ask_delete() {
 delete_from_menu() {
     ask_delete
     keys Return
-}
-
-# A private session bus with an accessibility bus on it, as a desktop with a
-# screen reader has: at-spi-bus-launcher starts the accessibility bus and its
-# registry. Everything lives in the test's own folders and ends with it.
-start_accessibility_bus() {
-    local address='' _
-    command -v dbus-daemon >/dev/null || skip_all "dbus-daemon is not installed (dbus)"
-    [ -x /usr/libexec/at-spi-bus-launcher ] || skip_all "at-spi-bus-launcher is not installed (at-spi2-core)"
-    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip_all "pyatspi is not installed (python3-pyatspi)"
-    dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" >"$work/bus.log" 2>&1 &
-    app_pids+=("$!")
-    for _ in $(seq 100); do
-        address=$(head -n1 "$work/bus-address" 2>/dev/null || true)
-        [ -n "$address" ] && break
-        sleep 0.05
-    done
-    [ -n "$address" ] || fail "the session bus did not start: $(cat "$work/bus.log")"
-    export DBUS_SESSION_BUS_ADDRESS=$address
-    # The launcher puts the accessibility bus in XDG_RUNTIME_DIR, the test's own.
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >>"$work/bus.log" 2>&1 &
-    launcher_pid=$!
-    term_pids+=("$launcher_pid")
-    for _ in $(seq 100); do
-        dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress \
-            >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    fail "the accessibility bus did not start: $(cat "$work/bus.log")"
 }
 
 # Undo, redo and the sorted roster, from the keyboard alone: Up from the
@@ -901,6 +853,7 @@ screen_reader)
     # A reader of the accessibility bus, as a screen reader is, reads the
     # window's tree and hears its events while the keyboard picks an idol
     # and a job and a box refuses a key (atspi_reader.py says what it read).
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip_all "pyatspi is not installed (python3-pyatspi)"
     start_accessibility_bus
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_app
     window=$(window_of "$app_pid")
@@ -914,6 +867,37 @@ screen_reader)
 
 undo_and_sort_keys)
     scenario_undo_and_sort_keys
+    ;;
+
+xft_dpi_*)
+    # The screen's scale set as X desktops set it, by the resource Xft.dpi
+    # on the root window (xrdb), not by QT_SCALE_FACTOR: with Qt's default
+    # font the window is the 1x window at that scale, within two pixels,
+    # and edit mode keeps browse mode's width.
+    case $scenario in
+    xft_dpi_144) browse=746x296 edit=746x461 ;;
+    xft_dpi_192) browse=994x394 edit=994x614 ;;
+    *) fail "unknown scenario" ;;
+    esac
+    command -v xrdb >/dev/null || skip_all "xrdb is not installed (x11-xserver-utils)"
+    # Qt's own scale settings stay as Qt sets them when none is given.
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_USE_PHYSICAL_DPI \
+        QT_SCALE_FACTOR_ROUNDING_POLICY
+    printf 'Xft.dpi: %s\n' "${scenario#xft_dpi_}" | xrdb -nocpp -merge || fail "xrdb did not set Xft.dpi"
+    start_app
+    window=$(window_of "$app_pid")
+    settle "$window"
+    size=$("$xwin" size "$window")
+    expect_near "$size" "$browse" "browse mode at ${scenario#xft_dpi_} DPI"
+    focus_window "$window"
+    click_control "$window" cmdAdd                # 아이돌 추가
+    await_size "$window" "$(mode_size edit "${size%x*}")" "edit mode at browse mode's width"
+    expect_near "$("$xwin" size "$window")" "$edit" "edit mode at ${scenario#xft_dpi_} DPI"
+    echo "Xft.dpi ${scenario#xft_dpi_}: browse $size, edit $("$xwin" size "$window")"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    expect_saved
     ;;
 
 *)

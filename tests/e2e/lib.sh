@@ -1,8 +1,11 @@
-# Helpers of the end-to-end scripts, e2e.sh and wine_e2e.sh: the program's
-# controls found by name in the window's own layout, clicks and keys that
-# wait until the program has handled them, and waits for a window's size, a
-# process's end and the cover window. Sourced once the script has set
-# $scenario, $xwin and $title and defined fail.
+# Helpers of the end-to-end scripts, e2e.sh, orca_e2e.sh and wine_e2e.sh:
+# the program's controls found by name in the window's own layout, clicks
+# and keys that wait until the program has handled them, waits for a
+# window's size, a process's end and the cover window, the program's start
+# and a private session and accessibility bus. Sourced once the script has
+# set $scenario, $xwin and $title and defined fail; the starts also need
+# $work, the script's own folder, and record what they start in $app_pids
+# and $term_pids, which end_processes ends.
 
 lib_folder=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=../skips.sh
@@ -12,6 +15,14 @@ lib_folder=$(dirname "${BASH_SOURCE[0]}")
 layout_source=$lib_folder/../../src/ui/form1.cpp
 # The width of the layout at 15 twips a pixel: 497 pixels.
 layout_twips=7455
+
+# Shows the last lines of a log on standard error, under a title, for a
+# failure's report; a log that is missing or empty shows nothing.
+show_tail() { # file title lines
+    [ -s "$1" ] || return 0
+    echo "--- $2:" >&2
+    tail -n "$3" "$1" >&2
+}
 
 # Waits for process $1 to end, for up to $2 seconds (10); its exit code is
 # left in $status.
@@ -184,4 +195,69 @@ add_idol_in() {
     keys Return
     click_control "$window" cmdSave               # 저장(&S)
     await_size "$window" "$(mode_size browse "$client_width")" "browse mode after 저장"
+}
+
+# Ends what the script started: each process of $term_pids asked to end,
+# which ends its own children, and given five seconds to, then those of
+# $app_pids and the X server, killed.
+end_processes() {
+    local pid _
+    for pid in "${term_pids[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    for pid in "${app_pids[@]}" ${xvfb_pid:-}; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+}
+
+# Starts a command line that ends by running the program (the program by
+# some path, or an env, unshare or setpriv that execs it) on the X server,
+# its output added to $work/app.log; its process id is left in $app_pid. In
+# a sanitizer build, strict string checks stay off for it: libxkbcommon-x11
+# copies X atom names with strndup(), which reads no further than the length
+# given, yet the strict check reads on to a terminating NUL that the X reply
+# does not have. Every other check stays as the test command set it.
+start_command() {
+    local asan=${ASAN_OPTIONS:-}
+    [ -z "$asan" ] || asan=$asan:strict_string_checks=0
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$@" >>"$work/app.log" 2>&1 &
+    app_pid=$!
+    app_pids+=("$app_pid")
+}
+
+# A private session bus with an accessibility bus on it, as a desktop with a
+# screen reader has: at-spi-bus-launcher starts the accessibility bus and its
+# registry. Everything lives in $work and XDG_RUNTIME_DIR, the test's own,
+# and ends with the script.
+start_accessibility_bus() {
+    local address='' _
+    command -v dbus-daemon >/dev/null || skip_all "dbus-daemon is not installed (dbus)"
+    [ -x /usr/libexec/at-spi-bus-launcher ] || skip_all "at-spi-bus-launcher is not installed (at-spi2-core)"
+    dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" >"$work/bus.log" 2>&1 &
+    app_pids+=("$!")
+    for _ in $(seq 100); do
+        address=$(head -n1 "$work/bus-address" 2>/dev/null || true)
+        [ -n "$address" ] && break
+        sleep 0.05
+    done
+    [ -n "$address" ] || fail "the session bus did not start: $(cat "$work/bus.log")"
+    export DBUS_SESSION_BUS_ADDRESS=$address
+    # An accessibility bus named outright would be taken over the session's:
+    # a desktop's, where the user's own reader listens.
+    unset AT_SPI_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >>"$work/bus.log" 2>&1 &
+    term_pids+=("$!")
+    for _ in $(seq 100); do
+        dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    fail "the accessibility bus did not start: $(cat "$work/bus.log")"
 }

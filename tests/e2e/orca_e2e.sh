@@ -10,7 +10,7 @@
 set -euo pipefail
 
 starloom=$1 xwin=$2 fixtures=$3
-title='StarLoom V.2 - for QZ.'
+scenario=orca title='StarLoom V.2 - for QZ.'
 
 for tool in orca dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher script iconv; do
     if ! command -v "$tool" >/dev/null; then
@@ -20,25 +20,12 @@ for tool in orca dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher script i
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/starloom-orca.XXXXXX")
-xvfb_pid='' kill_pids=() term_pids=() isolate=()
+xvfb_pid='' app_pids=() term_pids=() isolate=() orca_pid=''
 cleanup() {
-    local pid
-    # Orca and the bus launcher end their own children when asked to end.
-    for pid in "${term_pids[@]}"; do
-        # Outside a namespace of its own, Orca is the child of script.
-        [ ${#isolate[@]} -gt 0 ] || pkill -TERM -P "$pid" 2>/dev/null || true
-        kill -TERM "$pid" 2>/dev/null || true
-        for _ in $(seq 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    for pid in "${kill_pids[@]}" $xvfb_pid; do
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
+    # Outside a namespace of its own, Orca is the child of script, which
+    # does not pass the request to end on.
+    [ ${#isolate[@]} -gt 0 ] || [ -z "$orca_pid" ] || pkill -TERM -P "$orca_pid" 2>/dev/null || true
+    end_processes
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,13 +33,12 @@ trap 'exit 1' INT TERM HUP
 
 fail() {
     echo "FAIL: $*" >&2
-    if [ -s "$work/orca.log" ]; then
-        echo "--- the end of Orca's debug log:" >&2
-        tail -n 80 "$work/orca.log" >&2
-    fi
-    [ -s "$work/app.log" ] && { echo "--- what the program printed:" >&2; tail -n 40 "$work/app.log" >&2; }
+    show_tail "$work/orca.log" "the end of Orca's debug log" 80
+    show_tail "$work/app.log" "what the program printed" 40
     exit 1
 }
+# shellcheck source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # shellcheck source=../../scripts/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
@@ -64,31 +50,7 @@ export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_
 mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# The session bus, and on it the accessibility bus and its registry.
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" >"$work/bus.log" 2>&1 &
-kill_pids+=("$!")
-address=''
-for _ in $(seq 100); do
-    address=$(head -n1 "$work/bus-address" 2>/dev/null || true)
-    [ -n "$address" ] && break
-    sleep 0.05
-done
-[ -n "$address" ] || fail "the session bus did not start: $(cat "$work/bus.log")"
-export DBUS_SESSION_BUS_ADDRESS=$address
-# An accessibility bus named outright would be taken over the session's:
-# a desktop's, where the user's own reader listens.
-unset AT_SPI_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher --launch-immediately >>"$work/bus.log" 2>&1 &
-term_pids+=("$!")
-bus_up=''
-for _ in $(seq 100); do
-    if dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; then
-        bus_up=1
-        break
-    fi
-    sleep 0.05
-done
-[ -n "$bus_up" ] || fail "the accessibility bus did not start: $(cat "$work/bus.log")"
+start_accessibility_bus
 # What a desktop says when its screen reader is on; Qt turns its
 # accessibility on for it, as it does on a user's desktop.
 dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.freedesktop.DBus.Properties.Set \
@@ -131,7 +93,7 @@ term_pids+=("$orca_pid")
 # line, without Orca's time stamps and voice settings.
 spoken_since() {
     tail -c +"$(($1 + 1))" "$work/orca.log" 2>/dev/null | grep -a "SPEECH OUTPUT: '" \
-        | sed -E "s/\r$//; s/^.*SPEECH OUTPUT: '//; s/' ?\{[^{}]*\}$//; s/'$//"
+        | sed -E "s/\r+$//; s/^.*SPEECH OUTPUT: '//; s/' ?\{[^{}]*\}$//; s/'$//"
 }
 
 log_size() {
@@ -188,13 +150,17 @@ cp "$starloom" "$work/app/starloom"
 cp "$fixtures/idol.ini" "$work/app/"
 printf '%s\r\n' '가수,신인 가요제,40,10,20,30,10' '연기,단막극 조연,10,40,20,10,10' '가수,콘서트 투어,80,30,40,70,20' \
     '가수,Music Show,72,40,41,66,18' 'MC,국제 시상식 진행,40,40,85,30,80' | iconv -f UTF-8 -t CP949 >"$work/app/stat.ini"
-# In a sanitizer build strict string checks stay off for the program, as in
-# e2e.sh: libxkbcommon-x11 copies X atom names with strndup().
-asan=${ASAN_OPTIONS:-}
-[ -z "$asan" ] || asan=$asan:strict_string_checks=0
-QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$asan "$work/app/starloom" >"$work/app.log" 2>&1 &
-app_pid=$!
-kill_pids+=("$app_pid")
+# Qt 6.4 hands each key to the screen reader and keeps a copy until the
+# reader answers; a copy whose target is gone by then is never freed, as is
+# the key release of the Return that closes the Delete question. In a
+# sanitizer build that leak of Qt's is the one not reported; its own frame
+# has no name (Qt exports none of its accessibility classes), so the
+# suppression names the question's loop, and the stack is unwound in full
+# for it to be seen, Qt being built without frame pointers.
+printf 'leak:execOverWindow\n' >"$work/lsan.supp"
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
+start_command "$work/app/starloom"
 window=$("$xwin" wait "$title" "$app_pid" 10000) || fail "no window"
 
 row1='한별, 가수, 보컬 72, 연기 35, 스피치 41, 댄스 66, 외국어 18'
@@ -223,17 +189,28 @@ step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
 step "Tab into the edit panel" key Tab -- '보컬 text'
 step "저장 with Alt+S" key Alt+s -- '아이돌 목록' "$row1"
+step "the Menu key opens the menu again" key Menu -- '아이돌 수정(M)'
+step "D asks to delete" type d -- 'alert 아이돌 삭제' "'한별' 아이돌을 삭제합니다"
+# 예 deletes 한별; the window is given the focus back once the program has
+# handled the key, as a window manager gives it.
+"$xwin" key Return || fail "cannot press Return in the question"
+"$xwin" settle "$window" 20000 || fail "the window does not answer"
+step "the window takes the focus back" focus "$window" -- '아이돌 목록'
+step "Ctrl+Z" key Ctrl+z -- "아이돌 '한별' 삭제를 취소했습니다"
+step "Ctrl+Y" key Ctrl+y -- "아이돌 '한별'을 다시 삭제했습니다"
+step "Ctrl+Z again" key Ctrl+z -- "아이돌 '한별' 삭제를 취소했습니다"
+step "Ctrl+Home to the first idol" key Ctrl+Home -- '한별'
+step "Up onto the roster's header" key Up -- '아이돌명 열 머리글 table column header' '정렬 안 됨, 스페이스로 정렬'
+step "Right to the next column" key Right -- '직업 열 머리글, 정렬 안 됨, 스페이스로 정렬'
+step "Right again" key Right -- '보컬 열 머리글, 정렬 안 됨, 스페이스로 정렬'
+step "Space sorts by it" key space -- '보컬 오름차순으로 정렬했습니다'
+step "Space again" key space -- '보컬 내림차순으로 정렬했습니다'
+step "Down back to the roster" key Down -- '아이돌 목록' "$row1"
 step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
 step "Space on 아이돌 추가" key space -- '아이돌 편집: 새 아이돌'
 
 "$xwin" close "$window"
-for _ in $(seq 200); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after the close"
-status=0
-wait "$app_pid" || status=$?
+wait_exit "$app_pid"
 [ "$status" -eq 0 ] || fail "exit code $status after close"
 echo "PASS (orca)"

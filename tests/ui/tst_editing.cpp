@@ -2122,6 +2122,18 @@ void TestEditing::undoGivesBackTheFile_data()
         << QStringLiteral("add; set name 새별; set stat0 9; save");
     QTest::newRow("a delete undone on a sorted list")
         << file << QStringLiteral("sort 0; delete 1 yes; undo") << QString();
+    QTest::newRow("Save after the loaded idol's delete was undone stores over it")
+        << file << QStringLiteral("modify 3; delete 3 yes; undo; set stat0 9; save")
+        << QStringLiteral("modify 3; set stat0 9; save");
+    QTest::newRow("Save after the loaded idol's delete was undone, redone and undone")
+        << file << QStringLiteral("modify 3; delete 3 yes; undo; redo; undo; set stat0 9; save")
+        << QStringLiteral("modify 3; set stat0 9; save");
+    QTest::newRow("Save after the loaded idol's delete was undone on a sorted list")
+        << file << QStringLiteral("sort 0; modify 2; delete 2 yes; undo; set stat0 9; save")
+        << QStringLiteral("sort 0; modify 2; set stat0 9; save");
+    QTest::newRow("Add after the loaded idol's delete, then its undo, still adds")
+        << file << QStringLiteral("modify 3; delete 3 yes; add; undo; set name 새별; save")
+        << QStringLiteral("modify 3; add; set name 새별; save");
 }
 
 // The file after a session whose last change was undone is the file after

@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,6 +83,7 @@ private slots:
     void rosterCells();
     void afterKeys_data();
     void afterKeys();
+    void headerIsAColumnHeader();
     void keyboardMenuStartsOnItsFirstItem();
     void mouseMenuStartsOnNoItem();
 
@@ -241,6 +243,30 @@ void TestSpoken::afterKeys_data()
         << QStringList{};
     QTest::newRow("a click into the roster leaves the clicked row to the reader")
         << toJobs << Keys([](WindowDriver &w) { w.clickRow(2); }) << QStringList{};
+    const Keys toHeader = [pickFirst](WindowDriver &w) {
+        pickFirst(w);
+        QTest::keyClick(w.lstIdol, Qt::Key_Up);
+    };
+    const auto onHeader = [](const QList<Qt::Key> &keys) {
+        return Keys([keys](WindowDriver &w) {
+            for (Qt::Key key : keys)
+                QTest::keyClick(w.lstIdol->horizontalHeader(), key);
+        });
+    };
+    QTest::newRow("Right on the roster's header says the next column")
+        << toHeader << onHeader({Qt::Key_Right}) << QStringList{QStringLiteral("직업 열 머리글, 정렬 안 됨, 스페이스로 정렬")};
+    QTest::newRow("End on the roster's header says the last column")
+        << toHeader << onHeader({Qt::Key_End}) << QStringList{QStringLiteral("외국어 열 머리글, 정렬 안 됨, 스페이스로 정렬")};
+    QTest::newRow("Space on the roster's header says the sort")
+        << toHeader << onHeader({Qt::Key_Right, Qt::Key_Right, Qt::Key_Space})
+        << QStringList{QStringLiteral("직업 열 머리글, 정렬 안 됨, 스페이스로 정렬"),
+                       QStringLiteral("보컬 열 머리글, 정렬 안 됨, 스페이스로 정렬"),
+                       QStringLiteral("보컬 오름차순으로 정렬했습니다")};
+    QTest::newRow("Down from the header back to the roster says the idol")
+        << toHeader << onHeader({Qt::Key_Down}) << QStringList{row1};
+    QTest::newRow("Down after a sort says the idol")
+        << toHeader << onHeader({Qt::Key_Space, Qt::Key_Down})
+        << QStringList{QStringLiteral("아이돌명 오름차순으로 정렬했습니다"), row1};
     QTest::newRow("아이돌 추가 opens edit mode")
         << nothing << Keys([](WindowDriver &w) { QTest::mouseClick(w.cmdAdd, Qt::LeftButton); })
         << QStringList{QStringLiteral("아이돌 편집: 새 아이돌")};
@@ -274,6 +300,25 @@ void TestSpoken::afterKeys()
     for (QLabel *label : w.lblStat)
         QVERIFY2(!label->text().contains(QStringLiteral("부족")) && !label->text().contains(QStringLiteral("충족")),
                  qPrintable(label->text()));
+}
+
+// The header the keyboard is on is told as a column header, by the name of
+// the column: a screen reader says nothing of a plain client area.
+void TestSpoken::headerIsAColumnHeader()
+{
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.lstIdol->setFocus();
+    QTest::keyClick(w.lstIdol, Qt::Key_Space);
+    QTest::keyClick(w.lstIdol, Qt::Key_Up);
+    QWidget *header = w.lstIdol->horizontalHeader();
+    QTRY_COMPARE(QApplication::focusWidget(), header);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(header);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->role(), QAccessible::ColumnHeader);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("아이돌명 열 머리글"));
+    QCOMPARE(spoken->text(QAccessible::Description), QStringLiteral("정렬 안 됨, 스페이스로 정렬"));
+    QVERIFY(spoken->state().focused);
 }
 
 // Opened from the keyboard, the menu starts on its first item, which a
