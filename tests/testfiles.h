@@ -2,6 +2,7 @@
 #define TESTFILES_H
 
 #include "codepage949.h"
+#include "recordset.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,6 +18,24 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
         && file.flush();
+}
+
+// Puts a job table and a roster into folder as stat.ini and idol.ini.
+inline bool writeRecordFiles(const QString &folder, const QByteArray &statBytes, const QByteArray &idolBytes)
+{
+    return writeFile(QDir(folder).filePath(QString::fromLatin1(statFileName)), statBytes)
+        && writeFile(QDir(folder).filePath(QString::fromLatin1(idolFileName)), idolBytes);
+}
+
+// A path as the file seam takes it: the system's bytes on Linux, UTF-8 on
+// Windows, whose ANSI code page cannot hold every name.
+inline QByteArray path8(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
 }
 
 // The bytes of a file: empty for an empty file, null when there is no

@@ -11,10 +11,10 @@
 // usage: bench_form1 [ROWS...]   (default 32767 200000)
 // Runs on any platform plugin; run-bench.sh runs it on xcb under Xvfb.
 
+#include "benchwindow.h"
 #include "form1.h"
 #include "idollistview.h"
 #include "rostergen.h"
-#include "session.h"
 #include "uistep.h"
 
 #include <QAbstractItemView>
@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -49,17 +48,10 @@ void clickRow(IdolListView *list, int row)
 
 bool benchRoster(qsizetype rows)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid() || !RosterGen::write(folder.path(), rows))
+    Bench::WindowOnFiles opened([rows](const QString &folder) { return RosterGen::write(folder, rows); });
+    if (!opened.window())
         return false;
-
-    RecordSet records(folder.path());
-    Session session(records);
-    Form1 window(session);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return false;
-    Bench::settle();
+    Form1 &window = *opened.window();
 
     auto *list = window.findChild<IdolListView *>(QStringLiteral("lstIdol"));
     auto *jobs = window.findChild<QComboBox *>(QStringLiteral("cmbIndex"));

@@ -11,11 +11,11 @@
 // Runs on any platform plugin; QT_QPA_PLATFORM=xcb under Xvfb draws as a
 // desktop does.
 
+#include "benchwindow.h"
 #include "form1.h"
 #include "idollistview.h"
-#include "uistep.h"
 #include "recordset.h"
-#include "session.h"
+#include "uistep.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -61,17 +60,10 @@ bool writeFiles(const QString &folder, qsizetype chars)
 
 bool benchField(qsizetype chars)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid() || !writeFiles(folder.path(), chars))
+    Bench::WindowOnFiles opened([chars](const QString &folder) { return writeFiles(folder, chars); });
+    if (!opened.window())
         return false;
-
-    RecordSet records(folder.path());
-    Session session(records);
-    Form1 window(session);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return false;
-    Bench::settle();
+    Form1 &window = *opened.window();
 
     auto *list = window.findChild<IdolListView *>(QStringLiteral("lstIdol"));
     auto *name = window.findChild<QLabel *>(QStringLiteral("lblName"));

@@ -13,15 +13,14 @@
 // Runs on any platform plugin; QT_QPA_PLATFORM=xcb under Xvfb draws as a
 // desktop does.
 
+#include "benchwindow.h"
 #include "form1.h"
 #include "idollistview.h"
 #include "rostergen.h"
-#include "session.h"
 #include "uistep.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -39,17 +38,10 @@ void clickHeader(QHeaderView *header, int column)
 
 bool benchRoster(qsizetype rows)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid() || !RosterGen::write(folder.path(), rows))
+    Bench::WindowOnFiles opened([rows](const QString &folder) { return RosterGen::write(folder, rows); });
+    if (!opened.window())
         return false;
-
-    RecordSet records(folder.path());
-    Session session(records);
-    Form1 window(session);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return false;
-    Bench::settle();
+    Form1 &window = *opened.window();
     auto *list = window.findChild<IdolListView *>(QStringLiteral("lstIdol"));
     if (!list)
         return false;

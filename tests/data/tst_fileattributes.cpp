@@ -49,15 +49,6 @@ namespace {
 const QString statName = QStringLiteral("stat.ini");
 const QString idolName = QStringLiteral("idol.ini");
 
-QByteArray path8(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return path.toUtf8();
-#else
-    return QFile::encodeName(path);
-#endif
-}
-
 // Marks the file read-only or clears the mark as its user does: the
 // read-only attribute on Windows, chmod a-w and u+w on Linux.
 bool markReadOnly(const QString &path, bool readOnly)
@@ -131,8 +122,7 @@ void TestFileAttributes::retryAfterReadOnlyCleared()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(name);
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
     QVERIFY(markReadOnly(path, true));
 
     RecordSet set(dir.path());
@@ -174,8 +164,7 @@ void TestFileAttributes::changeBehindSameTimesIsSeen()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(idolName);
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(path, idolLines));
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
     RecordSet set(dir.path());
     QVERIFY(set.LoadSetFile().errors.isEmpty());
     const FileSnapshot atLoad = snapshotOf(path);
@@ -234,8 +223,7 @@ void TestFileAttributes::fileHeldOpenIsInUse()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(idolName);
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(path, idolLines));
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
     RecordSet set(dir.path());
     QVERIFY(set.LoadSetFile().errors.isEmpty());
     set.idols().append().name = QStringLiteral("새 아이돌");
@@ -284,8 +272,7 @@ void TestFileAttributes::fileLockedAtStartIsInUse()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(idolName);
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(path, idolLines));
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
     const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
     HANDLE holder = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -304,8 +291,7 @@ void TestFileAttributes::temporaryHiddenUntilInPlace()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
     RecordSet set(dir.path());
     QVERIFY(set.LoadSetFile().errors.isEmpty());
     set.idols().append().name = QStringLiteral("새 아이돌");

@@ -45,21 +45,6 @@ private slots:
 #endif
 };
 
-namespace {
-
-// A path as the seam takes it: the system's bytes on Linux, UTF-8 on
-// Windows, whose ANSI code page cannot hold every name.
-QByteArray path8(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return path.toUtf8();
-#else
-    return QFile::encodeName(path);
-#endif
-}
-
-} // namespace
-
 void TestFileSeam::replaceWritesWhole_data()
 {
     QTest::addColumn<QByteArray>("oldBytes");

@@ -56,11 +56,6 @@ QStringList others(const QString &folder)
     return names;
 }
 
-QByteArray path8(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
 // What another program does between the load and the close.
 enum class Change {
     StatPutBackLate,
@@ -442,8 +437,7 @@ void TestRecordSet::hardLinkStaysOneFile()
     // A roster kept under a second name too: both names show the save.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
     const QString second = dir.filePath(QStringLiteral("roster-backup.ini"));
     QCOMPARE(::link(path8(dir.filePath(idolName)).constData(), path8(second).constData()), 0);
 
@@ -464,8 +458,7 @@ void TestRecordSet::leftoversOfAnInterruptedSave()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
     QVERIFY(writeFile(dir.filePath(QStringLiteral(".idol.ini.starloom-tmp-3k2j")), "half"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral(".stat.ini.starloom-tmp-x")), "half"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral(".idol.ini.starloom-backup-9a")), idolLines));
@@ -538,8 +531,7 @@ void TestRecordSet::journalMakesACutShortWriteWhole()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
     QVERIFY(writeFile(dir.filePath(name), fileBytes));
     QVERIFY(writeJournalFile(dir.filePath(QLatin1Char('.') + name + QStringLiteral(".starloom-journal-q7")), journalBytes));
 
@@ -615,8 +607,7 @@ void TestRecordSet::retryWritesOnlyWhatFailed()
     // time is not taken for another program's change.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
     RecordSet set(dir.path());
     QVERIFY(set.LoadSetFile().errors.isEmpty());
     addIdol(set.idols());
@@ -737,8 +728,7 @@ void TestRecordSet::undoneChangesAreNoChange()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.filePath(statName), statLines));
-    QVERIFY(writeFile(dir.filePath(idolName), idolLines));
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
     RecordSet set(dir.path());
     QVERIFY(set.LoadSetFile().errors.isEmpty());
     IdolTable &idols = set.idols();

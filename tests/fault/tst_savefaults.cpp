@@ -131,6 +131,47 @@ QString prepareAccount(SaverAccount &account)
     return {};
 }
 
+// As prepareAccount, and the saver is another user than the one who owns
+// the files, which only root can arrange; rootNeededTo says what for.
+QString prepareOtherSaver(SaverAccount &account, const char *rootNeededTo)
+{
+    if (const QString why = prepareAccount(account); !why.isEmpty())
+        return why;
+    if (!account.switchUser)
+        return QStringLiteral("needs root, to ") + QLatin1String(rootNeededTo);
+    return {};
+}
+
+// Empty when a second user of a shared folder can act here; otherwise why not.
+QString chooseSecondUser(SaverAccount &other)
+{
+    if (const QString why = other.choose(); !why.isEmpty())
+        return why;
+    if (!other.switchUser)
+        return QStringLiteral("needs root, to act as a second user of a shared folder");
+    return {};
+}
+
+// Lets other users into dir, as into a home folder, so that a saver of
+// another account reaches the files in it, and makes the folder `folder`
+// there unless it is empty. False, with a warning, where that fails.
+bool openFolder(const QTemporaryDir &dir, const QString &folder = {})
+{
+    if (!dir.isValid()) {
+        qWarning("no temporary folder: %s", qPrintable(dir.errorString()));
+        return false;
+    }
+    if (::chmod(QFile::encodeName(dir.path()).constData(), 0755) != 0) {
+        qWarning("cannot open %s to other users: %s", qPrintable(dir.path()), std::strerror(errno));
+        return false;
+    }
+    if (!folder.isEmpty() && !QDir().mkdir(folder)) {
+        qWarning("cannot make %s", qPrintable(folder));
+        return false;
+    }
+    return true;
+}
+
 // A tmpfs of 256 KiB at path for as long as it lives, if this machine lets
 // the test mount one; otherwise whyNot says why not.
 struct SmallDisk
@@ -202,16 +243,13 @@ void TestSaveFaults::killedWhileSaving()
 
     SaverAccount account;
     if (path == u"owner") {
-        if (const QString why = prepareAccount(account); !why.isEmpty())
+        if (const QString why = prepareOtherSaver(account, "give the files to another user than the one who saves them");
+            !why.isEmpty())
             QSKIP(qPrintable(why));
-        if (!account.switchUser)
-            QSKIP("needs root, to give the files to another user than the one who saves them");
     }
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     const QString folder = dir.filePath(QStringLiteral("files"));
-    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(openFolder(dir, folder));
     // Two rosters of some megabytes, of different lengths, so that a cut or
     // a mix of the two cannot pass for either, and long enough to be cut.
     const QByteArray contents[2] = {roster(u"가", 40000, 3), roster(u"나", 38000, 4)};
@@ -482,14 +520,12 @@ void TestSaveFaults::appendedWhenTheSaveMakesAFile()
     QFETCH(QString, path);
     SaverAccount account;
     if (path == u"owner") {
-        if (const QString why = prepareAccount(account); !why.isEmpty())
+        if (const QString why = prepareOtherSaver(account, "give the roster to another user than the one who saves it");
+            !why.isEmpty())
             QSKIP(qPrintable(why));
-        if (!account.switchUser)
-            QSKIP("needs root, to give the roster to another user than the one who saves it");
     }
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    QVERIFY(openFolder(dir));
     const QString folder = dir.filePath(QStringLiteral("files"));
     const QString idolPath = QDir(folder).filePath(idolName);
     const QByteArray idolPath8 = QFile::encodeName(idolPath);
@@ -751,10 +787,8 @@ void TestSaveFaults::readOnlyFolder()
         QSKIP(qPrintable(why));
 
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     const QString folder = dir.filePath(QStringLiteral("files"));
-    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(openFolder(dir, folder));
     const auto restore = qScopeGuard([&folder] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
 
     const QByteArray oldBytes = roster(u"가", 300);
@@ -794,8 +828,7 @@ void TestSaveFaults::fullDiskInReadOnlyFolder()
     if (const QString why = prepareAccount(account); !why.isEmpty())
         QSKIP(qPrintable(why));
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    QVERIFY(openFolder(dir));
     const QString disk = dir.filePath(QStringLiteral("disk"));
     SmallDisk mounted(disk);
     if (!mounted.whyNot.isEmpty())
@@ -844,8 +877,7 @@ void TestSaveFaults::unreadableFile()
         QSKIP(qPrintable(why));
 
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    QVERIFY(openFolder(dir));
     const QString folder = dir.path();
     const QByteArray jobs = roster(u"일", 30);
     const QByteArray idols = roster(u"가", 30);
@@ -1030,16 +1062,13 @@ void TestSaveFaults::ownerCannotBeGivenAway()
     // through its group: a new file would be this user's, so it is written
     // in place, its owner kept.
     SaverAccount account;
-    if (const QString why = prepareAccount(account); !why.isEmpty())
+    if (const QString why = prepareOtherSaver(account, "give the roster to another user than the one who saves it");
+        !why.isEmpty())
         QSKIP(qPrintable(why));
-    if (!account.switchUser)
-        QSKIP("needs root, to give the roster to another user than the one who saves it");
 
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     const QString folder = dir.filePath(QStringLiteral("files"));
-    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(openFolder(dir, folder));
     const QByteArray jobs = roster(u"일", 5);
     const QByteArray idols = roster(u"가", 5);
     const QString statPath = QDir(folder).filePath(statName);
@@ -1105,16 +1134,12 @@ void TestSaveFaults::plantedByASecondUser()
     QFETCH(int, folderMode);
 
     SaverAccount other;
-    if (const QString why = other.choose(); !why.isEmpty())
+    if (const QString why = chooseSecondUser(other); !why.isEmpty())
         QSKIP(qPrintable(why));
-    if (!other.switchUser)
-        QSKIP("needs root, to act as a second user of a shared folder");
 
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     const QString folder = dir.filePath(QStringLiteral("shared"));
-    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(openFolder(dir, folder));
     QVERIFY(shareFolder(folder, other, mode_t(folderMode)));
     const QByteArray jobs = roster(u"일", 5);
     const QByteArray idols = roster(u"가", 5);
@@ -1200,16 +1225,12 @@ void TestSaveFaults::sparseJournal()
     QFETCH(bool, secondUser);
     SaverAccount other;
     if (secondUser) {
-        if (const QString why = other.choose(); !why.isEmpty())
+        if (const QString why = chooseSecondUser(other); !why.isEmpty())
             QSKIP(qPrintable(why));
-        if (!other.switchUser)
-            QSKIP("needs root, to act as a second user of a shared folder");
     }
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     const QString folder = dir.filePath(QStringLiteral("shared"));
-    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(openFolder(dir, folder));
     if (secondUser)
         QVERIFY(shareFolder(folder, other, 01770));
     const QByteArray idols = roster(u"가", 5);
