@@ -4,10 +4,8 @@
 // Linux's fonts and, in the Windows build, under Windows (or Wine) with the
 // system's own fonts and style.
 
-#include "form1.h"
-#include "recordset.h"
-#include "session.h"
 #include "testfiles.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -81,15 +79,10 @@ void TestRosterColumns::columnsFitTheList()
     QStringList idols;
     for (int i = 1; i <= rows; ++i)
         idols << QStringLiteral("아이돌%1,가수,%1,100,99,88,77").arg(i);
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("stat.ini")), recordBytes({QStringLiteral("가수,콘서트 투어,1,2,3,4,5")})));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini")), recordBytes(idols)));
-    RecordSet records(dir.path());
-    Session session(records);
-    Form1 form(session);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-
-    auto *lstIdol = form.findChild<QTableView *>(QStringLiteral("lstIdol"));
+    QVERIFY(writeRecordFiles(dir.path(), recordBytes({QStringLiteral("가수,콘서트 투어,1,2,3,4,5")}), recordBytes(idols)));
+    WindowDriver w(dir.path());
+    QVERIFY(w.show());
+    QTableView *lstIdol = w.lstIdol;
     QVERIFY(lstIdol);
     QCOMPARE(lstIdol->model()->rowCount(), rows);
     QHeaderView *header = lstIdol->horizontalHeader();
@@ -97,7 +90,7 @@ void TestRosterColumns::columnsFitTheList()
                               .arg(family)
                               .arg(points)
                               .arg(QFontInfo(lstIdol->font()).pixelSize())
-                              .arg(form.clientWidth())
+                              .arg(w.form->clientWidth())
                               .arg(lstIdol->width())
                               .arg(lstIdol->viewport()->width());
     QStringList widths;
@@ -133,14 +126,10 @@ void TestRosterColumns::aDraggedWidthComesBack()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("stat.ini")), QByteArray()));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("idol.ini")), recordBytes({QStringLiteral("한별,가수,1,2,3,4,5")})));
-    RecordSet records(dir.path());
-    Session session(records);
-    Form1 form(session);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *lstIdol = form.findChild<QTableView *>(QStringLiteral("lstIdol"));
+    QVERIFY(writeRecordFiles(dir.path(), QByteArray(), recordBytes({QStringLiteral("한별,가수,1,2,3,4,5")})));
+    WindowDriver w(dir.path());
+    QVERIFY(w.show());
+    QTableView *lstIdol = w.lstIdol;
     QVERIFY(lstIdol);
     QHeaderView *header = lstIdol->horizontalHeader();
     const QRect place = lstIdol->geometry();
