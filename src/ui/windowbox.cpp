@@ -4,7 +4,10 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QPoint>
+#include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,6 +46,13 @@ public:
         case QEvent::Resize:
             centre();
             break;
+        case QEvent::Paint:
+            // A window manager may frame the box only after it was placed,
+            // with no move or resize to tell: the first paint that finds
+            // another frame than the one it was centred with places it again.
+            if (watched == m_box && m_box->frameGeometry().size() != m_centredSize)
+                centre();
+            break;
         case QEvent::WindowActivate:
             // By then a window manager has framed and placed the box: it
             // goes over the window again, frame and all.
@@ -67,8 +77,12 @@ private:
             return;
         m_centring = true;
         const QRect window = m_window->frameGeometry();
-        // The box's frame is known once it is shown; before, its size.
-        const QSize size = m_box->isVisible() ? m_box->frameGeometry().size() : m_box->size();
+        // The box's frame is known once it is shown; before, its size. While
+        // the window manager reframes it, the frame can read smaller than the
+        // box itself, which is never its size.
+        const QSize size = m_box->isVisible() ? m_box->frameGeometry().size().expandedTo(m_box->size())
+                                              : m_box->size();
+        m_centredSize = size;
         QPoint topLeft = window.topLeft()
             + QPoint((window.width() - size.width()) / 2, (window.height() - size.height()) / 2);
         // Whole on the window's screen where it fits there.
@@ -85,6 +99,7 @@ private:
     QPointer<QDialog> m_box;
     QPointer<QWidget> m_window;
     bool m_centring = false;
+    QSize m_centredSize;
 };
 
 } // namespace
