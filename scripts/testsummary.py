@@ -20,6 +20,8 @@ def reasons(case):
             found.append(line[len('SKIP   :'):].strip())
         elif line.startswith('SKIP ('):
             found.append(line.split('): ', 1)[-1])
+        elif line.startswith('SKIP: '):
+            found.append(line[len('SKIP: '):])
     if not found:
         skipped = case.find('skipped')
         found.append(skipped.get('message', 'no reason given') if skipped is not None else 'no reason given')

@@ -340,15 +340,17 @@ second_start_any_path)
         env XDG_RUNTIME_DIR="$work/runtime2" "$work/app/starloom"
     expect_refused "start without a runtime folder" "$busy" env -u XDG_RUNTIME_DIR "$work/app/starloom"
 
-    if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+    why=$(why_no_mount_namespace "$work/app")
+    if [ -z "$why" ]; then
         mkdir "$work/bind"
         expect_refused "start through a bind mount" "$busy" unshare -m sh -c \
             'mount --bind "$1" "$2" && exec "$2/starloom"' sh "$work/app" "$work/bind"
     else
-        skip_part "the start through a bind mount needs root and unshare -m"
+        skip_part "the start through a bind mount: $why"
     fi
 
-    if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
+    why=$(why_no_other_user)
+    if [ -z "$why" ]; then
         # The folder is shared: the other user may read and run it. The
         # user gets a runtime folder and the X cookie of its own.
         chmod 711 "$work"
@@ -368,7 +370,7 @@ second_start_any_path)
         chmod 755 "$work/app"
         ! ls "$work/runtime-nobody"/starloom-*.lock >/dev/null 2>&1 || fail "the other user got a lock file of their own"
     else
-        skip_part "the start as another user needs root, the user nobody and setpriv"
+        skip_part "the start as another user: $why"
     fi
 
     kill -KILL "$cover_pid"
@@ -391,7 +393,7 @@ stale_lock_files)
     done
     rm -f "$XDG_RUNTIME_DIR/starloom-$hash.lock"
     cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
-    if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+    if [ -z "$(why_no_mount_namespace "$XDG_RUNTIME_DIR")" ]; then
         # Root writes through any mode bits: a read-only mount it is.
         start_command unshare -m sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2"' \
             sh "$XDG_RUNTIME_DIR" "$work/app/starloom"
@@ -495,9 +497,8 @@ end_with_failing_save)
     # box is shown: the failure goes to standard error and the exit code is
     # 1; after a lost display it says so on standard error too. The old
     # files stay whole both times.
-    if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
-        skip_all "needs root, unshare -m and nsenter"
-    fi
+    why=$(why_no_mount_namespace "$work/app" nsenter)
+    [ -z "$why" ] || skip_all "$why"
     for ending in sighup display; do
         cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
         : >"$work/app.log"
@@ -650,9 +651,8 @@ sigterm_in_retry_box | display_lost_in_retry_box)
     # the idol is saved; with the folder still read-only the old files stay
     # whole, the failure is printed on standard error and the exit code is
     # 1, so that the failed save is never silent.
-    if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || ! command -v nsenter >/dev/null; then
-        skip_all "needs root, unshare -m and nsenter"
-    fi
+    why=$(why_no_mount_namespace "$work/app" nsenter)
+    [ -z "$why" ] || skip_all "$why"
     for folder_then in writable read-only; do
         cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
         : >"$work/app.log"

@@ -12,11 +12,10 @@ set -euo pipefail
 starloom=$1 xwin=$2 fixtures=$3
 scenario=orca title='StarLoom V.2 - for QZ.'
 
+# shellcheck source=../skips.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../skips.sh"
 for tool in orca dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher script iconv; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
-        exit 77
-    fi
+    command -v "$tool" >/dev/null || skip_all "$tool is not installed (scripts/test.sh installs it)"
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/starloom-orca.XXXXXX")
@@ -81,8 +80,7 @@ isolate=()
 if unshare --map-current-user --pid --mount-proc --kill-child true 2>/dev/null; then
     isolate=(unshare --map-current-user --pid --mount-proc --kill-child)
 elif pgrep -u "$(id -u)" -x orca >/dev/null; then
-    echo "SKIP: another Orca of this user runs, and no user namespace keeps this one apart from it"
-    exit 77
+    skip_all "another Orca of this user runs, and no user namespace keeps this one apart from it"
 fi
 "${isolate[@]}" script -q -f -e -c "exec orca -u '$work/orca' --debug-file /dev/stdout" "$work/orca.log" \
     </dev/null >"$work/orca.out" 2>&1 &
