@@ -15,6 +15,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
+# Wine gives a Windows program's file names to Linux in the locale's
+# character set: without a UTF-8 locale (LANG unset, C, POSIX) a name that
+# is not ASCII cannot be made, and the tests' Korean names and the program
+# folder 스타룸 fail. Every run takes C.UTF-8, which every Debian has,
+# whatever the caller's locale. A test or scenario that wants a locale or
+# code page of its own sets it for itself and wins over this (tst_jobfit's
+# LC_ALL in its CTest environment).
+while IFS= read -r name; do
+    unset "$name"
+done < <(compgen -e | grep '^LC_' || true)
+export LANG=C.UTF-8
+
 cache=${STARLOOM_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/starloom-windows}
 qt_version=6.4.2
 qt_prefix=$cache/qt-$qt_version-mingw64
