@@ -15,6 +15,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
+# Wine gives a Windows program's file names to Linux in the locale's
+# character set: without a UTF-8 locale (LANG unset, C, POSIX) a name that
+# is not ASCII cannot be made, and the tests' Korean names and the program
+# folder 스타룸 fail. Every run takes C.UTF-8, which every Debian has,
+# whatever the caller's locale. A test or scenario that wants a locale or
+# code page of its own sets it for itself and wins over this (tst_jobfit's
+# LC_ALL in its CTest environment).
+while IFS= read -r name; do
+    unset "$name"
+done < <(compgen -e | grep '^LC_' || true)
+export LANG=C.UTF-8
+
 cache=${STARLOOM_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/starloom-windows}
 qt_version=6.4.2
 qt_prefix=$cache/qt-$qt_version-mingw64
@@ -225,15 +237,18 @@ cp /usr/share/qt6/translations/qtbase_ko.qm "$qt_prefix/translations/"
 stage "the zip"
 # One folder, unpacked anywhere and started with a double click: the
 # program, the Qt and MinGW libraries it loads, the windows platform and the
-# native style, Qt's Korean texts, and the sample record files.
+# native style, Qt's Korean texts, and the sample record files in sample/.
+# Never idol.ini or stat.ini beside the program: unpacked over a folder in
+# use, with "replace all", they would take the player's roster and jobs. A
+# first start copies the samples in.
 package=$build/StarLoom
 rm -rf "$package" "$build/starloom-windows.zip"
-mkdir -p "$package/platforms" "$package/styles" "$package/translations"
+mkdir -p "$package/platforms" "$package/styles" "$package/translations" "$package/sample"
 cp "$(find "$build" -maxdepth 3 -name starloom.exe -print -quit)" "$package/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$package/platforms/"
 cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$package/styles/"
 cp /usr/share/qt6/translations/qtbase_ko.qm "$package/translations/"
-cp sample/idol.ini sample/stat.ini "$package/"
+cp sample/idol.ini sample/stat.ini "$package/sample/"
 # Qt finds its plugins and translations beside the program, not where it
 # was built.
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$package/qt.conf"
@@ -259,13 +274,19 @@ x86_64-w64-mingw32-strip --strip-unneeded "$package"/*.exe "$package"/*.dll "$pa
 (cd "$build" && zip -qr -9 starloom-windows.zip StarLoom)
 echo "$build/starloom-windows.zip: $(stat -c %s "$build/starloom-windows.zip") bytes"
 unzip -l "$build/starloom-windows.zip"
+# The record files are the player's: none may stand beside the program.
+if unzip -Z1 "$build/starloom-windows.zip" | grep -iE '^StarLoom/(idol|stat)\.ini$'; then
+    echo "The zip holds a record file beside starloom.exe (above): unpacked over a folder in use it would replace the player's" >&2
+    exit 1
+fi
 
 stage "end-to-end under Wine"
 # The unpacked zip, as a player has it; xwin drives the windows through X.
 cmake -S . -B "$build-host" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build-host/configure.log" 2>&1 \
     || { tail -n 40 "$build-host/configure.log" >&2; exit 1; }
 cmake --build "$build-host" -j "$jobs" --target xwin
-for scenario in add_idol_saves_cp949 second_start_one_window session_end_saves menu_keys_delete; do
+for scenario in first_start_copies_samples add_idol_saves_cp949 second_start_one_window session_end_saves \
+    menu_keys_delete; do
     bash tests/e2e/wine_e2e.sh "$scenario" "$PWD/$build/starloom-windows.zip" "$PWD/$build-host/tests/e2e/xwin" \
         "$PWD/tests/e2e/fixtures" "$work"
 done

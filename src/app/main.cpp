@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "koreantexts.h"
 #include "recordset.h"
+#include "samplerecords.h"
 #include "session.h"
 #include "sessionendsaver.h"
 #include "signalcloser.h"
@@ -59,6 +60,12 @@ int main(int argc, char *argv[])
         showLockProblem(FileMessages::lockFailure(folder, locked), folder);
         return 1;
     }
+
+    // A first start: a folder that holds no record file yet gets the
+    // samples that came with the program, and one whose copy fails starts
+    // without files, as the folder is.
+    if (!folderPath.isEmpty())
+        SampleRecords::copyIntoEmptyFolder(folderPath, folderPath + '/' + SampleRecords::folderName);
 
     // The session's data outlive the window, which only shows and edits
     // them; the session decides when they are read and written, whatever

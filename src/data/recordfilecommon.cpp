@@ -171,17 +171,25 @@ std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRe
     return notRegular;
 }
 
-std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint,
+std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 largest,
                                    const std::function<qint64(char *, qint64)> &readSome)
 {
     try {
         bytes->clear();
-        qsizetype capacity = qsizetype(qMax<qint64>(sizeHint, 0)) + 1;
+        qsizetype capacity = qsizetype(qBound<qint64>(0, sizeHint, largest)) + 1;
         bytes->resize(capacity);
         qsizetype size = 0;
         for (;;) {
             if (size == capacity) {
-                capacity *= 2;
+                if (size > largest) {
+                    *bytes = QByteArray();
+                    return FileError::fromSystem(QString(), EFBIG);
+                }
+                // One byte past the limit tells a file that is too large.
+                qint64 next = qint64(capacity) * 2;
+                if (largest < next - 1)
+                    next = largest + 1;
+                capacity = qsizetype(next);
                 bytes->resize(capacity);
             }
             const qint64 got = readSome(bytes->data() + size, capacity - size);
@@ -274,7 +282,7 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         return std::nullopt;
     }
     QByteArray old;
-    if (auto error = file->readAll(&old, now.size))
+    if (auto error = file->readAll(&old, now.size, noSizeLimit))
         return error;
     // Changed while it was read: it is someone else's now.
     if (!file->describe(read, &now) || !now.sameFileAs(read) || old.size() != read.size) {
@@ -452,7 +460,7 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
     FileSnapshot now;
     QByteArray bytes;
     if (!file || !file->describe(FileSnapshot(), &now) || now.size > largestRecordFile
-        || file->readAll(&bytes, now.size)) {
+        || file->readAll(&bytes, now.size, noSizeLimit)) {
         outcome.how = InterruptedWrite::How::NotRecovered;
         return outcome;
     }
@@ -550,7 +558,10 @@ QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QB
     return backups;
 }
 
-std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
+namespace {
+
+std::optional<FileError> readRegular(const QByteArray &path, qint64 largest, QByteArray *bytes,
+                                     FileSnapshot *snapshot)
 {
     bytes->clear();
     if (auto error = describeFile(path, snapshot); error || snapshot->state != FileSnapshot::State::Regular)
@@ -559,12 +570,14 @@ std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, Fi
         snapshot->state = FileSnapshot::State::Kept;
         return error;
     };
+    if (snapshot->size > largest)
+        return kept(FileError::fromSystem(QString(), EFBIG));
     std::optional<FileError> openError;
     const std::unique_ptr<System::OpenFile> file = System::openForReading(path, &openError);
     // Gone since it was looked at: the name did not hold still.
     if (!file)
         return kept(openError->systemCode == ENOENT ? FileError::fromSystem(QString(), EIO) : *openError);
-    if (auto error = file->readAll(bytes, snapshot->size))
+    if (auto error = file->readAll(bytes, snapshot->size, largest))
         return kept(error);
     // Described as it is after the reading, with the size actually read: a
     // file that another program was still writing then differs at the close.
@@ -572,6 +585,19 @@ std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, Fi
         return kept(System::lastError());
     snapshot->size = bytes->size();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
+{
+    return readRegular(path, Common::noSizeLimit, bytes, snapshot);
+}
+
+std::optional<FileError> readWholeUpTo(const QByteArray &path, qint64 largest, QByteArray *bytes,
+                                       FileSnapshot *snapshot)
+{
+    return readRegular(path, largest, bytes, snapshot);
 }
 
 std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
@@ -621,7 +647,7 @@ QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray
             continue;
         }
         FileSnapshot found;
-        if (kept->describe(FileSnapshot(), &found) && !kept->readAll(&file.bytes, found.size))
+        if (kept->describe(FileSnapshot(), &found) && !kept->readAll(&file.bytes, found.size, Common::noSizeLimit))
             changed.append(file);
     }
     System::syncFolder(folder);

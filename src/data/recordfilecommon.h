@@ -9,6 +9,7 @@
 #include "recordfileio.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -64,9 +65,14 @@ InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes
 // else Read.
 std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular);
 
+// No limit to the size of a file read whole.
+inline constexpr qint64 noSizeLimit = std::numeric_limits<qint64>::max();
+
 // Reads to the end of a file into bytes, in the pieces readSome gives: the
-// count it read, 0 at the end, or -1 for the system's error.
-std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint,
+// count it read, 0 at the end, or -1 for the system's error. A file of more
+// than `largest` bytes is read no further than one byte past that, and
+// gives the kind of EFBIG and no bytes.
+std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 largest,
                                    const std::function<qint64(char *, qint64)> &readSome);
 
 // Tells a test hook that the save is at point.
@@ -120,8 +126,8 @@ public:
     virtual bool writerWaiting() const = 0;
     // The file as it is now, described as `read` describes a file.
     virtual bool describe(const FileSnapshot &read, FileSnapshot *now) const = 0;
-    // Reads the file whole, from its start.
-    virtual std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint) = 0;
+    // Reads the file whole, from its start, as readToEnd does.
+    virtual std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint, qint64 largest) = 0;
     // Takes the disk room for size bytes, without changing the file's size.
     virtual std::optional<FileError> reserve(qint64 size) = 0;
     // Writes bytes over the file from its start, durably.

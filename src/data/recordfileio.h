@@ -27,6 +27,12 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
 // Reads the regular file at path whole. snapshot describes the bytes read.
 std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot);
 
+// As readWhole, for a file that must hold at most `largest` bytes: a larger
+// one is read no further than one byte past that, and gives the kind of
+// EFBIG with no bytes and state Kept.
+std::optional<FileError> readWholeUpTo(const QByteArray &path, qint64 largest, QByteArray *bytes,
+                                       FileSnapshot *snapshot);
+
 // Replaces the file that `read` describes with bytes, keeping its owner,
 // group, mode and hard links; a link stays a link and its target is
 // replaced. When the file at path is no longer the one described, or

@@ -421,9 +421,9 @@ bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
     return true;
 }
 
-std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint)
+std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 largest)
 {
-    return readToEnd(bytes, sizeHint, [fd](char *into, qint64 room) {
+    return readToEnd(bytes, sizeHint, largest, [fd](char *into, qint64 room) {
         ssize_t got;
         do
             got = ::read(fd, into, size_t(room));
@@ -457,11 +457,11 @@ public:
     bool holdWriters() override { return m_fence.take() != WriterFence::Result::Busy; }
     bool writerWaiting() const override { return m_fence.broken(); }
     bool describe(const FileSnapshot &read, FileSnapshot *now) const override { return describeOpen(m_fd, read, now); }
-    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint) override
+    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint, qint64 largest) override
     {
         if (::lseek(m_fd, 0, SEEK_SET) != 0)
             return systemError(errno);
-        return RecordFileIO::readAll(m_fd, bytes, sizeHint);
+        return RecordFileIO::readAll(m_fd, bytes, sizeHint, largest);
     }
     std::optional<FileError> reserve(qint64 size) override
     {
@@ -619,7 +619,7 @@ std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPat
     const int fd = openTrusted(AT_FDCWD, journalPath.constData(), largestJournal, true, &st);
     if (fd < 0)
         return InterruptedWrite::How::Untrusted;
-    const bool read = !readAll(fd, journal, st.st_size);
+    const bool read = !readAll(fd, journal, st.st_size, largestJournal);
     ::close(fd);
     if (!read)
         return InterruptedWrite::How::Untrusted;

@@ -228,9 +228,9 @@ std::optional<FileError> writeAll(HANDLE handle, QByteArrayView bytes)
     return std::nullopt;
 }
 
-std::optional<FileError> readAll(HANDLE handle, QByteArray *bytes, qint64 sizeHint)
+std::optional<FileError> readAll(HANDLE handle, QByteArray *bytes, qint64 sizeHint, qint64 largest)
 {
-    return readToEnd(bytes, sizeHint, [handle](char *into, qint64 room) {
+    return readToEnd(bytes, sizeHint, largest, [handle](char *into, qint64 room) {
         DWORD got = 0;
         if (!::ReadFile(handle, into, DWORD(std::min<qint64>(room, 1 << 30)), &got, nullptr))
             return qint64(-1);
@@ -373,12 +373,12 @@ public:
     {
         return describeOpen(m_file.get(), read, now);
     }
-    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint) override
+    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint, qint64 largest) override
     {
         LARGE_INTEGER start = {};
         if (!::SetFilePointerEx(m_file.get(), start, nullptr, FILE_BEGIN))
             return lastError();
-        return RecordFileIO::readAll(m_file.get(), bytes, sizeHint);
+        return RecordFileIO::readAll(m_file.get(), bytes, sizeHint, largest);
     }
     std::optional<FileError> reserve(qint64) override { return std::nullopt; }
     std::optional<FileError> overwrite(QByteArrayView bytes) override
@@ -397,7 +397,7 @@ public:
     bool contentTag(QByteArray *tag) override
     {
         QByteArray bytes;
-        if (readAll(&bytes, 0))
+        if (readAll(&bytes, 0, noSizeLimit))
             return false;
         *tag = Common::contentTag(bytes);
         return true;
@@ -508,7 +508,7 @@ std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPat
     // Larger than any journal can be: not one of ours, and not read.
     if (size.QuadPart > largestJournal)
         return InterruptedWrite::How::Untrusted;
-    if (readAll(file.get(), journal, size.QuadPart))
+    if (readAll(file.get(), journal, size.QuadPart, largestJournal))
         return InterruptedWrite::How::NotRecovered;
     return std::nullopt;
 }

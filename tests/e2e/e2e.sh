@@ -232,6 +232,38 @@ add_idol)
     expect_idols_added 'Nova 별'
     ;;
 
+first_start_samples)
+    # A program folder with no record file and the samples in sample/, as
+    # the Windows zip brings them: the start copies them in before it reads
+    # them, an idol added goes after the sample roster, and a start that
+    # finds one record file copies no sample beside it.
+    samples=$(dirname "${BASH_SOURCE[0]}")/../../sample
+    rm "$work/app/stat.ini" "$work/app/idol.ini"
+    mkdir "$work/app/sample"
+    cp "$samples/stat.ini" "$samples/idol.ini" "$work/app/sample/"
+    start_app
+    window=$(window_of "$app_pid")
+    cmp "$work/app/stat.ini" "$samples/stat.ini" || fail "stat.ini is not the sample's copy"
+    cmp "$work/app/idol.ini" "$samples/idol.ini" || fail "idol.ini is not the sample's copy"
+    add_idol_in "$window" 'Nova 별'
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after close"
+    cp "$samples/idol.ini" "$work/idol.expected"
+    printf 'Nova 별,MC,11,22,33,44,55\r\n' | iconv -f UTF-8 -t CP949 >>"$work/idol.expected"
+    cmp "$work/app/idol.ini" "$work/idol.expected" || fail "idol.ini does not hold the sample roster and then Nova 별"
+    cmp "$work/app/stat.ini" "$samples/stat.ini" || fail "the close changed stat.ini"
+    rm "$work/app/idol.ini"
+    start_app
+    window=$(window_of "$app_pid")
+    [ ! -e "$work/app/idol.ini" ] || fail "a start beside the player's stat.ini copied the sample idol.ini"
+    "$xwin" close "$window"
+    wait_exit "$app_pid"
+    [ "$status" -eq 0 ] || fail "exit code $status after the second close"
+    [ ! -s "$work/app/idol.ini" ] || fail "the second start's close wrote a roster it never had"
+    cmp "$work/app/stat.ini" "$samples/stat.ini" || fail "the second start changed stat.ini"
+    ;;
+
 folder_not_utf8)
     # A Windows zip brings the program folder as 스타 in code page 949 bytes,
     # and the program is started from another folder that holds record

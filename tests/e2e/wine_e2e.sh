@@ -32,11 +32,11 @@ fail() {
 # shellcheck source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-# The zip as a player unpacks it, and the test's record files (code page
-# 949) in place of the samples.
+# The zip as a player unpacks it, and but for a first start the test's
+# record files (code page 949) beside the program.
 mkdir -p "$folder"
 (cd "$folder" && unzip -q "$zip")
-cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$folder/StarLoom/"
+[ "$scenario" = first_start_copies_samples ] || cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$folder/StarLoom/"
 
 # Started from another working folder, as a double click does.
 start_app() {
@@ -55,6 +55,33 @@ window_titled() {
 }
 
 case $scenario in
+first_start_copies_samples)
+    # The zip holds no record file beside the program, only the samples in
+    # sample/: the first start copies them in, byte for byte, before it
+    # reads them, and an idol added goes after the sample roster. A newer
+    # zip unpacked over the folder, every file replaced, keeps the player's.
+    for name in stat.ini idol.ini; do
+        [ ! -e "$folder/StarLoom/$name" ] || fail "the zip brings $name beside starloom.exe"
+        [ -f "$folder/StarLoom/sample/$name" ] || fail "the zip brings no sample/$name"
+    done
+    start_app
+    window=$(window_titled)
+    cmp "$folder/StarLoom/stat.ini" "$folder/StarLoom/sample/stat.ini" || fail "stat.ini is not the sample's copy"
+    cmp "$folder/StarLoom/idol.ini" "$folder/StarLoom/sample/idol.ini" || fail "idol.ini is not the sample's copy"
+    add_idol_in "$window" Saebyeol
+    "$xwin" close "$window"
+    wait_exit "$app_pid" 20
+    [ "$status" -eq 0 ] || fail "ended with code $status"
+    cp "$folder/StarLoom/sample/idol.ini" "$work/idol.expected"
+    printf 'Saebyeol,MC,11,22,33,44,55\r\n' >>"$work/idol.expected"
+    if ! cmp "$folder/StarLoom/idol.ini" "$work/idol.expected"; then
+        iconv -f CP949 -t UTF-8 "$folder/StarLoom/idol.ini" | cat -A >&2 || true
+        fail "idol.ini does not hold the sample roster and then Saebyeol"
+    fi
+    cmp "$folder/StarLoom/stat.ini" "$folder/StarLoom/sample/stat.ini" || fail "the close changed stat.ini"
+    (cd "$folder" && unzip -q -o "$zip")
+    cmp "$folder/StarLoom/idol.ini" "$work/idol.expected" || fail "the zip unpacked again replaced the player's idol.ini"
+    ;;
 add_idol_saves_cp949)
     # An idol added through the edit panel and a close by the window
     # manager (WM_DELETE_WINDOW) leave idol.ini with the loaded rows and
