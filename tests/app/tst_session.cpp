@@ -8,6 +8,7 @@
 #include "sessionendsaver.h"
 #include "testfiles.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -44,7 +45,17 @@ const QByteArray statWritten = recordBytes(jobLines);
 const QByteArray idolWritten = recordBytes(idolLines);
 
 // How a box of the close is answered.
-enum class Answer { CloseUnsaved, RetryAfterFix, SignalWhileOpen, SignalAfterFix };
+enum class Answer { CloseUnsaved, EscapeThenRetryAfterFix, RetryAfterFix, SignalWhileOpen, SignalAfterFix };
+
+// The button of a box whose caption is text.
+QAbstractButton *buttonOf(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -104,8 +115,11 @@ void TestSession::init()
     m_boxWatch.disconnect();
     connect(&m_boxWatch, &QTimer::timeout, this, [this] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || m_seen.contains(box) || !m_answer)
+        // A box made again in the same place may have the same address: the
+        // box itself carries the mark.
+        if (!box || !box->isVisible() || box->property("starloomSeen").toBool() || !m_answer)
             return;
+        box->setProperty("starloomSeen", true);
         m_seen.append(box);
         m_answer(box);
     });
@@ -273,6 +287,8 @@ void TestSession::closeOfABrokenSave_data()
     QTest::addColumn<int>("boxes");
     QTest::newRow("closed unsaved by choice: old files kept, nothing counted lost")
         << Answer::CloseUnsaved << false << false << 1;
+    QTest::newRow("Escape goes back to the window, which closes and saves later")
+        << Answer::EscapeThenRetryAfterFix << true << false << 2;
     QTest::newRow("retried once there is room: saved") << Answer::RetryAfterFix << true << false << 1;
     QTest::newRow("signal takes the box away: tried once more, lost")
         << Answer::SignalWhileOpen << false << true << 1;
@@ -295,14 +311,27 @@ void TestSession::closeOfABrokenSave()
     window.show();
 
     QStringList buttons;
+    bool refused = false;
     watchBoxes([&](QMessageBox *box) {
         QCOMPARE(box->windowTitle(), window.windowTitle());
         QCOMPARE(box->textFormat(), Qt::PlainText);
-        for (QAbstractButton *button : box->buttons())
-            buttons << button->text();
+        if (buttons.isEmpty()) {
+            for (QAbstractButton *button : box->buttons())
+                buttons << button->text();
+        }
         switch (answer) {
         case Answer::CloseUnsaved:
-            box->escapeButton()->click();
+            QVERIFY(buttonOf(box, QStringLiteral("저장하지 않고 닫기(&C)")));
+            buttonOf(box, QStringLiteral("저장하지 않고 닫기(&C)"))->click();
+            break;
+        case Answer::EscapeThenRetryAfterFix:
+            // The key itself, as the user presses it.
+            if (m_seen.size() == 1) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                allowBytes();
+                box->defaultButton()->click();
+            }
             break;
         case Answer::RetryAfterFix:
             allowBytes();
@@ -321,11 +350,23 @@ void TestSession::closeOfABrokenSave()
     });
     refuseEveryByte();
     QVERIFY(!QTest::currentTestFailed());
-    session.windowClosing();
+    if (answer == Answer::EscapeThenRetryAfterFix) {
+        // Back at the window: the close is refused, nothing written, nothing
+        // lost, and the next close asks again.
+        refused = !session.windowClosing();
+        QVERIFY(refused);
+        QCOMPARE(readFile(path("idol.ini")), idolGiven);
+        QVERIFY(!session.lostChanges());
+    }
+    QVERIFY(session.windowClosing());
     allowBytes();
 
     QCOMPARE(m_seen.size(), boxes);
-    QCOMPARE(buttons, (QStringList{QStringLiteral("다시 시도(&R)"), QStringLiteral("저장하지 않고 닫기(&C)")}));
+    buttons.sort();
+    QStringList expected{QStringLiteral("다시 시도(&R)"), QStringLiteral("저장하지 않고 닫기(&C)"),
+                         QStringLiteral("창으로 돌아가기(&B)")};
+    expected.sort();
+    QCOMPARE(buttons, expected);
     QCOMPARE(readFile(path("idol.ini")), saved ? idolWritten : idolGiven);
     QCOMPARE(readFile(path("stat.ini")), saved ? statWritten : statGiven);
     QCOMPARE(session.lostChanges(), lost);
