@@ -193,7 +193,7 @@ void Session::rescueRoster()
         const QString documents = documentsFolder();
         error = m_records.copyRosterTo(documents, &copy);
         if (error) {
-            printErrorLine(FileMessages::elsewhereFailure(*error, documents));
+            printErrorLine(FileMessages::elsewhereFailure(*error, documents).trimmed());
             return;
         }
     }

@@ -4,13 +4,17 @@
 
 #include "recordset.h"
 #include "eventwait.h"
+#include "privileges.h"
 #include "session.h"
 #include "sessionendsaver.h"
 #include "testfiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +89,8 @@ private slots:
     void savedBeforeTheDesktopSessionEnds();
     void processEndSaves_data();
     void processEndSaves();
+    void unrefusableEndKeepsTheRoster_data();
+    void unrefusableEndKeepsTheRoster();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -577,6 +584,96 @@ void TestSession::processEndSaves()
     const bool closed = ending == QLatin1String("exit after close");
     QCOMPARE(readFile(path("idol.ini")), saved && !closed ? idolWritten : idolGiven);
     QCOMPARE(readFile(path("stat.ini")), saved && !closed ? statWritten : statGiven);
+}
+
+void TestSession::unrefusableEndKeepsTheRoster_data()
+{
+    QTest::addColumn<QString>("ending");  // "signal" or "display"
+    QTest::addColumn<QString>("fault");   // "moved", "read-only file", "no room"
+    QTest::addColumn<QString>("copyIn");  // "documents", "beside" or "" for none
+    QTest::newRow("signal, folder moved away: a copy in the documents folder")
+        << QStringLiteral("signal") << QStringLiteral("moved") << QStringLiteral("documents");
+    QTest::newRow("lost display, folder moved away: a copy in the documents folder")
+        << QStringLiteral("display") << QStringLiteral("moved") << QStringLiteral("documents");
+    QTest::newRow("signal, roster file made read-only: a copy beside it")
+        << QStringLiteral("signal") << QStringLiteral("read-only file") << QStringLiteral("beside");
+    QTest::newRow("signal, no room anywhere: nothing to keep it in, said lost")
+        << QStringLiteral("signal") << QStringLiteral("no room") << QString();
+}
+
+// An end that no one can refuse (a signal, the display gone) still closes
+// at once; a roster that could not be saved goes where a new file can be
+// made, and the exit status says the files were not saved.
+void TestSession::unrefusableEndKeepsTheRoster()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, fault);
+    QFETCH(QString, copyIn);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+
+    std::optional<PermissionChecks> checks;
+    if (fault == QLatin1String("read-only file")) {
+        checks.emplace();
+        if (!checks->enforced())
+            QSKIP(PermissionChecks::whyNot());
+    }
+    QVERIFY(writeGiven());
+    if (fault == QLatin1String("read-only file"))
+        QVERIFY(QFile::setPermissions(path("idol.ini"), QFileDevice::ReadOwner));
+    RecordSet records(m_dir->path());
+    Session session(records);
+    QWidget window;
+    session.open(&window);
+    IdolRecord &added = records.idols().append();
+    added.name = QStringLiteral("새별");
+    const QByteArray roster = recordBytes(idolLines + QStringList{QStringLiteral("새별,,,,,,")});
+
+    const QString moved = m_dir->path() + QStringLiteral("-moved");
+    if (fault == QLatin1String("moved"))
+        QVERIFY(QDir().rename(m_dir->path(), moved));
+    if (fault == QLatin1String("no room"))
+        refuseEveryByte();
+    if (ending == QLatin1String("signal")) {
+        session.endBySignal();
+        QVERIFY(session.windowClosing());
+    } else {
+        QCOMPARE(session.endWithoutWindow(), Session::EndWithoutWindow::NotSaved);
+    }
+    allowBytes();
+    if (fault == QLatin1String("moved"))
+        QVERIFY(QDir().rename(moved, m_dir->path()));
+    if (fault == QLatin1String("read-only file"))
+        QVERIFY(QFile::setPermissions(path("idol.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    QVERIFY(session.lostChanges());
+    QCOMPARE(session.exitStatus(0), 1);
+    QCOMPARE(readFile(path("idol.ini")), idolGiven);
+    const QRegularExpression copyName(
+        QStringLiteral("^idol \\(충돌 \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d( [0-9a-z]+)?\\)\\.ini$"));
+    const QStringList inDocuments = QDir(documents).entryList(QDir::Files);
+    const QStringList beside = QDir(m_dir->path()).entryList(QDir::Files).filter(copyName);
+    QCOMPARE(inDocuments.size(), copyIn == QLatin1String("documents") ? 1 : 0);
+    QCOMPARE(beside.size(), copyIn == QLatin1String("beside") ? 1 : 0);
+    if (copyIn == QLatin1String("documents")) {
+        QVERIFY2(copyName.match(inDocuments.first()).hasMatch(), qPrintable(inDocuments.first()));
+        QCOMPARE(readFile(QDir(documents).filePath(inDocuments.first())), roster);
+    }
+    if (copyIn == QLatin1String("beside"))
+        QCOMPARE(readFile(m_dir->filePath(beside.first())), roster);
 }
 
 QTEST_MAIN(TestSession)
