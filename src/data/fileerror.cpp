@@ -57,8 +57,10 @@ FileError FileError::fromSystem(const QString &fileName, int code)
     case ENFILE:
         error.kind = Kind::TooManyFiles;
         break;
+#ifdef EOPNOTSUPP
     case EOPNOTSUPP:
-#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
+#endif
+#if defined(ENOTSUP) && (!defined(EOPNOTSUPP) || ENOTSUP != EOPNOTSUPP)
     case ENOTSUP:
 #endif
     case EXDEV:

@@ -61,7 +61,7 @@ QString listed(const QList<FileError> &errors)
 // program.
 QString folderLine(const QString &folder)
 {
-    return QStringLiteral("\n\n폴더: %1").arg(shown(folder));
+    return QStringLiteral("\n\n폴더: %1").arg(shortened(shown(folder)));
 }
 
 QString encodingName(RecordCodec codec)

@@ -231,7 +231,10 @@ void TestFileMessages::systemCodesSaidInKorean_data()
         {"EMFILE", EMFILE}, {"ENFILE", ENFILE}, {"EXDEV", EXDEV},   {"EINVAL", EINVAL},
         {"EINTR", EINTR},   {"EAGAIN", EAGAIN}, {"ENXIO", ENXIO},   {"EBUSY", EBUSY},
         {"EISDIR", EISDIR}, {"ELOOP", ELOOP},   {"ENAMETOOLONG", ENAMETOOLONG},
-        {"EFBIG", EFBIG},   {"ENOMEM", ENOMEM}, {"EOPNOTSUPP", EOPNOTSUPP},
+        {"EFBIG", EFBIG},   {"ENOMEM", ENOMEM},
+#ifdef EOPNOTSUPP
+        {"EOPNOTSUPP", EOPNOTSUPP},
+#endif
 #ifdef EDQUOT
         {"EDQUOT", EDQUOT},
 #endif
