@@ -77,8 +77,9 @@ public:
     // user would be told on standard error. Touches no widget.
     EndWithoutWindow endWithoutWindow();
 
-    // Whether the session ended with changes that could not be saved and
-    // that no user chose to give up.
+    // Whether the session ended with changes that could not be saved to the
+    // record files and that no user chose to give up (a copy elsewhere may
+    // hold the roster; the record files still lack it).
     bool lostChanges() const { return m_lostChanges; }
 
     // The program's exit status, given the event loop's: a script or a
