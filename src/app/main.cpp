@@ -52,8 +52,9 @@ int main(int argc, char *argv[])
     FolderLock lock(folderPath);
     const FolderLock::Result locked = lock.tryLock();
     if (locked.status == FolderLock::Status::HeldByAnother) {
-        WindowRaiser::knock(lock.folderKey());
-        showLockProblem(FileMessages::lockHeldByAnother(folder), folder);
+        // Only a StarLoom that answers the knock is known to hold it.
+        const bool answered = WindowRaiser::knock(lock.folderKey());
+        showLockProblem(FileMessages::lockHeldByAnother(folder, answered), folder);
         return 1;
     }
     if (locked.status != FolderLock::Status::Locked) {

@@ -46,6 +46,42 @@ FileError FileError::fromSystem(const QString &fileName, int code)
     case ENOMEM:
         error.kind = Kind::OutOfMemory;
         break;
+    case EEXIST:
+        error.kind = Kind::AlreadyExists;
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        error.kind = Kind::NotFound;
+        break;
+    case EMFILE:
+    case ENFILE:
+        error.kind = Kind::TooManyFiles;
+        break;
+#ifdef EOPNOTSUPP
+    case EOPNOTSUPP:
+#endif
+#if defined(ENOTSUP) && (!defined(EOPNOTSUPP) || ENOTSUP != EOPNOTSUPP)
+    case ENOTSUP:
+#endif
+    case EXDEV:
+    case EINVAL:
+    case ENOSYS:
+        error.kind = Kind::NotSupported;
+        break;
+    case EINTR:
+    case EAGAIN:
+#if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+        error.kind = Kind::Interrupted;
+        break;
+#ifdef ESTALE
+    case ESTALE:
+#endif
+    case ENXIO:
+    case ENODEV:
+        error.kind = Kind::Disconnected;
+        break;
     default:
         error.kind = Kind::Other;
         error.detail = QString::fromLocal8Bit(std::strerror(code));

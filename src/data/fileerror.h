@@ -29,6 +29,12 @@ struct FileError
         OutOfMemory,
         FolderGone,
         Unencodable,
+        AlreadyExists, // a file of that name is there already
+        NotFound,      // the file or a folder on its way is not there
+        TooManyFiles,  // the program or the system has too many files open
+        NotSupported,  // the file system does not do what was asked
+        Interrupted,   // the system stopped the call; it may work again
+        Disconnected,  // the network drive or device went away
         Other,
     };
 

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <new>
@@ -74,15 +76,27 @@ std::optional<FileError> encode(const Table &table, QByteArray *bytes)
     return error;
 }
 
-// Writes bytes to a new conflict copy beside the record file `recordName`,
-// under a name not taken yet; *copy is its path.
+// A conflict copy's name beyond the stamped one: random, so that names
+// planted ahead in a folder others can write never run out the choice.
+QString randomTag()
+{
+    return QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+// Writes bytes to a new file in the folder at folderPath, named as a
+// conflict copy of the record file `recordName`, overwriting nothing; *copy
+// is its path. The stamped name first, then random ones after it.
 std::optional<FileError> writeConflictCopy(const QByteArray &folderPath, const QString &folder,
                                            const QByteArray &bytes, QString *copy,
                                            const char *recordName = idolFileName)
 {
+    // Taken names give way to others, however many there are; only a file
+    // system that calls every name taken ends the search.
+    constexpr int attempts = 64;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     for (int attempt = 1;; ++attempt) {
-        const QString name = RecordFileIO::Common::conflictName(QString::fromLatin1(recordName), stamp, attempt);
+        const QString when = attempt == 1 ? stamp : stamp + u' ' + randomTag();
+        const QString name = RecordFileIO::Common::conflictName(QString::fromLatin1(recordName), when, 1);
         FileSnapshot written;
         std::optional<FileError> error =
             RecordFileIO::createFile(folderPath + '/' + RecordFileIO::pathBytes(name), bytes, &written);
@@ -90,12 +104,40 @@ std::optional<FileError> writeConflictCopy(const QByteArray &folderPath, const Q
             *copy = QDir(folder).filePath(name);
             return std::nullopt;
         }
-        if (error->systemCode != EEXIST || attempt >= 100) {
+        if (error->systemCode != EEXIST || attempt >= attempts) {
             error->fileExisted = false;
             error->fileName = name;
             return error;
         }
     }
+}
+
+// Whether name is one the program gives a conflict copy of a record file:
+// "idol (충돌 2024-05-01 12-00-00).ini", with a number or a random tag
+// after the time where that name was taken.
+bool isConflictCopyName(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(idol|stat) \\(충돌 \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d( [0-9a-z]{1,16})?\\)\\.ini$"));
+    return pattern.match(name).hasMatch();
+}
+
+// The conflict copies that earlier sessions left in the folder: regular
+// files only, by their names, never read.
+QStringList conflictCopiesIn(const QByteArray &folderPath, const QString &folder)
+{
+    QStringList copies;
+    for (const QByteArray &entry : RecordFileIO::System::namesIn(folderPath)) {
+        const QString name = RecordFileIO::pathText(entry);
+        if (!isConflictCopyName(name))
+            continue;
+        FileSnapshot now;
+        RecordFileIO::describeFile(folderPath + '/' + entry, &now);
+        if (now.state == FileSnapshot::State::Regular && !now.isLink)
+            copies.append(QDir(folder).filePath(name));
+    }
+    copies.sort();
+    return copies;
 }
 
 // Whether the file at path is still the one described and already holds
@@ -160,6 +202,8 @@ const LoadResult &RecordSet::LoadSetFile()
 {
     m_loaded = LoadResult();
     m_folderKnown = RecordFileIO::folderIdentity(m_folderPath, &m_folderDevice, &m_folderInode);
+    // Before this start makes any: where earlier sessions put their rosters.
+    m_loaded.conflictCopiesLeft = conflictCopiesIn(m_folderPath, m_folder);
     for (const char *name : {statFileName, idolFileName}) {
         // Before anything is read: a file that a write in place left cut
         // short is made whole first.
@@ -218,6 +262,10 @@ const LoadResult &RecordSet::LoadSetFile()
             m_loaded.untrustedLeft.append(FolderPath::displayName(path));
     }
 
+    // A temporary under any final name is met once for each record file.
+    m_loaded.untrustedLeft.removeDuplicates();
+    m_loaded.backupsLeft.removeDuplicates();
+
     const QByteArray statPath = pathIn(m_folderPath, statFileName);
     const QByteArray idolPath = pathIn(m_folderPath, idolFileName);
     const std::optional<FileError> statError = loadTable(statPath, m_stats, &m_statFile, m_statBytes);
@@ -267,11 +315,7 @@ SaveResult RecordSet::SaveSetFile()
     if (m_loaded.savesNothing)
         return result;
 
-    quint64 device = 0;
-    quint64 inode = 0;
-    const bool sameFolder = m_folderKnown && RecordFileIO::folderIdentity(m_folderPath, &device, &inode)
-        && device == m_folderDevice && inode == m_folderInode;
-    if (!sameFolder) {
+    if (!inTheFolderRead()) {
         // Files of that name somewhere else are not the files read.
         if (rosterChanged()) {
             FileError error;
@@ -383,4 +427,44 @@ SaveResult RecordSet::SaveSetFile()
         m_idolRevisionSaved = m_idols.revision();
     }
     return result;
+}
+
+bool RecordSet::inTheFolderRead() const
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    return m_folderKnown && RecordFileIO::folderIdentity(m_folderPath, &device, &inode) && device == m_folderDevice
+        && inode == m_folderInode;
+}
+
+std::optional<FileError> RecordSet::copyRosterBeside(QString *copy) const
+{
+    if (!inTheFolderRead()) {
+        FileError error;
+        error.fileName = QString::fromLatin1(idolFileName);
+        error.kind = FileError::Kind::FolderGone;
+        error.fileExisted = false;
+        return error;
+    }
+    return copyRoster(m_folderPath, m_folder, copy);
+}
+
+std::optional<FileError> RecordSet::copyRosterTo(const QString &folder, QString *copy) const
+{
+    // A documents folder that was never made is made now; a folder that
+    // cannot be says so in the copy's own error below.
+    QDir().mkpath(folder);
+    const QString absolute = QDir(folder).absolutePath();
+    return copyRoster(RecordFileIO::pathBytes(absolute), absolute, copy);
+}
+
+std::optional<FileError> RecordSet::copyRoster(const QByteArray &folderPath, const QString &folder,
+                                               QString *copy) const
+{
+    QByteArray bytes;
+    if (auto error = encode(m_idols, &bytes)) {
+        error->fileName = QString::fromLatin1(idolFileName);
+        return error;
+    }
+    return writeConflictCopy(folderPath, folder, bytes, copy);
 }

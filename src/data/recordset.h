@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // "stat.ini" (the job table) and "idol.ini" (the roster) in the program's
 // folder. The job file decides everything: while it is missing nothing is
 // read and nothing is written.
@@ -53,6 +55,9 @@ struct LoadResult
     // Files named like the program's own journals and temporary files that
     // it cannot have made: left where they are.
     QStringList untrustedLeft;
+    // Conflict copies that earlier sessions left beside the record files
+    // ("idol (충돌 ...).ini"), for the user to be told where a roster went.
+    QStringList conflictCopiesLeft;
     QList<InterruptedSave> interruptedSaves;
     QList<MixedEncoding> mixedEncodings;
     bool keepStatFile = false;
@@ -101,7 +106,18 @@ public:
     // Whether the roster differs from the one last loaded or saved.
     bool rosterChanged() const { return m_idols.revision() != m_idolRevisionSaved; }
 
+    // The roster as it is now, written to a new file under a conflict
+    // copy's name, overwriting nothing, for when idol.ini cannot be saved:
+    // beside the record files (only while the folder is the one read), or
+    // in another folder. *copy is the new file's path. The record files
+    // stay unsaved.
+    std::optional<FileError> copyRosterBeside(QString *copy) const;
+    std::optional<FileError> copyRosterTo(const QString &folder, QString *copy) const;
+
 private:
+    bool inTheFolderRead() const;
+    std::optional<FileError> copyRoster(const QByteArray &folderPath, const QString &folder, QString *copy) const;
+
     QString m_folder;
     QByteArray m_folderPath;
     quint64 m_folderDevice = 0;

@@ -17,27 +17,51 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// A name longer than a box can show on a few lines keeps its start and its
+// end, which tell the folder and the file.
+QString shortened(const QString &path)
+{
+    constexpr qsizetype longest = 240;
+    if (path.size() <= longest)
+        return path;
+    return path.left(longest / 2 - 1) + QStringLiteral("…") + path.right(longest / 2 - 1);
+}
+
+// The first few of a list and a count of the rest, so that a folder full
+// of names still gives a box that fits the screen; a line given twice is
+// listed once.
+QString firstFew(QStringList lines)
+{
+    lines.removeDuplicates();
+    const qsizetype rest = lines.size() - FileMessages::namesListed;
+    if (rest > 0) {
+        lines.resize(FileMessages::namesListed);
+        lines << QStringLiteral("외 %1개").arg(rest);
+    }
+    return lines.join(u'\n');
+}
+
 QString shownAll(const QStringList &paths)
 {
     QStringList lines;
     for (const QString &path : paths)
-        lines << shown(path);
-    return lines.join(u'\n');
+        lines << shortened(shown(path));
+    return firstFew(lines);
 }
 
 QString listed(const QList<FileError> &errors)
 {
-    QString text;
+    QStringList lines;
     for (const FileError &error : errors)
-        text += QStringLiteral("\n\n%1: %2").arg(shown(error.fileName), describe(error));
-    return text;
+        lines << QStringLiteral("%1: %2").arg(shortened(shown(error.fileName)), describe(error));
+    return QStringLiteral("\n\n") + firstFew(lines);
 }
 
 // Which folder the files are in: a user may keep more than one copy of the
 // program.
 QString folderLine(const QString &folder)
 {
-    return QStringLiteral("\n\n폴더: %1").arg(shown(folder));
+    return QStringLiteral("\n\n폴더: %1").arg(shortened(shown(folder)));
 }
 
 QString encodingName(RecordCodec codec)
@@ -117,10 +141,27 @@ QString describe(const FileError &error)
         return QStringLiteral("프로그램 폴더가 지워졌거나 다른 곳으로 옮겨졌습니다.");
     case Kind::Unencodable:
         return unencodable(error);
+    case Kind::AlreadyExists:
+        return QStringLiteral("같은 이름의 파일이 이미 있습니다.");
+    case Kind::NotFound:
+        return QStringLiteral("파일이나 그 파일이 있는 폴더를 찾을 수 없습니다.");
+    case Kind::TooManyFiles:
+        return QStringLiteral("열려 있는 파일이 너무 많습니다. 다른 프로그램을 몇 개 닫은 뒤 다시 시도해 주세요.");
+    case Kind::NotSupported:
+        return QStringLiteral("이 드라이브(파일 시스템)에서는 할 수 없는 작업입니다.");
+    case Kind::Interrupted:
+        return QStringLiteral("시스템이 작업을 잠시 멈췄습니다. 다시 시도해 주세요.");
+    case Kind::Disconnected:
+        return QStringLiteral("네트워크 드라이브나 장치와의 연결이 끊겼습니다.");
     case Kind::Other:
         break;
     }
-    // No kind of ours fits: the system's own words.
+    // No kind of ours fits: the system's number, and its own words after the
+    // Korean sentence, for whoever helps the user look it up.
+    if (error.systemCode != 0)
+        return error.detail.isEmpty()
+            ? QStringLiteral("시스템 오류가 났습니다(오류 번호 %1).").arg(error.systemCode)
+            : QStringLiteral("시스템 오류가 났습니다(오류 번호 %1: %2).").arg(error.systemCode).arg(error.detail);
     return error.detail.isEmpty() ? QStringLiteral("알 수 없는 오류가 났습니다.") : error.detail;
 }
 
@@ -172,16 +213,22 @@ QString loadWarning(const LoadResult &loaded, const QString &folder)
     }
     if (!loaded.changesKept.isEmpty()) {
         parts << QStringLiteral("지난번에 창을 닫을 때 다른 프로그램이 바꾼 내용을 다음 파일에 따로 저장했습니다.\n\n")
-                + loaded.changesKept.join(u'\n');
+                + shownAll(loaded.changesKept);
     }
     if (!loaded.untrustedLeft.isEmpty()) {
         parts << QStringLiteral("다음 파일은 이 프로그램이 만든 파일로 볼 수 없으므로(주인, 권한, 연결 수나 크기가 "
                                 "다릅니다) 읽지도 지우지도 않고 그대로 두었습니다.\n\n")
-                + loaded.untrustedLeft.join(u'\n');
+                + shownAll(loaded.untrustedLeft);
     }
     if (!loaded.backupsLeft.isEmpty()) {
         parts << QStringLiteral("지난번 저장이 끝나지 않았을 수 있습니다. 그 저장 전의 내용이 다음 파일에 남아 있습니다.\n\n")
                 + shownAll(loaded.backupsLeft);
+    }
+    if (!loaded.conflictCopiesLeft.isEmpty()) {
+        parts << QStringLiteral("지난번에 창을 닫을 때 idol.ini나 stat.ini에 저장하지 못한 내용이 다음 파일에 따로 "
+                                "저장되어 있습니다. 이 창은 그 내용이 아니라 idol.ini와 stat.ini를 보여 줍니다. "
+                                "필요한 아이돌은 이 창에서 다시 넣고, 다 옮긴 파일은 지워 주세요.\n\n")
+                + shownAll(loaded.conflictCopiesLeft);
     }
     if (!loaded.mixedEncodings.isEmpty()) {
         QString part = QStringLiteral("다음 파일에는 UTF-8로 된 줄과 코드 페이지 949(한글 Windows)로 된 줄이 섞여 있습니다. "
@@ -209,9 +256,21 @@ QString saveFailure(const SaveResult &saved, const QString &folder)
             outcome = QStringLiteral("이전 파일은 그대로 남아 있습니다.");
         else
             outcome = QStringLiteral("없던 파일이므로 새로 만들지 못했습니다.");
-        text += QStringLiteral("\n\n%1: %2\n%3").arg(shown(error.fileName), describe(error), outcome);
+        text += QStringLiteral("\n\n%1: %2\n%3").arg(shortened(shown(error.fileName)), describe(error), outcome);
     }
     return text;
+}
+
+QString rosterSavedElsewhere(const QString &copy)
+{
+    return QStringLiteral("이번에 바꾼 아이돌 목록을 다음 파일에 따로 저장했습니다. idol.ini는 그대로 남아 있습니다.\n\n")
+        + shown(copy);
+}
+
+QString elsewhereFailure(const FileError &error, const QString &folder)
+{
+    return QStringLiteral("\n\n아이돌 목록을 다른 폴더에도 저장하지 못했습니다.\n%1: %2")
+        .arg(shortened(shown(folder)), describe(error));
 }
 
 QString conflictCopyNotice(const LoadResult &loaded, const QString &copy, bool fileInUse)
@@ -224,12 +283,26 @@ QString conflictCopyNotice(const LoadResult &loaded, const QString &copy, bool f
     return why + QStringLiteral(" 이번에 바꾼 아이돌 목록은 다음 파일에 저장했습니다.\n\n") + shown(copy);
 }
 
-QString lockHeldByAnother(const QString &folder)
+QString lockHeldByAnother(const QString &folder, bool windowAnswered)
 {
-    return QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
-                          "두 창이 같은 파일을 저장하면 한쪽의 변경 내용이 사라지므로, "
-                          "이미 열린 창을 사용해 주세요.\n\n%1")
+    if (windowAnswered)
+        return QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.\n"
+                              "두 창이 같은 파일을 저장하면 한쪽의 변경 내용이 사라지므로, "
+                              "이미 열린 창을 사용해 주세요.\n\n%1")
+            .arg(shown(folder));
+    // Anyone who may read the folder can take its lock: a StarLoom of
+    // another user, one that is stopped, or another program altogether.
+    return QStringLiteral("다른 프로그램이 이 폴더의 파일을 쓰고 있어서 창을 열지 않습니다.\n"
+                          "이 폴더를 잠근 프로그램이 응답하지 않습니다. 다른 사용자가 연 StarLoom이나 멈춘 StarLoom, "
+                          "또는 이 폴더를 잠근 다른 프로그램일 수 있습니다. "
+                          "그 프로그램을 닫거나 끝낸 뒤 StarLoom을 다시 시작해 주세요.\n\n%1")
         .arg(shown(folder));
+}
+
+QString failedSaveChoices()
+{
+    return QStringLiteral("\n\n창으로 돌아가기(Esc): 창은 열린 채로 남고, 바꾼 내용도 그대로입니다. "
+                          "원인을 고친 뒤 창을 다시 닫으면 다시 저장합니다.");
 }
 
 QString lockFailure(const QString &folder, const FolderLock::Result &result)

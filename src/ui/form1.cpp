@@ -742,6 +742,10 @@ void Form1::showEvent(QShowEvent *event)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    m_session.windowClosing();
-    event->accept();
+    // A failed save whose box the user left for the window keeps it open,
+    // with the session whole.
+    if (m_session.windowClosing())
+        event->accept();
+    else
+        event->ignore();
 }

@@ -5,9 +5,26 @@
 #include "recordset.h"
 #include "standarderror.h"
 
+#include <QDir>
+#include <QStandardPaths>
+#include <QString>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
+
+namespace {
+
+// Where a roster goes that its own folder does not take: the user's
+// documents folder, or the home folder where the desktop names none.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+} // namespace
 
 Session::Session(RecordSet &records, QObject *parent)
     : QObject(parent), m_records(records)
@@ -78,52 +95,109 @@ IdolTable &Session::idols()
 
 void Session::saveBeforeSessionEnd()
 {
-    if (m_opened && !m_closeOver)
-        m_records.SaveSetFile();
-}
-
-void Session::windowClosing()
-{
-    // The window's Unload: the tables go to their files once, and the close
-    // is never refused.
-    if (m_closeBegun || !m_opened)
+    if (!m_opened || m_closeOver)
         return;
-    m_closeBegun = true;
-    saveBeforeClosing();
-    m_closeOver = true;
+    const SaveResult saved = m_records.SaveSetFile();
+    tellConflictCopy(saved);
+    // The process may be ended at any moment after this: a roster that
+    // could not be saved goes where it can, though the close may follow.
+    if (!saved.ok()) {
+        printErrorLine(FileMessages::saveFailure(saved, m_records.folder()));
+        rescueRoster();
+    }
 }
 
-void Session::saveBeforeClosing()
+bool Session::windowClosing()
 {
+    // The window's Unload: the tables go to their files once.
+    if (!m_opened || m_closeOver)
+        return true;
+    // A close asked for while the close's own box is open: that box's
+    // answer decides.
+    if (m_closeBegun)
+        return false;
+    m_closeBegun = true;
+    const bool closes = saveBeforeClosing();
+    m_closeBegun = false;
+    m_closeOver = closes;
+    return closes;
+}
+
+void Session::tellConflictCopy(const SaveResult &saved)
+{
+    if (saved.conflictCopy.isEmpty())
+        return;
+    const QString notice =
+        FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy, saved.conflictFileInUse);
+    if (m_endingBySignal || !m_window)
+        printErrorLine(notice);
+    else
+        FileDialogs::showConflictCopy(m_window, notice);
+}
+
+bool Session::saveBeforeClosing()
+{
+    QString elsewhereFailed;
     for (;;) {
         const SaveResult saved = m_records.SaveSetFile();
-        if (!saved.conflictCopy.isEmpty()) {
-            const QString notice = FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy,
-                                                                    saved.conflictFileInUse);
-            if (m_endingBySignal || !m_window)
-                printErrorLine(notice);
-            else
-                FileDialogs::showConflictCopy(m_window, notice);
-        }
+        tellConflictCopy(saved);
         if (saved.ok())
-            return;
+            return true;
         const QString text = FileMessages::saveFailure(saved, m_records.folder());
         // A close by signal has no one to ask; the system may end the
         // program at any moment.
         if (m_endingBySignal || !m_window) {
             printErrorLine(text);
+            rescueRoster();
             m_lostChanges = true;
-            return;
+            return true;
         }
-        const bool retry = FileDialogs::askToRetrySave(m_window, text);
+        const FileDialogs::FailedSaveAnswer answer = FileDialogs::askAboutFailedSave(
+            m_window, text + elsewhereFailed + FileMessages::failedSaveChoices(), m_records.rosterChanged());
+        elsewhereFailed.clear();
         // A signal took the box away, and no one chose to lose the changes:
         // the save is tried once more, and a failure then is said on
         // standard error above.
         if (m_endingBySignal)
             continue;
-        if (!retry)
-            return;
+        switch (answer) {
+        case FileDialogs::FailedSaveAnswer::Retry:
+            break;
+        case FileDialogs::FailedSaveAnswer::SaveElsewhere: {
+            QString copy;
+            const QString folder = FileDialogs::askForFolder(m_window, documentsFolder());
+            if (folder.isEmpty())
+                break;
+            if (const std::optional<FileError> error = m_records.copyRosterTo(folder, &copy)) {
+                elsewhereFailed = FileMessages::elsewhereFailure(*error, folder);
+                break;
+            }
+            FileDialogs::showConflictCopy(m_window, FileMessages::rosterSavedElsewhere(copy));
+            return true;
+        }
+        case FileDialogs::FailedSaveAnswer::CloseWithoutSaving:
+            return true;
+        case FileDialogs::FailedSaveAnswer::BackToWindow:
+            return false;
+        }
     }
+}
+
+void Session::rescueRoster()
+{
+    if (!m_records.rosterChanged())
+        return;
+    QString copy;
+    std::optional<FileError> error = m_records.copyRosterBeside(&copy);
+    if (error) {
+        const QString documents = documentsFolder();
+        error = m_records.copyRosterTo(documents, &copy);
+        if (error) {
+            printErrorLine(FileMessages::elsewhereFailure(*error, documents).trimmed());
+            return;
+        }
+    }
+    printErrorLine(FileMessages::rosterSavedElsewhere(copy));
 }
 
 Session::EndWithoutWindow Session::endWithoutWindow()
@@ -140,6 +214,7 @@ Session::EndWithoutWindow Session::endWithoutWindow()
     if (saved.ok())
         return EndWithoutWindow::Saved;
     printErrorLine(FileMessages::saveFailure(saved, m_records.folder()));
+    rescueRoster();
     m_lostChanges = true;
     return EndWithoutWindow::NotSaved;
 }

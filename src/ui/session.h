@@ -11,6 +11,7 @@
 class QThread;
 class QWidget;
 class RecordSet;
+struct SaveResult;
 
 // Decides when the session's record files are read and written and what
 // the session's end comes to, whatever ends it: the window's close, a signal
@@ -46,10 +47,13 @@ public:
     void windowShown();
 
     // The window is closing: the files are written once, whatever closes it
-    // again meanwhile. A failed save is offered again until it succeeds or
-    // the user gives the changes up; during a close by signal nothing is
-    // asked and what the user would be told goes to standard error.
-    void windowClosing();
+    // again meanwhile. Whether the window may close: a failed save asks the
+    // user, who may try again, put the roster elsewhere, give the changes
+    // up, or go back to the window with the session whole (false). During a
+    // close by signal nothing is asked, the close is never refused, what
+    // the user would be told goes to standard error, and a roster that
+    // could not be saved goes to a copy where one can still be made.
+    bool windowClosing();
 
     // A signal asks the session to end: the window closes as its close
     // button would, asking nothing. Called before any open box is dismissed,
@@ -73,8 +77,9 @@ public:
     // user would be told on standard error. Touches no widget.
     EndWithoutWindow endWithoutWindow();
 
-    // Whether the session ended with changes that could not be saved and
-    // that no user chose to give up.
+    // Whether the session ended with changes that could not be saved to the
+    // record files and that no user chose to give up (a copy elsewhere may
+    // hold the roster; the record files still lack it).
     bool lostChanges() const { return m_lostChanges; }
 
     // The program's exit status, given the event loop's: a script or a
@@ -82,7 +87,14 @@ public:
     int exitStatus(int loopStatus) const { return m_lostChanges ? 1 : loopStatus; }
 
 private:
-    void saveBeforeClosing();
+    bool saveBeforeClosing();
+    void tellConflictCopy(const SaveResult &saved);
+    // Asks for a folder and writes the roster there; whether it was written.
+    bool saveRosterElsewhere();
+    // An end no one can refuse, with the roster unsaved: a copy beside the
+    // record files, else in the user's documents folder, said on standard
+    // error.
+    void rescueRoster();
 
     RecordSet &m_records;
     std::unique_ptr<QThread> m_reading;

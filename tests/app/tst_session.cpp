@@ -4,12 +4,17 @@
 
 #include "recordset.h"
 #include "eventwait.h"
+#include "privileges.h"
 #include "session.h"
 #include "sessionendsaver.h"
 #include "testfiles.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +50,17 @@ const QByteArray statWritten = recordBytes(jobLines);
 const QByteArray idolWritten = recordBytes(idolLines);
 
 // How a box of the close is answered.
-enum class Answer { CloseUnsaved, RetryAfterFix, SignalWhileOpen, SignalAfterFix };
+enum class Answer { CloseUnsaved, EscapeThenRetryAfterFix, RetryAfterFix, SignalWhileOpen, SignalAfterFix };
+
+// The button of a box whose caption is text.
+QAbstractButton *buttonOf(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -73,6 +89,8 @@ private slots:
     void savedBeforeTheDesktopSessionEnds();
     void processEndSaves_data();
     void processEndSaves();
+    void unrefusableEndKeepsTheRoster_data();
+    void unrefusableEndKeepsTheRoster();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -104,8 +122,11 @@ void TestSession::init()
     m_boxWatch.disconnect();
     connect(&m_boxWatch, &QTimer::timeout, this, [this] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || m_seen.contains(box) || !m_answer)
+        // A box made again in the same place may have the same address: the
+        // box itself carries the mark.
+        if (!box || !box->isVisible() || box->property("starloomSeen").toBool() || !m_answer)
             return;
+        box->setProperty("starloomSeen", true);
         m_seen.append(box);
         m_answer(box);
     });
@@ -273,6 +294,8 @@ void TestSession::closeOfABrokenSave_data()
     QTest::addColumn<int>("boxes");
     QTest::newRow("closed unsaved by choice: old files kept, nothing counted lost")
         << Answer::CloseUnsaved << false << false << 1;
+    QTest::newRow("Escape goes back to the window, which closes and saves later")
+        << Answer::EscapeThenRetryAfterFix << true << false << 2;
     QTest::newRow("retried once there is room: saved") << Answer::RetryAfterFix << true << false << 1;
     QTest::newRow("signal takes the box away: tried once more, lost")
         << Answer::SignalWhileOpen << false << true << 1;
@@ -295,14 +318,27 @@ void TestSession::closeOfABrokenSave()
     window.show();
 
     QStringList buttons;
+    bool refused = false;
     watchBoxes([&](QMessageBox *box) {
         QCOMPARE(box->windowTitle(), window.windowTitle());
         QCOMPARE(box->textFormat(), Qt::PlainText);
-        for (QAbstractButton *button : box->buttons())
-            buttons << button->text();
+        if (buttons.isEmpty()) {
+            for (QAbstractButton *button : box->buttons())
+                buttons << button->text();
+        }
         switch (answer) {
         case Answer::CloseUnsaved:
-            box->escapeButton()->click();
+            QVERIFY(buttonOf(box, QStringLiteral("저장하지 않고 닫기(&C)")));
+            buttonOf(box, QStringLiteral("저장하지 않고 닫기(&C)"))->click();
+            break;
+        case Answer::EscapeThenRetryAfterFix:
+            // The key itself, as the user presses it.
+            if (m_seen.size() == 1) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                allowBytes();
+                box->defaultButton()->click();
+            }
             break;
         case Answer::RetryAfterFix:
             allowBytes();
@@ -321,11 +357,23 @@ void TestSession::closeOfABrokenSave()
     });
     refuseEveryByte();
     QVERIFY(!QTest::currentTestFailed());
-    session.windowClosing();
+    if (answer == Answer::EscapeThenRetryAfterFix) {
+        // Back at the window: the close is refused, nothing written, nothing
+        // lost, and the next close asks again.
+        refused = !session.windowClosing();
+        QVERIFY(refused);
+        QCOMPARE(readFile(path("idol.ini")), idolGiven);
+        QVERIFY(!session.lostChanges());
+    }
+    QVERIFY(session.windowClosing());
     allowBytes();
 
     QCOMPARE(m_seen.size(), boxes);
-    QCOMPARE(buttons, (QStringList{QStringLiteral("다시 시도(&R)"), QStringLiteral("저장하지 않고 닫기(&C)")}));
+    buttons.sort();
+    QStringList expected{QStringLiteral("다시 시도(&R)"), QStringLiteral("저장하지 않고 닫기(&C)"),
+                         QStringLiteral("창으로 돌아가기(&B)")};
+    expected.sort();
+    QCOMPARE(buttons, expected);
     QCOMPARE(readFile(path("idol.ini")), saved ? idolWritten : idolGiven);
     QCOMPARE(readFile(path("stat.ini")), saved ? statWritten : statGiven);
     QCOMPARE(session.lostChanges(), lost);
@@ -536,6 +584,96 @@ void TestSession::processEndSaves()
     const bool closed = ending == QLatin1String("exit after close");
     QCOMPARE(readFile(path("idol.ini")), saved && !closed ? idolWritten : idolGiven);
     QCOMPARE(readFile(path("stat.ini")), saved && !closed ? statWritten : statGiven);
+}
+
+void TestSession::unrefusableEndKeepsTheRoster_data()
+{
+    QTest::addColumn<QString>("ending");  // "signal" or "display"
+    QTest::addColumn<QString>("fault");   // "moved", "read-only file", "no room"
+    QTest::addColumn<QString>("copyIn");  // "documents", "beside" or "" for none
+    QTest::newRow("signal, folder moved away: a copy in the documents folder")
+        << QStringLiteral("signal") << QStringLiteral("moved") << QStringLiteral("documents");
+    QTest::newRow("lost display, folder moved away: a copy in the documents folder")
+        << QStringLiteral("display") << QStringLiteral("moved") << QStringLiteral("documents");
+    QTest::newRow("signal, roster file made read-only: a copy beside it")
+        << QStringLiteral("signal") << QStringLiteral("read-only file") << QStringLiteral("beside");
+    QTest::newRow("signal, no room anywhere: nothing to keep it in, said lost")
+        << QStringLiteral("signal") << QStringLiteral("no room") << QString();
+}
+
+// An end that no one can refuse (a signal, the display gone) still closes
+// at once; a roster that could not be saved goes where a new file can be
+// made, and the exit status says the files were not saved.
+void TestSession::unrefusableEndKeepsTheRoster()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, fault);
+    QFETCH(QString, copyIn);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+
+    std::optional<PermissionChecks> checks;
+    if (fault == QLatin1String("read-only file")) {
+        checks.emplace();
+        if (!checks->enforced())
+            QSKIP(PermissionChecks::whyNot());
+    }
+    QVERIFY(writeGiven());
+    if (fault == QLatin1String("read-only file"))
+        QVERIFY(QFile::setPermissions(path("idol.ini"), QFileDevice::ReadOwner));
+    RecordSet records(m_dir->path());
+    Session session(records);
+    QWidget window;
+    session.open(&window);
+    IdolRecord &added = records.idols().append();
+    added.name = QStringLiteral("새별");
+    const QByteArray roster = recordBytes(idolLines + QStringList{QStringLiteral("새별,,,,,,")});
+
+    const QString moved = m_dir->path() + QStringLiteral("-moved");
+    if (fault == QLatin1String("moved"))
+        QVERIFY(QDir().rename(m_dir->path(), moved));
+    if (fault == QLatin1String("no room"))
+        refuseEveryByte();
+    if (ending == QLatin1String("signal")) {
+        session.endBySignal();
+        QVERIFY(session.windowClosing());
+    } else {
+        QCOMPARE(session.endWithoutWindow(), Session::EndWithoutWindow::NotSaved);
+    }
+    allowBytes();
+    if (fault == QLatin1String("moved"))
+        QVERIFY(QDir().rename(moved, m_dir->path()));
+    if (fault == QLatin1String("read-only file"))
+        QVERIFY(QFile::setPermissions(path("idol.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    QVERIFY(session.lostChanges());
+    QCOMPARE(session.exitStatus(0), 1);
+    QCOMPARE(readFile(path("idol.ini")), idolGiven);
+    const QRegularExpression copyName(
+        QStringLiteral("^idol \\(충돌 \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d( [0-9a-z]+)?\\)\\.ini$"));
+    const QStringList inDocuments = QDir(documents).entryList(QDir::Files);
+    const QStringList beside = QDir(m_dir->path()).entryList(QDir::Files).filter(copyName);
+    QCOMPARE(inDocuments.size(), copyIn == QLatin1String("documents") ? 1 : 0);
+    QCOMPARE(beside.size(), copyIn == QLatin1String("beside") ? 1 : 0);
+    if (copyIn == QLatin1String("documents")) {
+        QVERIFY2(copyName.match(inDocuments.first()).hasMatch(), qPrintable(inDocuments.first()));
+        QCOMPARE(readFile(QDir(documents).filePath(inDocuments.first())), roster);
+    }
+    if (copyIn == QLatin1String("beside"))
+        QCOMPARE(readFile(m_dir->filePath(beside.first())), roster);
 }
 
 QTEST_MAIN(TestSession)

@@ -7,9 +7,11 @@
 #include "recordset.h"
 #include "testfiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +111,10 @@ private slots:
     void writtenRosterChangesReachTheFile_data();
     void writtenRosterChangesReachTheFile();
     void undoneChangesAreNoChange();
+    void conflictCopyFindsAFreeName();
+    void conflictCopiesLeftAreFoundAtStart_data();
+    void conflictCopiesLeftAreFoundAtStart();
+    void rosterCopiedElsewhere();
 };
 
 void TestRecordSet::changedBetweenLoadAndClose_data()
@@ -746,6 +752,121 @@ void TestRecordSet::undoneChangesAreNoChange()
     QVERIFY(saved.conflictCopy.isEmpty());
     QCOMPARE(readFile(dir.filePath(idolName)), otherIdols);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Names planted ahead under every stamped name a conflict copy could take
+// in the next seconds (links to nowhere, as another user can leave in a
+// shared folder) leave the copy a name all the same, and none is touched.
+void TestRecordSet::conflictCopyFindsAFreeName()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    addIdol(set.idols());
+    QVERIFY(writeFile(dir.filePath(idolName), otherIdols));
+
+    QStringList planted;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = -1; second <= 10; ++second) {
+        const QString stamp = now.addSecs(second).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+        for (int attempt = 1; attempt <= 101; ++attempt) {
+            const QString name = attempt == 1 ? QStringLiteral("idol (충돌 %1).ini").arg(stamp)
+                                              : QStringLiteral("idol (충돌 %1 %2).ini").arg(stamp).arg(attempt);
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(name)));
+            planted << name;
+        }
+    }
+    const SaveResult saved = set.SaveSetFile();
+    QVERIFY2(saved.ok(), qPrintable(saved.errors.isEmpty() ? QString() : saved.errors.first().detail));
+    QVERIFY(!saved.conflictCopy.isEmpty());
+    const QString copyName = QFileInfo(saved.conflictCopy).fileName();
+    QVERIFY2(!planted.contains(copyName), qPrintable(copyName));
+    QVERIFY2(QRegularExpression(QStringLiteral("^idol \\(충돌 \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d [0-9a-z]+\\)\\.ini$"))
+                 .match(copyName)
+                 .hasMatch(),
+             qPrintable(copyName));
+    QCOMPARE(readFile(saved.conflictCopy), idolLines + addedLine);
+    QCOMPARE(readFile(dir.filePath(idolName)), otherIdols);
+    for (const QString &name : std::as_const(planted))
+        QVERIFY(QFileInfo(dir.filePath(name)).isSymLink());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+}
+
+void TestRecordSet::conflictCopiesLeftAreFoundAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("what"); // "file", "folder", "link", "fifo"
+    QTest::addColumn<bool>("found");
+
+    const QString stamped = QStringLiteral("idol (충돌 2026-03-01 09-15-00).ini");
+    QTest::newRow("a roster's copy") << stamped << "file" << true;
+    QTest::newRow("a job table's copy") << QStringLiteral("stat (충돌 2026-03-01 09-15-00).ini") << "file" << true;
+    QTest::newRow("a numbered copy") << QStringLiteral("idol (충돌 2026-03-01 09-15-00 2).ini") << "file" << true;
+    QTest::newRow("a copy with a random tag") << QStringLiteral("idol (충돌 2026-03-01 09-15-00 k3j9x2q).ini")
+                                              << "file" << true;
+    QTest::newRow("a folder of that name") << stamped << "folder" << false;
+    QTest::newRow("a link of that name") << stamped << "link" << false;
+    QTest::newRow("a pipe of that name") << stamped << "fifo" << false;
+    QTest::newRow("another file's copy") << QStringLiteral("notes (충돌 2026-03-01 09-15-00).ini") << "file" << false;
+    QTest::newRow("no time in it") << QStringLiteral("idol (충돌 어제).ini") << "file" << false;
+    QTest::newRow("more after the name") << stamped + QStringLiteral(".bak") << "file" << false;
+}
+
+void TestRecordSet::conflictCopiesLeftAreFoundAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, what);
+    QFETCH(bool, found);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
+    const QString path = dir.filePath(name);
+    if (what == QLatin1String("file"))
+        QVERIFY(writeFile(path, idolLines));
+    else if (what == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (what == QLatin1String("link"))
+        QVERIFY(QFile::link(dir.filePath(idolName), path));
+    else
+        QCOMPARE(::mkfifo(path8(path).constData(), 0600), 0);
+
+    RecordSet set(dir.path());
+    const LoadResult &loaded = set.LoadSetFile();
+    QCOMPARE(loaded.conflictCopiesLeft,
+             found ? QStringList{QDir(set.folder()).filePath(name)} : QStringList());
+    QCOMPARE(set.idols().count(), qsizetype(2));
+}
+
+// The roster goes to a copy of its own in another folder, made if need be,
+// however many copies are there already.
+void TestRecordSet::rosterCopiedElsewhere()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    addIdol(set.idols());
+    const QString elsewhere = dir.filePath(QStringLiteral("문서/새 폴더"));
+    QStringList copies;
+    for (int i = 0; i < 3; ++i) {
+        QString copy;
+        QVERIFY(!set.copyRosterTo(elsewhere, &copy));
+        QVERIFY(!copies.contains(copy));
+        copies << copy;
+        QCOMPARE(readFile(copy), idolLines + addedLine);
+    }
+    QCOMPARE(folderEntries(elsewhere).size(), 3);
+    QString beside;
+    QVERIFY(!set.copyRosterBeside(&beside));
+    QCOMPARE(QFileInfo(beside).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    QCOMPARE(readFile(beside), idolLines + addedLine);
+    // The record files are not saved by that.
+    QCOMPARE(readFile(dir.filePath(idolName)), idolLines);
+    QVERIFY(set.rosterChanged());
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)

@@ -98,6 +98,30 @@ expect_idols_added() {
     expect_saved "$work/idol.expected"
 }
 
+# A home folder of the test's own: a roster that a session's end could not
+# save goes to a copy in the documents folder, never the user's.
+use_private_home() {
+    export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+    rm -rf "$HOME"
+    mkdir -p "$HOME"
+}
+
+# The roster of the session, with the idols named appended, is in a
+# conflict copy in the private home's documents folder, which standard
+# error names; the copy is then taken away for the next round.
+expect_rescued() {
+    local name copies
+    cp "$fixtures/idol.saved" "$work/idol.expected"
+    for name in "$@"; do
+        printf '%s,MC,11,22,33,44,55\r\n' "$name" | iconv -f UTF-8 -t CP949 >>"$work/idol.expected"
+    done
+    copies=("$HOME/Documents/idol (충돌 "*").ini")
+    [ ${#copies[@]} -eq 1 ] && [ -f "${copies[0]}" ] || fail "no copy of the roster in the documents folder: $(ls -A "$HOME" "$HOME/Documents" 2>&1)"
+    cmp -s "${copies[0]}" "$work/idol.expected" || fail "the copy in the documents folder is not the session's roster"
+    grep -qF "${copies[0]}" "$work/app.log" || fail "standard error does not name the copy in the documents folder"
+    rm -f "${copies[0]}"
+}
+
 # A second start that must be refused: its message box comes up, the line
 # it also writes on standard error holds $2, and closing the box ends the
 # program with code 1. The rest of the arguments are its command line.
@@ -389,7 +413,9 @@ second_start_any_path)
         mkdir -m 700 "$work/runtime-nobody"
         cp "$XAUTHORITY" "$work/xauth-nobody"
         chown nobody "$work/runtime-nobody" "$work/xauth-nobody"
-        expect_refused "start as another user" "$busy" \
+        # A's window answers no knock of another user's: that start cannot
+        # tell A from any other program, and says so.
+        expect_refused "start as another user" '다른 프로그램이 이 폴더의 파일을 쓰고 있어서 창을 열지 않습니다.' \
             env XDG_RUNTIME_DIR="$work/runtime-nobody" XAUTHORITY="$work/xauth-nobody" \
             setpriv --reuid=nobody --regid=nogroup --clear-groups "$work/app/starloom"
         # A user who may enter the folder but not read it cannot reach its
@@ -411,6 +437,25 @@ second_start_any_path)
     wait_exit "$first"
     [ "$status" -eq 0 ] || fail "first program ended with code $status"
     expect_idols_added FromA
+    ;;
+
+lock_held_by_other_program)
+    # Any program that may read the folder can take its lock: with no
+    # StarLoom there to answer the knock, the start says that another
+    # program holds the folder and how to get on, not that a StarLoom
+    # window is open; the files are left alone. Once that program ends, the
+    # window opens.
+    # This shell holds it, on the folder opened for reading, as flock(1)
+    # or any other program can.
+    command -v flock >/dev/null || skip_all "flock is not installed (util-linux)"
+    exec 9<"$work/app"
+    flock -n -x 9 || fail "could not lock the program folder"
+    expect_refused "start beside another program's lock" \
+        '다른 프로그램이 이 폴더의 파일을 쓰고 있어서 창을 열지 않습니다.' "$work/app/starloom"
+    ! grep -qF 'StarLoom이 이미' "$work/app.log" || fail "the start said a StarLoom window holds the folder"
+    expect_untouched
+    exec 9<&-
+    expect_opens_and_saves "start once the other program let the folder go"
     ;;
 
 stale_lock_files)
@@ -531,6 +576,7 @@ end_with_failing_save)
     # files stay whole both times.
     why=$(why_no_mount_namespace "$work/app" nsenter)
     [ -z "$why" ] || skip_all "$why"
+    use_private_home
     for ending in sighup display; do
         cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
         : >"$work/app.log"
@@ -552,6 +598,9 @@ end_with_failing_save)
             lose_display '파일을 저장하지 못했고, 이전 파일은 그대로 남아 있습니다.'
         fi
         expect_untouched
+        # Nothing of the session is lost: the folder took no copy, the
+        # documents folder did.
+        expect_rescued 'Never 별'
     done
     ;;
 
@@ -685,6 +734,7 @@ sigterm_in_retry_box | display_lost_in_retry_box)
     # 1, so that the failed save is never silent.
     why=$(why_no_mount_namespace "$work/app" nsenter)
     [ -z "$why" ] || skip_all "$why"
+    use_private_home
     for folder_then in writable read-only; do
         cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$work/app/"
         : >"$work/app.log"
@@ -720,6 +770,7 @@ sigterm_in_retry_box | display_lost_in_retry_box)
             grep -qF '다음 파일을 저장하지 못했습니다.' "$work/app.log" \
                 || fail "the failed save was not printed on standard error ($scenario)"
             expect_untouched
+            expect_rescued 'Retry 별'
         fi
         expect_only_record_files "after $scenario with the folder $folder_then"
     done

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -49,6 +50,11 @@ private slots:
     void whatHappenedIsSaid();
     void conflictSaysWhy_data();
     void conflictSaysWhy();
+    void systemCodesSaidInKorean_data();
+    void systemCodesSaidInKorean();
+    void lockHeldSaysWhoHoldsIt();
+    void longListsShowAFew_data();
+    void longListsShowAFew();
 };
 
 void TestFileMessages::pathsAsTheSystemWritesThem_data()
@@ -212,6 +218,107 @@ void TestFileMessages::conflictSaysWhy()
     const QString notice = FileMessages::conflictCopyNotice(loaded, inFolder("idol (충돌).ini"), inUse);
     QVERIFY2(notice.contains(said), qPrintable(notice));
     QVERIFY2(!notice.contains(notSaid), qPrintable(notice));
+}
+
+// The system's error numbers that a save meets are said in Korean, never
+// in the system's English.
+void TestFileMessages::systemCodesSaidInKorean_data()
+{
+    QTest::addColumn<int>("code");
+    const QList<QPair<const char *, int>> codes = {
+        {"EEXIST", EEXIST}, {"EACCES", EACCES}, {"EPERM", EPERM},   {"ENOSPC", ENOSPC},
+        {"EROFS", EROFS},   {"EIO", EIO},       {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR},
+        {"EMFILE", EMFILE}, {"ENFILE", ENFILE}, {"EXDEV", EXDEV},   {"EINVAL", EINVAL},
+        {"EINTR", EINTR},   {"EAGAIN", EAGAIN}, {"ENXIO", ENXIO},   {"EBUSY", EBUSY},
+        {"EISDIR", EISDIR}, {"ELOOP", ELOOP},   {"ENAMETOOLONG", ENAMETOOLONG},
+        {"EFBIG", EFBIG},   {"ENOMEM", ENOMEM},
+#ifdef EOPNOTSUPP
+        {"EOPNOTSUPP", EOPNOTSUPP},
+#endif
+#ifdef EDQUOT
+        {"EDQUOT", EDQUOT},
+#endif
+#ifdef ESTALE
+        {"ESTALE", ESTALE},
+#endif
+    };
+    for (const auto &[name, code] : codes)
+        QTest::newRow(name) << code;
+}
+
+void TestFileMessages::systemCodesSaidInKorean()
+{
+    QFETCH(int, code);
+    const FileError error = FileError::fromSystem(QStringLiteral("idol.ini"), code);
+    QVERIFY(error.kind != FileError::Kind::Other);
+    const QString said = FileMessages::describe(error);
+    QVERIFY2(!said.contains(QString::fromLocal8Bit(std::strerror(code))), qPrintable(said));
+    bool hangul = false;
+    for (const QChar c : said)
+        hangul = hangul || (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3);
+    QVERIFY2(hangul, qPrintable(said));
+}
+
+// A folder held by a program that did not answer the start's knock is not
+// said to be a StarLoom window's; the message says what to do.
+void TestFileMessages::lockHeldSaysWhoHoldsIt()
+{
+    const QString answered = FileMessages::lockHeldByAnother(folder, true);
+    const QString silent = FileMessages::lockHeldByAnother(folder, false);
+    QVERIFY2(answered.startsWith(QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다.")), qPrintable(answered));
+    QVERIFY2(!silent.contains(QStringLiteral("StarLoom이 이미")), qPrintable(silent));
+    QVERIFY2(silent.startsWith(QStringLiteral("다른 프로그램이 이 폴더의 파일을 쓰고 있어서 창을 열지 않습니다.")),
+             qPrintable(silent));
+    QVERIFY2(silent.contains(QStringLiteral("다시 시작해 주세요")), qPrintable(silent));
+    QVERIFY2(silent.endsWith(native(folder)), qPrintable(silent));
+}
+
+// A list of files shows a few names, each once, and how many more there are.
+void TestFileMessages::longListsShowAFew_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("copies"); // how often each name is given
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("more");
+    QTest::newRow("three names") << 3 << 1 << 3 << QString();
+    QTest::newRow("five names") << 5 << 1 << 5 << QString();
+    QTest::newRow("six names") << 6 << 1 << 5 << QStringLiteral("외 1개");
+    QTest::newRow("twenty thousand names") << 20000 << 1 << 5 << QStringLiteral("외 19995개");
+    QTest::newRow("three names, each given twice") << 3 << 2 << 3 << QString();
+    QTest::newRow("seven names, each given twice") << 7 << 2 << 5 << QStringLiteral("외 2개");
+}
+
+void TestFileMessages::longListsShowAFew()
+{
+    QFETCH(int, count);
+    QFETCH(int, copies);
+    QFETCH(int, listed);
+    QFETCH(QString, more);
+
+    for (const QString &list : {QStringLiteral("untrusted"), QStringLiteral("copies"), QStringLiteral("backups")}) {
+        LoadResult loaded;
+        for (int c = 0; c < copies; ++c) {
+            for (int i = 0; i < count; ++i) {
+                const QString name = inFolder(".idol.ini.starloom-tmp-") + QString::number(i);
+                if (list == QLatin1String("untrusted"))
+                    loaded.untrustedLeft << name;
+                else if (list == QLatin1String("copies"))
+                    loaded.conflictCopiesLeft << name;
+                else
+                    loaded.backupsLeft << name;
+            }
+        }
+        const QString text = FileMessages::loadWarning(loaded, folder);
+        const QStringList lines = text.split(u'\n');
+        QCOMPARE(lines.filter(QStringLiteral(".starloom-tmp-")).size(), listed);
+        QStringList names = lines.filter(QStringLiteral(".starloom-tmp-"));
+        names.removeDuplicates();
+        QCOMPARE(names.size(), listed);
+        if (more.isEmpty())
+            QVERIFY2(!text.contains(QStringLiteral("외 ")), qPrintable(text));
+        else
+            QVERIFY2(lines.contains(more), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestFileMessages)

@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QScreen>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,7 +60,7 @@ int px(int twips)
 // A caption as read aloud: "다시 시도(&R)" is "다시 시도", "저장(&S)" is "저장".
 QString withoutAccessKey(QString text)
 {
-    static const QRegularExpression keyInParentheses(QStringLiteral("\\(&.\\)$"));
+    static const QRegularExpression keyInParentheses(QStringLiteral("\\(&.\\)(?=(\\.\\.\\.)?$)"));
     return text.remove(keyInParentheses).remove(u'&');
 }
 
@@ -141,6 +143,12 @@ private slots:
     void closingSavesOnce();
     void boxesBelongToTheWindow_data();
     void boxesBelongToTheWindow();
+    void escapeInTheFailedSaveBoxKeepsTheSession_data();
+    void escapeInTheFailedSaveBoxKeepsTheSession();
+    void rosterSavedElsewhere_data();
+    void rosterSavedElsewhere();
+    void conflictCopiesAreNamedAtStart();
+    void longListsAreCutToFitTheScreen();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
@@ -156,6 +164,9 @@ private:
     QTimer m_boxWatch;
     QStringList m_boxTexts;
     QList<bool> m_ownerVisible;
+    // The folder a folder dialog is answered with; empty, it is cancelled.
+    QString m_pickFolder;
+    int m_folderDialogs = 0;
     std::function<void(QMessageBox *, int)> m_answer;
 #ifdef Q_OS_UNIX
     rlimit m_fileSizeLimit{};
@@ -177,6 +188,8 @@ void TestForm1::init()
     m_boxTexts.clear();
     m_ownerVisible.clear();
     m_answer = nullptr;
+    m_pickFolder.clear();
+    m_folderDialogs = 0;
     m_boxWatch.start();
 }
 
@@ -191,6 +204,22 @@ void TestForm1::cleanup()
 
 void TestForm1::watchBoxes()
 {
+    // A folder dialog is answered with m_pickFolder, or cancelled.
+    if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+        if (dialog->property("starloomSeen").toBool())
+            return;
+        dialog->setProperty("starloomSeen", true);
+        ++m_folderDialogs;
+        QTimer::singleShot(0, dialog, [this, dialog] {
+            if (m_pickFolder.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->setDirectory(m_pickFolder);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        return;
+    }
     // A box shown again from the same place may reuse the same address, so
     // the box itself carries the mark.
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -1034,8 +1063,13 @@ void TestForm1::failedSaveAtClose()
     QCOMPARE(m_boxTexts.size(), asked);
     buttonTexts.sort();
     QStringList expectedButtons;
-    for (int i = 0; i < asked; ++i)
-        expectedButtons << QStringLiteral("다시 시도") << QStringLiteral("저장하지 않고 닫기");
+    for (int i = 0; i < asked; ++i) {
+        expectedButtons << QStringLiteral("다시 시도") << QStringLiteral("저장하지 않고 닫기")
+                        << QStringLiteral("창으로 돌아가기");
+        // A roster with changes may go to another folder.
+        if (fault == Fault::FolderMoved)
+            expectedButtons << QStringLiteral("다른 폴더에 저장...");
+    }
     expectedButtons.sort();
     QCOMPARE(buttonTexts, expectedButtons);
     for (const QString &text : std::as_const(m_boxTexts)) {
@@ -1266,10 +1300,243 @@ void TestForm1::boxesBelongToTheWindow()
         added.name = QStringLiteral("새별");
         static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
         injectFault(Fault::FolderMoved);
-        QVERIFY(w.form->close());
+        // Answered by its escape button: back to the window, which stays.
+        QVERIFY(!w.form->close());
     }
     QVERIFY2(checked, qPrintable(m_boxTexts.join(u'|')));
     QVERIFY(!QTest::currentTestFailed());
+}
+
+// Escape in the box of a failed save, or its close button, goes back to
+// the window with the session whole: nothing closed, nothing written,
+// nothing lost. Once the cause is fixed, the next close saves.
+void TestForm1::escapeInTheFailedSaveBoxKeepsTheSession_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("the Escape key") << true;
+    QTest::newRow("the box's close button") << false;
+}
+
+void TestForm1::escapeInTheFailedSaveBoxKeepsTheSession()
+{
+    QFETCH(bool, byKey);
+
+    QVERIFY(writeFile(path("stat.ini"), recordBytes(jobLines, "\n")));
+    QVERIFY(writeFile(path("idol.ini"), recordBytes(idolLines, "\n")));
+    const QByteArray idolBefore = readFile(path("idol.ini"));
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    IdolRecord added;
+    added.name = QStringLiteral("새별");
+    static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
+    const QStringList rowsBefore = w.rows();
+
+    QString escapeCaption;
+    m_answer = [&](QMessageBox *box, int count) {
+        if (count != 1)
+            return;
+        if (QAbstractButton *escape = box->escapeButton())
+            escapeCaption = withoutAccessKey(escape->text());
+        if (byKey)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+    };
+    injectFault(Fault::NoRoomAtAll);
+    const bool closed = w.form->close();
+    removeFault(Fault::NoRoomAtAll);
+    QCOMPARE(m_boxTexts.size(), 1);
+    QCOMPARE(escapeCaption, QStringLiteral("창으로 돌아가기"));
+    QVERIFY(!closed);
+    QVERIFY(w.form->isVisible());
+    QCOMPARE(w.rows(), rowsBefore);
+    QCOMPARE(readFile(path("idol.ini")), idolBefore);
+    QVERIFY(!w.session->lostChanges());
+
+    // The cause fixed, the next close saves, asking nothing.
+    QVERIFY(w.form->close());
+    QVERIFY(!w.form->isVisible());
+    QCOMPARE(m_boxTexts.size(), 1);
+    QCOMPARE(readFile(path("idol.ini")), recordBytes(idolLines + QStringList{QStringLiteral("새별,,,,,,")}));
+    QCOMPARE(w.session->exitStatus(0), 0);
+}
+
+// Where the roster can go neither to idol.ini nor to a copy beside it, the
+// box offers another folder, and the copy written there overwrites nothing.
+void TestForm1::rosterSavedElsewhere_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::newRow("program folder moved away") << Fault::FolderMoved;
+    // idol.ini changed by another program: a copy is due, and the folder
+    // takes none.
+    QTest::newRow("idol.ini changed meanwhile, a folder that takes no copy") << Fault::ReadOnlyFolder;
+}
+
+void TestForm1::rosterSavedElsewhere()
+{
+    QFETCH(Fault, fault);
+    std::optional<PermissionChecks> checks;
+    if (fault == Fault::ReadOnlyFolder) {
+        checks.emplace();
+        if (!checks->enforced())
+            QSKIP(PermissionChecks::whyNot());
+    }
+    QVERIFY(writeFixture());
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    // A name the copy could take is there already: it stays as it was.
+    const QString taken = QDir(elsewhere.path()).filePath(QStringLiteral("idol (충돌 planted).ini"));
+    QVERIFY(writeFile(taken, "planted"));
+
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    IdolRecord added;
+    added.name = QStringLiteral("새별");
+    added.category = QStringLiteral("MC");
+    static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
+    const QByteArray session = recordBytes(idolLines + QStringList{QStringLiteral("새별,MC,,,,,")});
+    const QByteArray other = recordBytes(QStringList{QStringLiteral("남의별,가수,1,2,3,4,5")});
+    if (fault == Fault::ReadOnlyFolder)
+        QVERIFY(writeFile(path("idol.ini"), other));
+    injectFault(fault);
+
+    m_pickFolder = elsewhere.path();
+    m_answer = [&](QMessageBox *box, int count) {
+        if (count != 1)
+            return;
+        for (QAbstractButton *button : box->buttons()) {
+            if (withoutAccessKey(button->text()) == QStringLiteral("다른 폴더에 저장..."))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    };
+    QVERIFY(w.form->close());
+    QVERIFY(!w.form->isVisible());
+    removeFault(Fault::ReadOnlyFolder);
+    removeFault(Fault::FolderMoved);
+    QCOMPARE(m_folderDialogs, 1);
+    QCOMPARE(m_boxTexts.size(), 2);
+    // The system's words are said in Korean, never in its English.
+    QVERIFY2(!m_boxTexts.first().contains(QString::fromLocal8Bit(std::strerror(EACCES))), qPrintable(m_boxTexts.first()));
+    QVERIFY2(!m_boxTexts.first().contains(QString::fromLocal8Bit(std::strerror(EEXIST))), qPrintable(m_boxTexts.first()));
+
+    QStringList names = folderEntries(elsewhere.path());
+    names.removeAll(QStringLiteral("idol (충돌 planted).ini"));
+    QCOMPARE(names.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^idol \\(충돌 \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d( [0-9a-z]+)?\\)\\.ini$"))
+                 .match(names.first())
+                 .hasMatch(),
+             qPrintable(names.first()));
+    const QString copy = QDir(elsewhere.path()).filePath(names.first());
+    QCOMPARE(readFile(copy), session);
+    QCOMPARE(readFile(taken), QByteArray("planted"));
+    // The second box says where the roster went.
+    QVERIFY2(m_boxTexts.at(1).contains(copy), qPrintable(m_boxTexts.at(1)));
+    // The program folder's files stay as they were.
+    QCOMPARE(readFile(path("idol.ini")), fault == Fault::ReadOnlyFolder ? other : recordBytes(idolLines));
+    QVERIFY(!w.session->lostChanges());
+}
+
+// The copies that earlier sessions left are named at the next start, so
+// that the user knows where a roster went: files of the program's own
+// names only, and regular files only.
+void TestForm1::conflictCopiesAreNamedAtStart()
+{
+    QVERIFY(writeFixture());
+    const QStringList copies = {
+        QStringLiteral("idol (충돌 2026-03-01 09-15-00).ini"),
+        QStringLiteral("idol (충돌 2026-03-01 09-15-00 2).ini"),
+        QStringLiteral("idol (충돌 2026-03-02 10-00-00 k3j9x2q).ini"),
+        QStringLiteral("stat (충돌 2026-03-01 09-15-00).ini"),
+    };
+    for (const QString &name : copies)
+        QVERIFY(writeFile(m_dir->filePath(name), recordBytes(idolLines)));
+    const QStringList others = {
+        QStringLiteral("idol (충돌 어제).ini"),
+        QStringLiteral("notes (충돌 2026-03-01 09-15-00).ini"),
+        QStringLiteral("idol (충돌 2026-03-01 09-15-00).ini.bak"),
+        QStringLiteral("idol (충돌 2026-03-03 11-00-00).ini"), // a folder
+        QStringLiteral("idol (충돌 2026-03-04 11-00-00).ini"), // a link
+    };
+    for (const QString &name : others.mid(0, 3))
+        QVERIFY(writeFile(m_dir->filePath(name), "x"));
+    QVERIFY(QDir(m_dir->path()).mkdir(others.at(3)));
+    QVERIFY(QFile::link(path("idol.ini"), m_dir->filePath(others.at(4))));
+
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    QVERIFY(w.show());
+    QTRY_COMPARE(m_boxTexts.size(), 1);
+    const QString text = m_boxTexts.first();
+    for (const QString &name : copies)
+        QVERIFY2(text.contains(QDir(w.records->folder()).filePath(name) + u'\n'), qPrintable(text));
+    for (const QString &name : others)
+        QVERIFY2(!text.contains(name), qPrintable(text));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(w.form->close());
+    // Left as they are, unread and unchanged.
+    for (const QString &name : copies)
+        QCOMPARE(readFile(m_dir->filePath(name)), recordBytes(idolLines));
+}
+
+// A folder full of names gives a box that fits the screen: a few names of
+// each list, then how many more, no name twice, and the box's buttons on
+// the screen.
+void TestForm1::longListsAreCutToFitTheScreen()
+{
+    QVERIFY(writeFixture());
+    constexpr int planted = 20000;
+    for (int i = 0; i < planted; ++i) {
+        const QString name = QStringLiteral("idol (충돌 2026-03-01 09-15-00 %1).ini").arg(i + 2);
+        QFile file(m_dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // Temporaries the program cannot have made (a second name each), found
+    // once for each record file.
+    for (int i = 0; i < 3; ++i) {
+        const QString temporary = m_dir->filePath(QStringLiteral(".idol.ini.starloom-tmp-planted%1").arg(i));
+        QVERIFY(writeFile(temporary, "x"));
+        QVERIFY(::link(QFile::encodeName(temporary).constData(),
+                       QFile::encodeName(m_dir->filePath(QStringLiteral("second%1").arg(i))).constData())
+                == 0);
+    }
+
+    Window w(m_dir->path());
+    QVERIFY(w.complete());
+    bool measured = false;
+    m_answer = [&](QMessageBox *box, int) {
+        measured = true;
+        const QRect room = box->screen()->availableGeometry();
+        QVERIFY2(box->frameGeometry().height() <= room.height(),
+                 qPrintable(QStringLiteral("box %1 high on a screen of %2").arg(box->frameGeometry().height()).arg(room.height())));
+        QVERIFY(box->frameGeometry().width() <= room.width());
+        for (QAbstractButton *button : box->buttons()) {
+            const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY2(room.contains(place), qPrintable(button->text()));
+        }
+    };
+    QVERIFY(w.show());
+    QTRY_VERIFY(measured);
+    QVERIFY(!QTest::currentTestFailed());
+    const QString text = m_boxTexts.first();
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    QStringList copyLines;
+    for (const QString &line : lines) {
+        if (line.contains(QStringLiteral("(충돌 ")))
+            copyLines << line;
+    }
+    QCOMPARE(copyLines.size(), int(FileMessages::namesListed));
+    QVERIFY2(text.contains(QStringLiteral("외 %1개").arg(planted - FileMessages::namesListed)), qPrintable(text));
+    QStringList temporaries;
+    for (const QString &line : lines) {
+        if (line.contains(QStringLiteral(".starloom-tmp-")))
+            temporaries << line;
+    }
+    QCOMPARE(temporaries.size(), 3);
+    temporaries.removeDuplicates();
+    QCOMPARE(temporaries.size(), 3);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestForm1)

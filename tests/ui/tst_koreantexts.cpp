@@ -272,6 +272,8 @@ void TestKoreanTexts::lockProblemsSaid()
     const QString folder = QStringLiteral("/home/하늘/starloom");
     QCOMPARE(FileMessages::lockHeldByAnother(folder).section(u'\n', 0, 0),
              QStringLiteral("StarLoom이 이미 이 폴더의 파일로 열려 있습니다."));
+    QCOMPARE(FileMessages::lockHeldByAnother(folder, false).section(u'\n', 0, 0),
+             QStringLiteral("다른 프로그램이 이 폴더의 파일을 쓰고 있어서 창을 열지 않습니다."));
     FolderLock::Result denied;
     denied.path = folder;
     denied.systemError = EACCES;
