@@ -13,8 +13,11 @@
 #include "windowraiser.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QChar>
 #include <QIcon>
 #include <QMessageBox>
+#include <QString>
 
 
 namespace {

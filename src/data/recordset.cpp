@@ -10,7 +10,9 @@
 #include <QFile>
 
 #include <cerrno>
+#include <initializer_list>
 #include <new>
+#include <optional>
 
 namespace {
 

@@ -5,8 +5,10 @@
 #include "filesnapshot.h"
 #include "recordtable.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // "stat.ini" (the job table) and "idol.ini" (the roster) in the program's
 // folder. The job file decides everything: while it is missing nothing is

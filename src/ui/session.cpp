@@ -5,6 +5,8 @@
 #include "recordset.h"
 #include "standarderror.h"
 
+#include <QMetaObject>
+#include <QString>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>

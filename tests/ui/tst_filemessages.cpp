@@ -5,9 +5,13 @@
 
 #include "filemessages.h"
 
+#include <QObject>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <cerrno>
+#include <initializer_list>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
