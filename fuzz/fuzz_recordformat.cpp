@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QChar>
 #include <QString>
 #include <QStringView>
 
@@ -26,7 +27,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // The tables check every row number they are given (Q_ASSERT): under the
@@ -412,7 +415,6 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
 template <typename Table>
 void checkOwnRow(const Table &table, qsizetype n, const typename Table::RecordType &record, QByteArrayView input)
 {
-    using Record = typename Table::RecordType;
     for (int c = 1; c <= recordFieldCount; ++c) {
         if (table.field(n, c) != record.column(c))
             fail("a field of a row edited in memory is not its text", input, record.column(c).toUtf8());

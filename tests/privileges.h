@@ -1,6 +1,7 @@
 #ifndef PRIVILEGES_H
 #define PRIVILEGES_H
 
+#include <QByteArray>
 #include <QFile>
 #include <QStandardPaths>
 #include <QString>

@@ -5,6 +5,7 @@
 #include "recordtable.h"
 #include "statrecord.h"
 
+#include <QString>
 #include <QStringList>
 #include <QTest>
 

@@ -2,12 +2,14 @@
 #define CP949FROMCONVERTER_H
 
 #include <QByteArray>
+#include <QChar>
 #include <QString>
 #include <QStringList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 // Code page 949's two-byte characters as Qt's converter (ICU's

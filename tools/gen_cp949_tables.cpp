@@ -5,9 +5,12 @@
 
 #include "cp949fromconverter.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QString>
 
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char *argv[])
 {

@@ -5,6 +5,7 @@
 // bench_median, for the scripts, so every figure is taken the same way.
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace Bench {

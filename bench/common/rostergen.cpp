@@ -3,6 +3,7 @@
 #include "rostergen.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
 

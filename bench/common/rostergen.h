@@ -10,6 +10,7 @@
 #include "recordformat.h"
 #include "recordtable.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>

@@ -6,13 +6,17 @@
 
 #include "recordset.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cstdio>
 #include <functional>
 
 namespace {

@@ -5,10 +5,13 @@
 #include "jobfit.h"
 #include "median.h"
 
+#include <QChar>
 #include <QElapsedTimer>
+#include <QString>
 
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 // Qt's containers take their memory from malloc, not operator new, so count

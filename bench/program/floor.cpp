@@ -11,13 +11,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRect>
+#include <QSize>
 #include <QStandardItemModel>
+#include <QString>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QWidget>

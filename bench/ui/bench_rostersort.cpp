@@ -20,10 +20,15 @@
 #include "uistep.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QHeaderView>
+#include <QList>
+#include <QPoint>
+#include <QString>
 #include <QTest>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 

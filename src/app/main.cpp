@@ -14,8 +14,11 @@
 #include "windowraiser.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QChar>
 #include <QIcon>
 #include <QMessageBox>
+#include <QString>
 
 
 namespace {

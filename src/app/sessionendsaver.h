@@ -1,6 +1,7 @@
 #ifndef SESSIONENDSAVER_H
 #define SESSIONENDSAVER_H
 
+#include <QMetaObject>
 #include <QObject>
 
 class Session;

@@ -4,10 +4,13 @@
 #include "standarderror.h"
 
 #include <QByteArray>
+#include <QChar>
 #include <QList>
+#include <QMessageLogContext>
 #include <QString>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <QObject>
 
 class QSocketNotifier;
+class QString;
 class QWidget;
 
 // Lets a second start on the same folder bring the running window to the

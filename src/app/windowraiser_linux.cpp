@@ -1,9 +1,12 @@
 #include "windowraiser.h"
 
+#include <QByteArray>
 #include <QSocketNotifier>
+#include <QString>
 #include <QWidget>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,5 +1,6 @@
 #include "windowraiser.h"
 
+#include <QString>
 #include <QWidget>
 #include <QWinEventNotifier>
 

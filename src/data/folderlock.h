@@ -1,6 +1,7 @@
 #ifndef FOLDERLOCK_H
 #define FOLDERLOCK_H
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>

@@ -6,6 +6,7 @@
 #include <QLockFile>
 
 #include <cerrno>
+#include <string>
 
 #include <windows.h>
 

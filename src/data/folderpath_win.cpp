@@ -1,5 +1,6 @@
 #include "folderpath.h"
 
+#include <QChar>
 #include <QCoreApplication>
 #include <QDir>
 

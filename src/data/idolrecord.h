@@ -3,6 +3,10 @@
 
 #include "recordcolumns.h"
 
+#include <QString>
+
+#include <array>
+
 // One idol of the roster: seven texts, kept exactly as typed or read.
 struct IdolRecord : RecordColumns<IdolRecord>
 {

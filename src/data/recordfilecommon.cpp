@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include <cerrno>
 #include <cstring>

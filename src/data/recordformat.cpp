@@ -3,12 +3,14 @@
 #include "codepage949.h"
 #include "utf8text.h"
 
+#include <QChar>
 #include <QtAlgorithms>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 #ifdef __SSE2__
 #include <emmintrin.h>

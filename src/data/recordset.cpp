@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <initializer_list>
 #include <new>
+#include <optional>
 
 namespace {
 

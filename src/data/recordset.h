@@ -5,8 +5,10 @@
 #include "filesnapshot.h"
 #include "recordtable.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 

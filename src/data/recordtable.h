@@ -9,11 +9,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 // One count for every table of the program, whatever the change and the

@@ -3,6 +3,10 @@
 
 #include "recordcolumns.h"
 
+#include <QString>
+
+#include <array>
+
 // One job of the job table: the category it is open to, its title and the
 // five stats it requires, all as the texts the file holds.
 struct StatRecord : RecordColumns<StatRecord>

@@ -1,5 +1,6 @@
 #include "utf8text.h"
 
+#include <QChar>
 #include <QStringDecoder>
 
 #include <cstring>

@@ -1,8 +1,10 @@
 #include "jobfit.h"
 
+#include <QByteArray>
 #include <QLocale>
 
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 namespace {

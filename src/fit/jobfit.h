@@ -3,6 +3,7 @@
 
 #include "recordtable.h"
 
+#include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,10 @@
 #define ACCESSIBLETEXT_H
 
 #include <QAccessibleTextInterface>
+#include <QString>
 
 #include <functional>
+#include <utility>
 
 // The text interface of a control that shows a text the user reads but does
 // not edit or select: a screen reader's review reads the whole of it, and

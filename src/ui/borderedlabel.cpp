@@ -6,10 +6,12 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QStyle>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 

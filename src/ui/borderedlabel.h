@@ -1,7 +1,9 @@
 #ifndef BORDEREDLABEL_H
 #define BORDEREDLABEL_H
 
+#include <QColor>
 #include <QLabel>
+#include <QString>
 
 // A centred plain-text label in a thin single-line border. The border is
 // drawn in the window's text colour whatever colour the text is given, so a

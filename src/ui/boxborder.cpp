@@ -1,9 +1,11 @@
 #include "boxborder.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QPainter>
-#include <QApplication>
+#include <QPalette>
 #include <QRect>
+#include <QString>
 #include <QStyleFactory>
 #include <QStyleOption>
 

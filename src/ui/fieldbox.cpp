@@ -4,6 +4,7 @@
 #include "recordfieldvalidator.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include <limits>
 

@@ -5,6 +5,7 @@
 #include "recordcodec.h"
 
 #include <QLineEdit>
+#include <QString>
 
 class QKeyEvent;
 class RecordFieldValidator;

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QRect>
+#include <QString>
 #include <QToolTip>
 
 #include <algorithm>

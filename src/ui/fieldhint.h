@@ -4,6 +4,7 @@
 #include <QLabel>
 
 class QRect;
+class QString;
 
 // The hint that says why a text box refused a key or a paste. It lies in
 // the window like a tooltip, but lets every click through to the control

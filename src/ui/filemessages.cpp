@@ -2,7 +2,10 @@
 
 #include "hangulparticle.h"
 
+#include <QChar>
 #include <QDir>
+#include <QList>
+#include <QStringList>
 
 #include <cerrno>
 

@@ -19,9 +19,11 @@
 #include "windowicon.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -32,13 +34,22 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaObject>
+#include <QModelIndex>
+#include <QPalette>
+#include <QPoint>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 

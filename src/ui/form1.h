@@ -4,6 +4,7 @@
 #include "layoutfit.h"
 #include "recordset.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -16,10 +17,12 @@ class IdolTableModel;
 class JobListModel;
 class QAction;
 class QComboBox;
+class QFont;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPoint;
 class QPushButton;
 class RosterSort;
 class RosterUndo;

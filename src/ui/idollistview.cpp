@@ -7,8 +7,13 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QModelIndex>
 #include <QMouseEvent>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 
 #include <algorithm>
 

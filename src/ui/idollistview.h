@@ -1,6 +1,8 @@
 #ifndef IDOLLISTVIEW_H
 #define IDOLLISTVIEW_H
 
+#include <QList>
+#include <QPoint>
 #include <QTableView>
 
 // The roster list. Reports every mouse press after the view has handled it,

@@ -2,6 +2,8 @@
 
 #include "showntext.h"
 
+#include <utility>
+
 JobListModel::JobListModel(const StatTable &jobs, QObject *parent)
     : QAbstractListModel(parent), m_jobs(jobs)
 {

@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QString>
 #include <QTranslator>
 
 QTranslator *installKoreanTranslation(QApplication &app)

@@ -1,5 +1,6 @@
 #include "recordfieldvalidator.h"
 
+#include <QChar>
 #include <QLocale>
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 
 #include "recordcodec.h"
 
+#include <QString>
 #include <QValidator>
 
 // Accepts only what a record file stores and reads back unchanged: no ","

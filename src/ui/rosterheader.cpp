@@ -3,9 +3,14 @@
 #include "windowaccessibility.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QModelIndex>
 #include <QPainter>
+#include <QPalette>
+#include <QRect>
+#include <QString>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>

@@ -6,8 +6,11 @@
 #include "rostersortmodel.h"
 
 #include <QItemSelectionModel>
+#include <QModelIndex>
+#include <QString>
 #include <QTableView>
 
+#include <cstddef>
 #include <vector>
 
 RosterSort::RosterSort(QTableView *view, RosterHeader *header, IdolTableModel *model, QWidget *window)

@@ -6,6 +6,7 @@
 class IdolTableModel;
 class QModelIndex;
 class QTableView;
+class QWidget;
 class RosterHeader;
 class RosterSortModel;
 

@@ -4,8 +4,11 @@
 #include "jobfit.h"
 
 #include <QLocale>
+#include <QModelIndex>
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace {
 

@@ -4,7 +4,10 @@
 #include "idolrecord.h"
 
 #include <QCollator>
+#include <QList>
+#include <QMetaObject>
 #include <QSortFilterProxyModel>
+#include <QString>
 
 #include <array>
 #include <optional>

@@ -5,9 +5,12 @@
 #include "showntext.h"
 #include "windowaccessibility.h"
 
+#include <QKeyCombination>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QString>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QWidget>

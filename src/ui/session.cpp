@@ -6,6 +6,7 @@
 #include "standarderror.h"
 
 #include <QDir>
+#include <QMetaObject>
 #include <QStandardPaths>
 #include <QString>
 #include <QThread>

@@ -6,7 +6,9 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QMetaObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QAccessible>
 
 class QComboBox;
+class QString;
 class QWidget;
 
 // What a screen reader is told about the window's own controls where Qt's

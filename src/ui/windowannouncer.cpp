@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 
+#include <initializer_list>
+
 WindowAnnouncer::WindowAnnouncer(QWidget *window)
     : QWidget(window), m_message(new QWidget(this))
 {

@@ -1,6 +1,7 @@
 #ifndef WINDOWANNOUNCER_H
 #define WINDOWANNOUNCER_H
 
+#include <QString>
 #include <QWidget>
 
 // What the window says to a screen reader without moving the focus: a status

@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <cstddef>
+#include <iterator>
+
 namespace {
 
 #include "icons/iconpixels.inc"

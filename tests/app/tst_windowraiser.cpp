@@ -4,6 +4,7 @@
 
 #include "windowraiser.h"
 
+#include <QString>
 #include <QTest>
 #include <QWidget>
 

@@ -2,8 +2,16 @@
 #include "cp949fromconverter.h"
 #include "utf8text.h"
 
+#include <QByteArray>
+#include <QChar>
+#include <QObject>
+#include <QString>
 #include <QStringDecoder>
+#include <QStringView>
 #include <QTest>
+
+#include <cstddef>
+#include <vector>
 
 class TestCodePage949 : public QObject
 {

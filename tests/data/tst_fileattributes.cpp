@@ -9,17 +9,25 @@
 #include "recordset.h"
 #include "testfiles.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 #ifdef Q_OS_WIN
+#include <string>
+
 #include <windows.h>
 #else
 #include "privileges.h"

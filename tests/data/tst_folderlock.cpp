@@ -2,11 +2,14 @@
 #include "privileges.h"
 #include "testfiles.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,11 +18,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 Q_DECLARE_METATYPE(FolderLock::Status)
 

@@ -6,7 +6,11 @@
 #include "recordset.h"
 #include "testfiles.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QObject>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 

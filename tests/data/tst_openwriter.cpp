@@ -7,7 +7,11 @@
 #include "recordfileio.h"
 #include "testfiles.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
 #include <QProcess>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -3,6 +3,10 @@
 
 #include "recordcodec.h"
 
+#include <QByteArray>
+#include <QChar>
+#include <QObject>
+#include <QString>
 #include <QTest>
 
 Q_DECLARE_METATYPE(RecordCodec::Kind)

@@ -6,6 +6,10 @@
 #include "recordtable.h"
 #include "utf8text.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
 #include <QTest>
 
 namespace {

@@ -7,16 +7,24 @@
 #include "recordset.h"
 #include "testfiles.h"
 
+#include <QByteArray>
+#include <QChar>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTestData>
 
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>

@@ -2,7 +2,16 @@
 #include "recordstrings.h"
 #include "recordtable.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 

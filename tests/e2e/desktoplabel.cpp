@@ -6,7 +6,9 @@
 // FAMILY POINTS", as a GTK settings file names it.
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
+#include <QString>
 
 #include <cstdio>
 

@@ -27,7 +27,9 @@
 #include "recordset.h"
 #include "recordformat.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <cstdio>

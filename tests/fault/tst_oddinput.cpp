@@ -6,8 +6,12 @@
 #include "testfiles.h"
 #include "recordset.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
+#include <QObject>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 

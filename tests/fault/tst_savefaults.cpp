@@ -8,20 +8,30 @@
 #include "recordfileio.h"
 #include "recordformat.h"
 
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QChar>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>

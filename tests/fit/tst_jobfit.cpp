@@ -1,7 +1,12 @@
 #include "jobfit.h"
 
+#include <QByteArray>
+#include <QChar>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 
 namespace {

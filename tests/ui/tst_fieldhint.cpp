@@ -3,6 +3,9 @@
 
 #include "fieldhint.h"
 
+#include <QRect>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 

@@ -5,10 +5,14 @@
 
 #include "filemessages.h"
 
+#include <QObject>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>

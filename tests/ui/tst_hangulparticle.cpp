@@ -3,6 +3,8 @@
 
 #include "hangulparticle.h"
 
+#include <QObject>
+#include <QString>
 #include <QTest>
 
 using HangulParticle::Particle;

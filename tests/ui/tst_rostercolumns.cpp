@@ -8,16 +8,23 @@
 #include "windowdriver.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QRect>
 #include <QScrollBar>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 class TestRosterColumns : public QObject

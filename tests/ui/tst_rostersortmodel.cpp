@@ -7,9 +7,13 @@
 #include "rostersortmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 

@@ -13,18 +13,30 @@
 #include "testfiles.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QList>
+#include <QPalette>
 #include <QPixmap>
+#include <QPoint>
 #include <QProcess>
 #include <QPushButton>
+#include <QRect>
+#include <QRgb>
 #include <QScopeGuard>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 namespace {

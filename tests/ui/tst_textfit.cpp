@@ -11,17 +11,26 @@
 #include "testfiles.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QComboBox>
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
 #include <QStringListModel>
 #include <QStyle>
 #include <QStyleOption>
@@ -29,7 +38,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace {

@@ -13,11 +13,22 @@
 #include "windowdriver.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QObject>
+#include <QPalette>
 #include <QProcess>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 

@@ -7,13 +7,17 @@
 #include "testfiles.h"
 #include "windowdriver.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QMessageBox>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QTest>
+#include <QRect>
 #include <QScopeGuard>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 class TestWindowBoxes : public QObject

@@ -3,8 +3,13 @@
 
 #include "windowicon.h"
 
+#include <QChar>
 #include <QIcon>
 #include <QImage>
+#include <QObject>
+#include <QRgb>
+#include <QSize>
+#include <QString>
 #include <QTest>
 
 class TestWindowIcon : public QObject

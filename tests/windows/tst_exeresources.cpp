@@ -4,15 +4,27 @@
 // English, and the manifest as the system takes it (the rights asked for,
 // the supported Windows, the DPI awareness).
 
+#include <QByteArray>
+#include <QChar>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QObject>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 namespace {
 
