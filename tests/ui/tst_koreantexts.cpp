@@ -330,10 +330,12 @@ void TestKoreanTexts::filesNotOursSaid()
     QVERIFY2(warning.contains(QStringLiteral("idol.ini: 다른 사용자가 만든 연결(심볼릭 링크)이므로 따라가지 않습니다. "
                                              "이 파일은 저장하지 않습니다.")),
              qPrintable(warning));
-    QVERIFY2(warning.contains(QStringLiteral("읽지도 지우지도 않고 그대로 두었습니다.\n\n/게임/.idol.ini.starloom-journal-x")),
+    // Every path as the user's system writes it.
+    QVERIFY2(warning.contains(QStringLiteral("읽지도 지우지도 않고 그대로 두었습니다.\n\n")
+                              + QDir::toNativeSeparators(QStringLiteral("/게임/.idol.ini.starloom-journal-x"))),
              qPrintable(warning));
-    QVERIFY2(warning.contains(QStringLiteral("다른 프로그램이 바꾼 내용을 다음 파일에 따로 저장했습니다.\n\n"
-                                             "/게임/idol (충돌 2026-12-25 10-00-00).ini")),
+    QVERIFY2(warning.contains(QStringLiteral("다른 프로그램이 바꾼 내용을 다음 파일에 따로 저장했습니다.\n\n")
+                              + QDir::toNativeSeparators(QStringLiteral("/게임/idol (충돌 2026-12-25 10-00-00).ini"))),
              qPrintable(warning));
 }
 
