@@ -63,8 +63,14 @@ check_tree() { # root
     [ -L "$root/bin/starloom" ] && [ "$(readlink "$root/bin/starloom")" = ../lib/starloom/starloom ] \
         || fail "bin/starloom is no relative link to the program: $(ls -l "$root/bin/starloom" 2>&1)"
     [ "$root/bin/starloom" -ef "$program/starloom" ] || fail "bin/starloom does not lead to the program"
-    cmp -s "$program/stat.ini" "$source/sample/stat.ini" || fail "stat.ini in the program folder is not the sample"
-    cmp -s "$program/idol.ini" "$source/sample/idol.ini" || fail "idol.ini in the program folder is not the sample"
+    # The samples come as program files in sample/, for the first start to
+    # copy in; the record files themselves are the user's, and no install
+    # brings them.
+    cmp -s "$program/sample/stat.ini" "$source/sample/stat.ini" || fail "sample/stat.ini in the program folder is not the sample"
+    cmp -s "$program/sample/idol.ini" "$source/sample/idol.ini" || fail "sample/idol.ini in the program folder is not the sample"
+    for name in stat.ini idol.ini; do
+        [ ! -e "$program/$name" ] && [ ! -L "$program/$name" ] || fail "the install put a record file $program/$name in place"
+    done
 
     entry=$root/share/applications/starloom.desktop
     [ -f "$entry" ] || fail "no desktop entry $entry"
@@ -96,8 +102,10 @@ check_tree() { # root
         || fail "the installed files differ from the layout (- expected, + installed)"
 }
 
-# What an install puts in place, under its prefix, record files aside.
-program_files='lib/starloom/starloom
+# What an install puts in place, under its prefix: no record file.
+installed_files='lib/starloom/starloom
+lib/starloom/sample/idol.ini
+lib/starloom/sample/stat.ini
 bin/starloom
 share/applications/starloom.desktop
 share/icons/hicolor/128x128/apps/starloom.png
@@ -107,9 +115,6 @@ share/icons/hicolor/32x32/apps/starloom.png
 share/icons/hicolor/48x48/apps/starloom.png
 share/icons/hicolor/64x64/apps/starloom.png
 share/icons/hicolor/scalable/apps/starloom.svg'
-installed_files="$program_files
-lib/starloom/idol.ini
-lib/starloom/stat.ini"
 
 # No symbol table and no debugging sections: the program as users get it,
 # a fraction of the size of the one in the build.
@@ -127,7 +132,10 @@ check_stripped() { # program
 # Starts the entry as a desktop's menu does, with GLib's launcher and
 # prefix/bin on PATH, and checks that the program it started is the one in
 # prefix/lib/starloom and holds that folder (its lock): it found its record
-# files from its own path. Then ends it with SIGTERM, as a logout does.
+# files from its own path. The folder holds none yet, so this first start
+# copies in the samples that the install brought, each record file taking
+# its name once it is whole. Then ends it with SIGTERM, as a logout does,
+# and finds the samples' bytes in the record files.
 launch_entry() { # prefix
     local prefix=$1 pid='' p
     local program=$prefix/lib/starloom/starloom
@@ -156,6 +164,10 @@ launch_entry() { # prefix
         sleep 0.05
     done
     [ -n "$held" ] || fail "the program started from the entry does not hold its folder $prefix/lib/starloom"
+    for _ in $(seq 200); do
+        [ -e "$prefix/lib/starloom/stat.ini" ] && [ -e "$prefix/lib/starloom/idol.ini" ] && break
+        sleep 0.05
+    done
     kill -TERM "$pid"
     for _ in $(seq 200); do
         [ -e "/proc/$pid" ] || break
@@ -163,9 +175,19 @@ launch_entry() { # prefix
     done
     [ ! -e "/proc/$pid" ] || fail "the program started from the entry did not end on SIGTERM"
     launched=''
+    cmp -s "$prefix/lib/starloom/stat.ini" "$source/sample/stat.ini" || fail "the first start did not copy the sample stat.ini in"
+    cmp -s "$prefix/lib/starloom/idol.ini" "$source/sample/idol.ini" || fail "the first start did not copy the sample idol.ini in"
 }
 
-# The record files that an install left, as they are at the moment.
+# Record files of the user's own in the program folder: a roster and a job
+# table that are not the samples.
+make_records() { # program_folder
+    printf '새별,MC,1,2,3,4,5\r\n' >"$1/idol.ini"
+    cp "$source/sample/stat.ini" "$1/stat.ini"
+    printf '가수,새 무대,1,2,3,4,5\r\n' >>"$1/stat.ini"
+}
+
+# The record files in the program folder, as they are at the moment.
 save_records() { # program_folder
     cp -a "$1/idol.ini" "$work/idol.mine"
     cp -a "$1/stat.ini" "$work/stat.mine"
@@ -187,34 +209,42 @@ layout)
     ;;
 
 manifest)
-    # The manifest lists what the install brought, and no record file, so
-    # that the usual `xargs rm < install_manifest.txt` leaves the roster.
-    # The first install, which brings the sample records, and a later one.
+    # The manifest lists what the install brought, the samples in sample/
+    # among it, and no record file, so that the usual
+    # `xargs rm < install_manifest.txt` leaves the roster. The first
+    # install, and a later one into a folder that holds the user's records.
+    program=$work/prefix/lib/starloom
     for install in first later; do
         install_into "$work/prefix"
-        diff <(sed "s|^|$work/prefix/|" <<<"$program_files" | sort) <(sort "$build/install_manifest.txt") >&2 \
+        diff <(sed "s|^|$work/prefix/|" <<<"$installed_files" | sort) <(sort "$build/install_manifest.txt") >&2 \
             || fail "the manifest of the $install install differs from what it brought (- expected, + listed)"
+        [ -e "$program/idol.ini" ] || make_records "$program"
     done
-    printf '새별,MC,1,2,3,4,5\r\n' >>"$work/prefix/lib/starloom/idol.ini"
-    save_records "$work/prefix/lib/starloom"
+    save_records "$program"
     xargs -d '\n' rm -f <"$build/install_manifest.txt"
-    expect_records "$work/prefix/lib/starloom" "removing the files of the manifest"
+    expect_records "$program" "removing the files of the manifest"
+    [ ! -e "$program/sample/stat.ini" ] && [ ! -e "$program/sample/idol.ini" ] \
+        || fail "removing the files of the manifest left the samples"
     ;;
 
 keeps_records)
-    # A second install brings a new program but leaves the user's records:
-    # changed ones stay as they are, and a folder that holds only one of the
+    # A second install brings a new program and new samples but leaves the
+    # user's records as they are, and a folder that holds only one of the
     # two files gets no sample of the other.
     install_into "$work/prefix"
     program=$work/prefix/lib/starloom
-    printf '새별,MC,1,2,3,4,5\r\n' >"$program/idol.ini"
-    cp "$program/idol.ini" "$work/idol.mine"
-    rm "$program/stat.ini"
+    make_records "$program"
+    save_records "$program"
     : >"$program/starloom"
+    : >"$program/sample/idol.ini"
+    install_into "$work/prefix"
+    expect_records "$program" "the second install"
+    [ -s "$program/starloom" ] || fail "the second install did not bring the program again"
+    cmp -s "$program/sample/idol.ini" "$source/sample/idol.ini" || fail "the second install did not bring the sample idol.ini again"
+    rm "$program/stat.ini"
     install_into "$work/prefix"
     cmp -s "$program/idol.ini" "$work/idol.mine" || fail "the install overwrote the user's idol.ini"
     [ ! -e "$program/stat.ini" ] || fail "the install added a sample stat.ini beside the user's idol.ini"
-    [ -s "$program/starloom" ] || fail "the second install did not bring the program again"
     # A record file that is a broken link is the user's too.
     rm "$program/idol.ini"
     ln -s "$work/nowhere.ini" "$program/stat.ini"
@@ -223,17 +253,18 @@ keeps_records)
     ;;
 
 uninstall)
-    # The uninstall target removes what the install put there and keeps the
-    # record files, an edited roster too, and says so.
+    # The uninstall target removes what the install put there, the samples
+    # and their folder too, and keeps the record files, and says so.
     install_into "$work/prefix"
     program=$work/prefix/lib/starloom
-    printf '새별,MC,1,2,3,4,5\r\n' >>"$program/idol.ini"
+    make_records "$program"
     save_records "$program"
     uninstall || { cat "$work/uninstall.log" >&2; fail "the uninstall failed"; }
     expect_records "$program" "the uninstall"
     (cd "$work/prefix" && find . ! -type d | sort) >"$work/files"
     printf './lib/starloom/idol.ini\n./lib/starloom/stat.ini\n' | diff - "$work/files" >&2 \
         || fail "the uninstall left other files than the record files (- expected, + left)"
+    [ ! -e "$program/sample" ] || fail "the uninstall left the folder of the samples"
     grep -qF "Kept: your record files in $program (idol.ini, stat.ini)" "$work/uninstall.log" \
         || { cat "$work/uninstall.log" >&2; fail "the uninstall does not say that it kept the record files"; }
     # A manifest of an older install listed the record files: they stay.
@@ -243,13 +274,30 @@ uninstall)
     uninstall || { cat "$work/uninstall.log" >&2; fail "the uninstall after an older install failed"; }
     expect_records "$program" "the uninstall of an older install"
     [ ! -e "$program/starloom" ] && [ ! -L "$work/prefix/bin/starloom" ] || fail "the uninstall left the program"
-    # Nothing but the record files left in the folder: it goes too, when
-    # the user has taken them away.
-    rm "$program/stat.ini" "$program/idol.ini"
+    # A file the user put among the samples is the user's: it stays, and
+    # so does its folder.
     install_into "$work/prefix"
-    rm "$program/stat.ini" "$program/idol.ini"
+    printf 'mine\n' >"$program/sample/notes.txt"
+    uninstall || { cat "$work/uninstall.log" >&2; fail "the uninstall beside a file of the user's in sample/ failed"; }
+    expect_records "$program" "the uninstall beside a file of the user's in sample/"
+    [ "$(cat "$program/sample/notes.txt" 2>/dev/null)" = mine ] || fail "the uninstall removed the user's file in sample/"
+    [ ! -e "$program/sample/stat.ini" ] && [ ! -e "$program/sample/idol.ini" ] || fail "the uninstall left the samples"
+    # Nothing of the user's left in the folder: it goes too, its sample/
+    # with it.
+    rm -r "$program/stat.ini" "$program/idol.ini" "$program/sample"
+    install_into "$work/prefix"
     uninstall || { cat "$work/uninstall.log" >&2; fail "the uninstall of a folder without records failed"; }
-    [ ! -e "$program" ] || fail "the uninstall left an empty program folder"
+    [ ! -e "$program" ] || fail "the uninstall left an empty program folder: $(find "$program" 2>&1)"
+    # A prefix whose name has the characters of a pattern: the records
+    # stay all the same, and the folder is told from its name alone.
+    prefix="$work/apps [1] *?"
+    install_into "$prefix"
+    make_records "$prefix/lib/starloom"
+    save_records "$prefix/lib/starloom"
+    uninstall || { cat "$work/uninstall.log" >&2; fail "the uninstall under $prefix failed"; }
+    expect_records "$prefix/lib/starloom" "the uninstall under $prefix"
+    grep -qF "Kept: your record files in $prefix/lib/starloom (idol.ini, stat.ini)" "$work/uninstall.log" \
+        || { cat "$work/uninstall.log" >&2; fail "the uninstall under $prefix does not say that it kept the record files"; }
     # Without an install there is nothing to remove, and it says so.
     mv "$build/install_manifest.txt" "$work/manifest.kept"
     status=0
@@ -284,19 +332,24 @@ package)
         || { cat "$work/cpack.log" >&2; fail "cpack -G TGZ failed"; }
     archives=("$work"/package/*.tar.gz)
     [ ${#archives[@]} -eq 1 ] && [ -f "${archives[0]}" ] || fail "cpack made no single archive: ${archives[*]}"
+    tar -tzf "${archives[0]}" >"$work/archive.list"
+    ! grep -E '(^|/)lib/starloom/(stat|idol)\.ini$' "$work/archive.list" >&2 \
+        || fail "the archive holds record files beside the program"
     prefix=$work/second
     mkdir "$prefix"
     tar -xzf "${archives[0]}" -C "$prefix" --strip-components=1
     check_tree "$prefix"
     launch_entry "$prefix"
-    # Unpacked again over it, as the README says for an update: a new
-    # program, the records left.
-    printf '새별,MC,1,2,3,4,5\r\n' >>"$prefix/lib/starloom/idol.ini"
+    # Unpacked again over it, as a newer version is, with no option: a new
+    # program, the user's roster and jobs left as they are.
+    make_records "$prefix/lib/starloom"
     save_records "$prefix/lib/starloom"
     : >"$prefix/lib/starloom/starloom"
-    tar -xzf "${archives[0]}" -C "$prefix" --strip-components=1 --exclude='*.ini'
+    : >"$prefix/lib/starloom/sample/stat.ini"
+    tar -xzf "${archives[0]}" -C "$prefix" --strip-components=1
     expect_records "$prefix/lib/starloom" "unpacking the archive again"
     [ -s "$prefix/lib/starloom/starloom" ] || fail "unpacking the archive again did not bring the program"
+    cmp -s "$prefix/lib/starloom/sample/stat.ini" "$source/sample/stat.ini" || fail "unpacking the archive again did not bring the sample stat.ini"
     ;;
 
 *)
