@@ -232,7 +232,11 @@ cp /usr/share/qt6/translations/qtbase_ko.qm "$qt_prefix/translations/"
 # Linux's fonts as fontconfig resolves them; under Wine the desktop font and
 # the offscreen platform's font matching are others, and the window widens
 # as it should for a larger font. They are built, and left out here.
-(cd "$build" && ctest --output-on-failure -j "$jobs" -E '^(tst_textfit|tst_textfit_scale2|tst_editing)$')
+# A failing test does not hide the zip and the end-to-end tests: what
+# failed is named at the end, and the script then fails.
+failed=()
+(cd "$build" && ctest --output-on-failure -j "$jobs" -E '^(tst_textfit|tst_textfit_scale2|tst_editing)$') \
+    || failed+=("tests under Wine")
 
 stage "the zip"
 # One folder, unpacked anywhere and started with a double click: the
@@ -288,7 +292,12 @@ cmake --build "$build-host" -j "$jobs" --target xwin
 for scenario in first_start_copies_samples add_idol_saves_cp949 second_start_one_window session_end_saves \
     menu_keys_delete; do
     bash tests/e2e/wine_e2e.sh "$scenario" "$PWD/$build/starloom-windows.zip" "$PWD/$build-host/tests/e2e/xwin" \
-        "$PWD/tests/e2e/fixtures" "$work"
+        "$PWD/tests/e2e/fixtures" "$work" || failed+=("end-to-end under Wine: $scenario")
 done
 
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "== ${#failed[@]} part(s) FAILED (after ${SECONDS}s):"
+    printf '   %s\n' "${failed[@]}"
+    exit 1
+fi
 stage "all passed"
