@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -46,6 +47,9 @@ void RosterHeader::paintSection(QPainter *painter, const QRect &rect, int logica
         return;
     QStyleOptionFocusRect option;
     option.initFrom(this);
+    // Only the keyboard brings the focus here, but by Up rather than by Tab,
+    // after which a style such as Fusion draws no focus frame at all.
+    option.state |= QStyle::State_KeyboardFocusChange;
     option.rect = rect.adjusted(2, 2, -2, -2);
     option.backgroundColor = palette().color(QPalette::Button);
     painter->save();
@@ -146,8 +150,12 @@ bool RosterHeader::eventFilter(QObject *watched, QEvent *event)
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (!plain || key->key() != Qt::Key_Up)
         return QHeaderView::eventFilter(watched, event);
+    // Up goes onto the header from the first row selected, or from an empty
+    // roster; with no row selected it picks the first.
     const QModelIndex current = m_view->currentIndex();
-    if (m_view->model()->rowCount() > 0 && !(current.isValid() && current.row() == 0))
+    const bool onFirstRow = current.isValid() && current.row() == 0 && m_view->selectionModel()
+        && m_view->selectionModel()->isRowSelected(0, QModelIndex());
+    if (m_view->model()->rowCount() > 0 && !onFirstRow)
         return QHeaderView::eventFilter(watched, event);
     m_focused = m_sorted >= 0 ? m_sorted : qMax(0, current.column());
     setFocus(Qt::OtherFocusReason);
