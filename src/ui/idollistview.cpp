@@ -198,6 +198,14 @@ void IdolListView::mouseMoveEvent(QMouseEvent *event)
 
 void IdolListView::mouseReleaseEvent(QMouseEvent *event)
 {
+    // A right press has selected its row already, and its menu may have
+    // deleted rows since: the view would select whatever row now lies under
+    // the pointer, or none.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        setState(NoState);
+        return;
+    }
     if (selectsRows(event->button()))
         QTableView::mouseReleaseEvent(event);
     else

@@ -42,7 +42,10 @@ QSize RosterHeader::sectionSizeFromContents(int logicalIndex) const
 
 void RosterHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
+    // The section is drawn clipped, and leaves the painter clipped so.
+    painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
     if (!hasFocus() || logicalIndex != m_focused)
         return;
     QStyleOptionFocusRect option;
