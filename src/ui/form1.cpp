@@ -417,6 +417,7 @@ void Form1::setAccessibleNames()
 {
     WindowAccessibility::setRole(this, QAccessible::Window);
     WindowAccessibility::setRole(Shape1, QAccessible::Grouping);
+    WindowAccessibility::liftScrollBars(lstIdol);
     WindowAccessibility::keepName(cmbIndex);
     WindowAccessibility::keepName(cmbSet);
     lstIdol->setAccessibleName(QStringLiteral("아이돌 목록"));

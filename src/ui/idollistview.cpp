@@ -262,9 +262,16 @@ void IdolListView::keyPressEvent(QKeyEvent *event)
         // first one once the list had the focus: an arrow from there would
         // pass over the first idol.
         event->accept();
-        setCurrentIndex(model()->index(0, qMax(0, currentIndex().column())));
-        if (selectedListRow() >= 0)
+        const QModelIndex first = model()->index(0, qMax(0, currentIndex().column()));
+        const bool moved = first != currentIndex();
+        setCurrentIndex(first);
+        if (selectedListRow() >= 0) {
             emit picked();
+            // A reader says the row the cursor comes to, and not one the
+            // cursor was on already.
+            if (!moved)
+                announceSelectedRow();
+        }
         return;
     }
     if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -409,8 +410,9 @@ QString staleCells(QAccessibleInterface *table, const QAbstractItemModel *model,
 } // namespace
 
 // A reader that reads the rows of a long roster, past its first screen,
-// hears each row's own cells after a delete, an undo and a sort, and Qt's
-// accessible table never loses track of its children.
+// hears each row's own cells after a delete, an undo and a sort; the scroll
+// bar has its place in the tree, and Qt's accessible table never meets a
+// child it does not know.
 void TestSpoken::longRosterCellsAfterChanges()
 {
     QStringList idols;
@@ -457,6 +459,20 @@ void TestSpoken::longRosterCellsAfterChanges()
     QTest::keyClick(w.lstIdol, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(staleCells(table, model, 0, 80), QString());
     QCOMPARE(staleCells(table, model, 220, 300), QString());
+    // The scroll bar that moved has its place in the tree, up to the window,
+    // as a reader asks for it when it hears of the scroll.
+    QVERIFY(w.lstIdol->verticalScrollBar()->value() > 0);
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(w.lstIdol->verticalScrollBar());
+    QVERIFY(node);
+    QCOMPARE(node->role(), QAccessible::ScrollBar);
+    while (node->object() != w.form.get()) {
+        QAccessibleInterface *parent = node->parent();
+        QVERIFY(parent);
+        const int index = parent->indexOfChild(node);
+        QVERIFY2(index >= 0, qPrintable(parent->text(QAccessible::Name)));
+        QCOMPARE(parent->child(index), node);
+        node = parent;
+    }
     QVERIFY(settle(w.form.get()));
     QCOMPARE(catcher.messages.filter(QStringLiteral("Fix my children")), QStringList());
 }
