@@ -22,8 +22,9 @@
 // A screen reader is told the selected row when the focus comes to the list
 // and when Space picks a row, which it would not say by itself.
 //
-// With no row selected, the first Up or Down selects the first row, and a
-// screen reader is told it where the keyboard's cursor was on it already.
+// With no row selected, the first Down, or an Up that the header does not
+// take, selects the first row, and a screen reader is told it where the
+// keyboard's cursor was on it already.
 class IdolListView : public QTableView
 {
     Q_OBJECT

@@ -4,7 +4,6 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -153,12 +152,8 @@ bool RosterHeader::eventFilter(QObject *watched, QEvent *event)
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (!plain || key->key() != Qt::Key_Up)
         return QHeaderView::eventFilter(watched, event);
-    // Up goes onto the header from the first row selected, or from an empty
-    // roster; with no row selected it picks the first.
     const QModelIndex current = m_view->currentIndex();
-    const bool onFirstRow = current.isValid() && current.row() == 0 && m_view->selectionModel()
-        && m_view->selectionModel()->isRowSelected(0, QModelIndex());
-    if (m_view->model()->rowCount() > 0 && !onFirstRow)
+    if (m_view->model()->rowCount() > 0 && !(current.isValid() && current.row() == 0))
         return QHeaderView::eventFilter(watched, event);
     m_focused = m_sorted >= 0 ? m_sorted : qMax(0, current.column());
     setFocus(Qt::OtherFocusReason);

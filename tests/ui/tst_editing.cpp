@@ -2539,13 +2539,17 @@ void TestEditing::firstArrowPicksTheFirstIdol_data()
     QTest::addColumn<QString>("how"); // how the selection went: "start", "ctrlclick"
     QTest::addColumn<int>("key");
 
-    QTest::newRow("Down at the start") << roster << QStringLiteral("start") << int(Qt::Key_Down);
-    QTest::newRow("Up at the start") << roster << QStringLiteral("start") << int(Qt::Key_Up);
+    QTest::addColumn<bool>("toHeader");
+
+    QTest::newRow("Down at the start") << roster << QStringLiteral("start") << int(Qt::Key_Down) << false;
+    QTest::newRow("Up at the start goes onto the header, as from the first row")
+        << roster << QStringLiteral("start") << int(Qt::Key_Up) << true;
     QTest::newRow("Down after Ctrl+click took the selection away")
-        << roster << QStringLiteral("ctrlclick") << int(Qt::Key_Down);
+        << roster << QStringLiteral("ctrlclick") << int(Qt::Key_Down) << false;
     QTest::newRow("Up after Ctrl+click took the selection away")
-        << roster << QStringLiteral("ctrlclick") << int(Qt::Key_Up);
-    QTest::newRow("Down in a roster of one") << QStringList{R3} << QStringLiteral("start") << int(Qt::Key_Down);
+        << roster << QStringLiteral("ctrlclick") << int(Qt::Key_Up) << false;
+    QTest::newRow("Down in a roster of one") << QStringList{R3} << QStringLiteral("start") << int(Qt::Key_Down)
+                                             << false;
 }
 
 void TestEditing::firstArrowPicksTheFirstIdol()
@@ -2553,6 +2557,7 @@ void TestEditing::firstArrowPicksTheFirstIdol()
     QFETCH(QStringList, idols);
     QFETCH(QString, how);
     QFETCH(int, key);
+    QFETCH(bool, toHeader);
 
     QVERIFY(makeFolder(idols));
     Window w(folder());
@@ -2566,6 +2571,12 @@ void TestEditing::firstArrowPicksTheFirstIdol()
     QCOMPARE(w.selectedRow(), 0);
     QCOMPARE(oneStateProblem(w, QString()), QString());
     QTest::keyClick(w.lstIdol, Qt::Key(key));
+    if (toHeader) {
+        QCOMPARE(QApplication::focusWidget(), w.lstIdol->horizontalHeader());
+        QCOMPARE(w.selectedRow(), 0);
+        QCOMPARE(oneStateProblem(w, QString()), QString());
+        return;
+    }
     QCOMPARE(w.selectedRow(), 1);
     QCOMPARE(w.lstIdol->currentIndex().row(), 0);
     QCOMPARE(QApplication::focusWidget(), w.lstIdol);
