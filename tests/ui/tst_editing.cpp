@@ -695,6 +695,13 @@ void TestEditing::oneStateAfterEachChange_data()
     QTest::newRow("undo of a delete keeps the idol selected after it")
         << QStringLiteral("delete 1 yes; undo") << QStringLiteral("두리") << false;
     QTest::newRow("undo of a delete of a middle row") << QStringLiteral("delete 3 yes; undo") << QStringLiteral("네찌") << false;
+    QTest::newRow("undo of a delete of the last row") << QStringLiteral("delete 5 yes; undo") << QStringLiteral("네찌") << false;
+    QTest::newRow("undo of the delete of the idol shown, then picked again")
+        << QStringLiteral("delete 1 yes; undo; select 1") << QStringLiteral("하나") << false;
+    QTest::newRow("undo of an add keeps the idol shown and its job")
+        << QStringLiteral("add; set name 여섯; save; undo") << QStringLiteral("하나") << true;
+    QTest::newRow("redo of an add keeps the idol shown and its job")
+        << QStringLiteral("add; set name 여섯; save; undo; redo") << QStringLiteral("하나") << true;
     QTest::newRow("undo of the add of the idol shown shows the one before it")
         << QStringLiteral("add; set name 여섯; save; select 6; undo") << QStringLiteral("다섯") << false;
     QTest::newRow("undo of a save over the idol shown compares it anew")
