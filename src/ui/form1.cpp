@@ -396,6 +396,15 @@ void Form1::createControls()
     connect(m_idolModel, &IdolTableModel::rowsRemoved, this,
             [this](const QModelIndex &, int first) { followLoadedRow(first + 1, -1); });
 
+    connect(m_idolModel, &IdolTableModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (m_shownIdol.isValid() && m_shownIdol.row() >= topLeft.row()
+                    && m_shownIdol.row() <= bottomRight.row())
+                    m_shownIdolChanged = true;
+            });
+    // Whatever moved the selection or changed the rows under it, the fit
+    // check shows the idol selected.
+    connect(lstIdol, &IdolListView::selectedRowChanged, this, &Form1::followSelection);
     connect(lstIdol, &IdolListView::clicked, this, &Form1::showSelectedIdol);
     connect(lstIdol, &IdolListView::doubleClicked, this, &Form1::modifyIdol);
     connect(lstIdol, &IdolListView::mouseDown, this, &Form1::showContextMenu);
@@ -419,6 +428,7 @@ void Form1::setAccessibleNames()
 {
     WindowAccessibility::setRole(this, QAccessible::Window);
     WindowAccessibility::setRole(Shape1, QAccessible::Grouping);
+    WindowAccessibility::liftScrollBars(lstIdol);
     WindowAccessibility::keepName(cmbIndex);
     WindowAccessibility::keepName(cmbSet);
     lstIdol->setAccessibleName(QStringLiteral("아이돌 목록"));
@@ -523,35 +533,89 @@ qsizetype Form1::selectedTableRow() const
 
 void Form1::showSelectedIdol()
 {
-    const qsizetype n = selectedTableRow();
-    if (n == 0)
-        return;
-    lblName->showText(ShownText::ofField(m_idols, n, 1));
-    // One reset for the whole list, and no job chosen afterwards. The list
-    // shows a very long title cut; the choice looks up the whole one.
-    m_jobModel->setRows(listJobRows(m_stats, m_idols.field(n, 2)));
-    cmbIndex->setCurrentIndex(-1);
-    // No job is chosen for this idol yet; the results the labels keep are
-    // still read there.
-    cmbIndex->setAccessibleDescription(QString());
+    showIdol(selectedTableRow(), true);
 }
 
-void Form1::compareWithJob(int entry)
+void Form1::followSelection()
 {
-    const qsizetype n = selectedTableRow();
-    if (n == 0 || entry < 0 || entry >= m_jobModel->rowCount())
+    showIdol(selectedTableRow(), false);
+}
+
+void Form1::showIdol(qsizetype n, bool anew)
+{
+    if (n == 0) {
+        if (!m_shownIdol.isValid() && lblName->text().isEmpty() && m_jobModel->rowCount() == 0)
+            return;
+        m_shownIdol = QPersistentModelIndex();
+        m_shownIdolChanged = false;
+        lblName->showText(QString());
+        m_jobModel->setRows({});
+        cmbIndex->setCurrentIndex(-1);
+        cmbIndex->setAccessibleDescription(QString());
+        clearResults();
         return;
+    }
+    const bool same = m_shownIdol.isValid() && m_shownIdol.row() + 1 == n;
+    const bool nothingChosen = cmbIndex->currentIndex() < 0 && lblStat[0]->text().isEmpty();
+    if (same && !m_shownIdolChanged && (!anew || nothingChosen))
+        return;
+    const bool changed = same && m_shownIdolChanged;
+    m_shownIdol = QPersistentModelIndex(m_idolModel->index(int(n - 1), 0));
+    m_shownIdolChanged = false;
+    lblName->showText(ShownText::ofField(m_idols, n, 1));
+    QList<qsizetype> jobs = listJobRows(m_stats, m_idols.field(n, 2));
+    // The idol shown, saved over or given back by an undo, keeps its job
+    // while its category still lists it, compared with its stats as they
+    // are now.
+    const int entry = cmbIndex->currentIndex();
+    if (changed && !anew && entry >= 0 && jobs == m_jobModel->rows()) {
+        if (showResults(n, entry))
+            cmbIndex->setAccessibleDescription(resultsSaid(cmbIndex->itemText(entry)));
+        return;
+    }
+    // One reset for the whole list, and no job chosen afterwards. The list
+    // shows a very long title cut; the choice looks up the whole one.
+    m_jobModel->setRows(std::move(jobs));
+    cmbIndex->setCurrentIndex(-1);
+    cmbIndex->setAccessibleDescription(QString());
+    clearResults();
+}
+
+void Form1::clearResults()
+{
+    for (BorderedLabel *label : lblStat)
+        label->showText(QString());
+}
+
+bool Form1::showResults(qsizetype n, int entry)
+{
+    if (n == 0 || entry < 0 || entry >= m_jobModel->rowCount())
+        return false;
     const qsizetype job = findIndex(m_stats, m_stats.field(m_jobModel->jobRow(entry), 2));
     // A title that no row carries leaves the labels as they are.
     if (job == 0)
-        return;
+        return false;
     const StatResults results = compareStats(m_idols.stats(n), m_stats.stats(job));
     for (int k = 0; k < int(results.size()); ++k) {
         lblStat[k]->showText(results[k].text, spokenResult(results[k]));
         const StatColour c = results[k].colour;
         lblStat[k]->setTextColour(QColor(c.red, c.green, c.blue));
     }
-    announceResults(cmbIndex->itemText(entry));
+    return true;
+}
+
+void Form1::compareWithJob(int entry)
+{
+    if (showResults(selectedTableRow(), entry))
+        announceResults(cmbIndex->itemText(entry));
+}
+
+QString Form1::resultsSaid(const QString &job) const
+{
+    QStringList said{job};
+    for (int k = 0; k < int(lblStat.size()); ++k)
+        said << lblStat[k]->spokenName();
+    return said.join(QStringLiteral(", "));
 }
 
 void Form1::announceResults(const QString &job)
@@ -559,10 +623,7 @@ void Form1::announceResults(const QString &job)
     // The focus stays on the job list: the choice and the five results in
     // words are said at once, and kept as the list's description for when
     // the focus comes back to it.
-    QStringList said{job};
-    for (int k = 0; k < int(lblStat.size()); ++k)
-        said << lblStat[k]->spokenName();
-    const QString results = said.join(QStringLiteral(", "));
+    const QString results = resultsSaid(job);
     cmbIndex->setAccessibleDescription(results);
     WindowAccessibility::announce(cmbIndex, results);
 }
@@ -713,14 +774,15 @@ void Form1::deleteIdol()
     setKoreanButtonTexts(box);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
-    if (execOverWindow(box, this) != QMessageBox::Yes)
-        return;
-
+    // The roster is said as the focus comes back to it once the answer has
+    // been acted on: the idol selected after the delete, not the one deleted.
+    lstIdol->holdFocusAnnouncement(true);
+    const bool yes = execOverWindow(box, this) == QMessageBox::Yes;
     // The row selected now, which the modal box kept from changing.
     const qsizetype n = selectedTableRow();
-    if (n == 0)
-        return;
-    m_undo->remove(n);
+    if (yes && n != 0)
+        m_undo->remove(n);
+    lstIdol->holdFocusAnnouncement(false);
 }
 
 void Form1::keepLoadedRow(qsizetype n)

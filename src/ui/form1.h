@@ -4,6 +4,7 @@
 #include "layoutfit.h"
 #include "recordset.h"
 
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QWidget>
 
@@ -84,7 +85,18 @@ private:
     QString chosenCategory() const;
 
     // Event handlers.
+    // A click, Space or a key picked the selected idol: its name and jobs
+    // anew, no job chosen, no results.
     void showSelectedIdol();
+    // The selection or the rows changed: the name, the job list and the
+    // results are the selected idol's, kept as they are while it stays the
+    // same unchanged idol, and all empty with no idol selected.
+    void followSelection();
+    void showIdol(qsizetype n, bool anew);
+    void clearResults();
+    // Shows the results of row n against entry of the job list; false when
+    // the entry names no job.
+    bool showResults(qsizetype n, int entry);
     void compareWithJob(int entry);
     void addIdol();
     void modifyIdol();
@@ -97,6 +109,8 @@ private:
     // neither Tab nor a screen reader finds them while they are out of view.
     void setPanelShown(bool shown);
     void announceResults(const QString &job);
+    // The job and its five results in words, as a screen reader hears them.
+    QString resultsSaid(const QString &job) const;
     void deleteIdol();
     // Keeps txtIndex naming the idol that Modify loaded, or no idol at all,
     // as rows come and go.
@@ -118,6 +132,11 @@ private:
         qsizetype row = 0;
         quint64 revision = 0;
     } m_loadedRowGone;
+    // The idol that lblName, the job list and the results show, which
+    // follows its row as rows come and go, and whether a change has come
+    // to its row since.
+    QPersistentModelIndex m_shownIdol;
+    bool m_shownIdolChanged = false;
     // The list's order, which the header's columns choose.
     RosterSort *m_sort = nullptr;
     // The job list's rows, their titles whole; the list shows them cut when

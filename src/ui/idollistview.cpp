@@ -3,6 +3,7 @@
 #include "rosterheader.h"
 #include "windowaccessibility.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -56,6 +57,69 @@ void IdolListView::setNarrowingColumns(const QList<int> &columns)
     for (int column : columns)
         m_narrowing.append({column, horizontalHeader()->sectionSize(column)});
     fitNarrowingColumns();
+}
+
+void IdolListView::setModel(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &watch : std::as_const(m_modelWatch))
+        disconnect(watch);
+    m_modelWatch.clear();
+    // The new selection model starts empty: whoever sets the model puts the
+    // selection back, and the rows it follows are told then.
+    m_settingModel = true;
+    QTableView::setModel(model);
+    m_settingModel = false;
+    tellAccessibleTable(QAccessibleTableModelChangeEvent::ModelReset);
+    if (!model)
+        return;
+    // Connected after the view's own handlers, and after those of the
+    // selection model it has just made: by then the selection and every
+    // row number are the new ones.
+    using Model = QAbstractItemModel;
+    const auto rows = [this](QAccessibleTableModelChangeEvent::ModelChangeType change) {
+        return [this, change](const QModelIndex &, int first, int last) {
+            tellAccessibleTable(change, first, last);
+            emit selectedRowChanged();
+        };
+    };
+    const auto reordered = [this] {
+        tellAccessibleTable(QAccessibleTableModelChangeEvent::ModelReset);
+        emit selectedRowChanged();
+    };
+    m_modelWatch = {
+        connect(model, &Model::rowsInserted, this, rows(QAccessibleTableModelChangeEvent::RowsInserted)),
+        connect(model, &Model::rowsRemoved, this, rows(QAccessibleTableModelChangeEvent::RowsRemoved)),
+        connect(model, &Model::rowsMoved, this, reordered),
+        connect(model, &Model::layoutChanged, this, reordered),
+        connect(model, &Model::modelReset, this, reordered),
+        connect(model, &Model::dataChanged, this, [this] { emit selectedRowChanged(); }),
+    };
+}
+
+void IdolListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    if (!m_settingModel)
+        emit selectedRowChanged();
+}
+
+void IdolListView::tellAccessibleTable(int change, int first, int last)
+{
+    // With a reader listening, the view tells its accessible table of every
+    // change of rows. Without one it does not, and the cells the table made
+    // for anyone who asked meanwhile would keep their old rows: a reader
+    // that starts later would read one idol's cells as another's.
+    if (QAccessible::isActive())
+        return;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+    if (!table || !table->tableInterface())
+        return;
+    QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelChangeType(change));
+    if (first >= 0) {
+        event.setFirstRow(first);
+        event.setLastRow(last);
+    }
+    table->tableInterface()->modelChange(&event);
 }
 
 bool IdolListView::viewportEvent(QEvent *event)
@@ -139,6 +203,14 @@ void IdolListView::mouseMoveEvent(QMouseEvent *event)
 
 void IdolListView::mouseReleaseEvent(QMouseEvent *event)
 {
+    // A right press has selected its row already, and its menu may have
+    // deleted rows since: the view would select whatever row now lies under
+    // the pointer, or none.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        setState(NoState);
+        return;
+    }
     if (selectsRows(event->button()))
         QTableView::mouseReleaseEvent(event);
     else
@@ -189,6 +261,24 @@ void IdolListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const int before = selectedListRow();
+    if (plain && before < 0 && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && model()
+        && model()->rowCount() > 0) {
+        // The keyboard's cursor rests on a row that is not selected, the
+        // first one once the list had the focus: an arrow from there would
+        // pass over the first idol.
+        event->accept();
+        const QModelIndex first = model()->index(0, qMax(0, currentIndex().column()));
+        const bool moved = first != currentIndex();
+        setCurrentIndex(first);
+        if (selectedListRow() >= 0) {
+            emit picked();
+            // A reader says the row the cursor comes to, and not one the
+            // cursor was on already.
+            if (!moved)
+                announceSelectedRow();
+        }
+        return;
+    }
     if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
         // Home and End go to the first and the last idol, as in the lists
         // of GNOME and KDE, and not along the row's columns: the same as
@@ -211,7 +301,21 @@ void IdolListView::focusInEvent(QFocusEvent *event)
     // A reader says the list, its rows and columns, and not which idol is
     // selected in it. A click selects the row it is on, which the reader
     // says itself.
-    if (event->reason() != Qt::MouseFocusReason)
+    if (event->reason() == Qt::MouseFocusReason)
+        return;
+    if (m_holdingAnnouncement)
+        m_announcementHeld = true;
+    else
+        announceSelectedRow();
+}
+
+void IdolListView::holdFocusAnnouncement(bool hold)
+{
+    m_holdingAnnouncement = hold;
+    if (hold || !m_announcementHeld)
+        return;
+    m_announcementHeld = false;
+    if (hasFocus())
         announceSelectedRow();
 }
 

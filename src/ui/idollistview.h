@@ -23,6 +23,10 @@
 //
 // A screen reader is told the selected row when the focus comes to the list
 // and when Space picks a row, which it would not say by itself.
+//
+// With no row selected, the first Down, or an Up that the header does not
+// take, selects the first row, and a screen reader is told it where the
+// keyboard's cursor was on it already.
 class IdolListView : public QTableView
 {
     Q_OBJECT
@@ -37,7 +41,19 @@ public:
     // no horizontal scroll bar comes with the vertical one.
     void setNarrowingColumns(const QList<int> &columns);
 
+    void setModel(QAbstractItemModel *model) override;
+
+    // While held, the selected row the focus comes back to is not said at
+    // once but when the hold ends, if the list still has the focus: the
+    // focus comes back as a question box closes, before its answer has
+    // changed the rows.
+    void holdFocusAnnouncement(bool hold);
+
 signals:
+    // The selection went to another row or to none, or the rows changed
+    // under it (added, removed, changed, sorted): whatever the cause, a
+    // click, a key, an edit or an undo. Not while a new model is being set.
+    void selectedRowChanged();
     void mouseDown(Qt::MouseButton button, const QPoint &globalPos);
     void picked();
     void rowActivated();
@@ -53,6 +69,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     // The list's selected row, numbered from 0; -1 for none.
@@ -60,6 +77,7 @@ private:
     void requestMenu();
     void fitNarrowingColumns();
     void announceSelectedRow();
+    void tellAccessibleTable(int change, int first = -1, int last = -1);
 
     struct Narrowing
     {
@@ -68,6 +86,10 @@ private:
     };
     QList<Narrowing> m_narrowing;
     bool m_fitting = false;
+    bool m_settingModel = false;
+    bool m_holdingAnnouncement = false;
+    bool m_announcementHeld = false;
+    QList<QMetaObject::Connection> m_modelWatch;
 };
 
 #endif // IDOLLISTVIEW_H

@@ -19,6 +19,7 @@ public:
 
     // The job table's rows to list, in order; one reset for all of them.
     void setRows(QList<qsizetype> rows);
+    const QList<qsizetype> &rows() const { return m_rows; }
     // The job table's row of entry, 0 <= entry < rowCount().
     qsizetype jobRow(int entry) const { return m_rows.at(entry); }
 

@@ -46,11 +46,17 @@ QSize RosterHeader::sectionSizeFromContents(int logicalIndex) const
 
 void RosterHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
+    // The section is drawn clipped, and leaves the painter clipped so.
+    painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
     if (!hasFocus() || logicalIndex != m_focused)
         return;
     QStyleOptionFocusRect option;
     option.initFrom(this);
+    // Only the keyboard brings the focus here, but by Up rather than by Tab,
+    // after which a style such as Fusion draws no focus frame at all.
+    option.state |= QStyle::State_KeyboardFocusChange;
     option.rect = rect.adjusted(2, 2, -2, -2);
     option.backgroundColor = palette().color(QPalette::Button);
     painter->save();

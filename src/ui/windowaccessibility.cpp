@@ -4,10 +4,12 @@
 #include "windowannouncer.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStringList>
 #include <QVariant>
 
@@ -15,11 +17,69 @@ namespace {
 
 const char *const roleProperty = "starloomAccessibleRole";
 const char *const keepsNameProperty = "starloomKeepsAccessibleName";
+const char *const liftsScrollBarsProperty = "starloomLiftsScrollBars";
+const char *const liftedProperty = "starloomLiftedScrollBars";
 
+// The widgets that hold the scroll bars of the scroll areas among widget's
+// children that lift theirs.
+QWidgetList liftedHolders(const QWidget *widget)
+{
+    QWidgetList holders;
+    for (QObject *child : widget->children()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(child);
+        if (!area || !area->property(liftsScrollBarsProperty).toBool())
+            continue;
+        for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            QWidget *holder = bar ? bar->parentWidget() : nullptr;
+            if (holder && holder != area && holder->property(liftedProperty).toBool())
+                holders << holder;
+        }
+    }
+    return holders;
+}
+
+// A widget given a role; the scroll bars its children lift come after its
+// own children.
 class RoleAccessible : public QAccessibleWidget
 {
 public:
     RoleAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    int childCount() const override
+    {
+        return QAccessibleWidget::childCount() + int(liftedHolders(widget()).size());
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int own = QAccessibleWidget::childCount();
+        if (index < own)
+            return QAccessibleWidget::child(index);
+        const QWidgetList holders = liftedHolders(widget());
+        return index - own < holders.size() ? QAccessible::queryAccessibleInterface(holders.at(index - own)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const int own = QAccessibleWidget::indexOfChild(child);
+        if (own >= 0 || !child)
+            return own;
+        const qsizetype lifted = liftedHolders(widget()).indexOf(qobject_cast<QWidget *>(child->object()));
+        return lifted < 0 ? -1 : QAccessibleWidget::childCount() + int(lifted);
+    }
+};
+
+// The holder of a scroll area's scroll bar, reported as a child of the
+// area's parent.
+class LiftedAccessible : public QAccessibleWidget
+{
+public:
+    explicit LiftedAccessible(QWidget *holder) : QAccessibleWidget(holder, QAccessible::Grouping) {}
+
+    QAccessibleInterface *parent() const override
+    {
+        QWidget *area = widget()->parentWidget();
+        QWidget *above = area ? area->parentWidget() : nullptr;
+        return above ? QAccessible::queryAccessibleInterface(above) : QAccessibleWidget::parent();
+    }
 };
 
 class PickListAccessible : public QAccessibleWidget
@@ -106,6 +166,8 @@ QAccessibleInterface *windowInterface(const QString &, QObject *object)
     auto *widget = static_cast<QWidget *>(object);
     if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->property(keepsNameProperty).toBool())
         return new PickListAccessible(combo);
+    if (widget->property(liftedProperty).toBool())
+        return new LiftedAccessible(widget);
     const QVariant role = widget->property(roleProperty);
     if (role.isValid())
         return new RoleAccessible(widget, QAccessible::Role(role.toInt()));
@@ -122,7 +184,8 @@ void replaceInterface(QWidget *widget)
     }();
     Q_UNUSED(installed);
     QAccessibleInterface *current = QAccessible::queryAccessibleInterface(widget);
-    if (!current || dynamic_cast<RoleAccessible *>(current) || dynamic_cast<PickListAccessible *>(current))
+    if (!current || dynamic_cast<RoleAccessible *>(current) || dynamic_cast<PickListAccessible *>(current)
+        || dynamic_cast<LiftedAccessible *>(current))
         return;
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
 }
@@ -135,6 +198,18 @@ void setRole(QWidget *widget, QAccessible::Role role)
 {
     widget->setProperty(roleProperty, int(role));
     replaceInterface(widget);
+}
+
+void liftScrollBars(QAbstractScrollArea *area)
+{
+    area->setProperty(liftsScrollBarsProperty, true);
+    for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        QWidget *holder = bar ? bar->parentWidget() : nullptr;
+        if (!holder || holder == area)
+            continue;
+        holder->setProperty(liftedProperty, true);
+        replaceInterface(holder);
+    }
 }
 
 void keepName(QComboBox *combo)

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 
+class QAbstractScrollArea;
 class QComboBox;
 class QString;
 class QWidget;
@@ -17,6 +18,13 @@ namespace WindowAccessibility {
 // as a filler, even a top-level one) and the edit panel's frame as a
 // grouping (Qt reports a QFrame as a frame, the role of a top-level window).
 void setRole(QWidget *widget, QAccessible::Role role);
+
+// Reports the scroll bars of area as children of area's parent, which must
+// have been given a role with setRole(). Qt's interface for a table lists
+// only its cells and headers as its children, so a scroll bar inside one has
+// no place in the tree: each scroll that a reader hears of has Qt complain
+// ("QAccessibleTable::indexOfChild Fix my children") and Orca stop reading.
+void liftScrollBars(QAbstractScrollArea *area);
 
 // Reports a drop-down list by its own accessible name whatever is chosen,
 // with the chosen entry, or the text it shows when none is, as its value

@@ -162,6 +162,7 @@ start_command "$work/app/starloom"
 window=$("$xwin" wait "$title" "$app_pid" 10000) || fail "no window"
 
 row1='한별, 가수, 보컬 72, 연기 35, 스피치 41, 댄스 66, 외국어 18'
+row2='서아, 연기, 보컬 55, 연기 22, 스피치 없음, 댄스 없음, 외국어 없음'
 debut='신인 가요제, 보컬 충족, 요구 40, 연기 충족, 요구 10, 스피치 충족, 요구 20, 댄스 충족, 요구 30, 외국어 충족, 요구 10'
 tour='콘서트 투어, 보컬 8 부족, 연기 충족, 요구 30, 스피치 충족, 요구 40, 댄스 4 부족, 외국어 2 부족'
 show='Music Show, 보컬 충족, 요구 72, 연기 5 부족, 스피치 충족, 요구 41, 댄스 충족, 요구 66, 외국어 충족, 요구 18'
@@ -193,7 +194,10 @@ step "D asks to delete" type d -- 'alert 아이돌 삭제' "'한별' 아이돌�
 # handled the key, as a window manager gives it.
 "$xwin" key Return || fail "cannot press Return in the question"
 "$xwin" settle "$window" 20000 || fail "the window does not answer"
-step "the window takes the focus back" focus "$window" -- '아이돌 목록'
+# The roster says the idol selected now, 서아, and never the one deleted.
+after_delete=$(log_size)
+step "the window takes the focus back" focus "$window" -- '아이돌 목록' "$row2"
+! said_all "$after_delete" "$row1" || fail "after the delete Orca said the deleted idol"
 step "Ctrl+Z" key Ctrl+z -- "아이돌 '한별' 삭제를 취소했습니다"
 step "Ctrl+Y" key Ctrl+y -- "아이돌 '한별'을 다시 삭제했습니다"
 step "Ctrl+Z again" key Ctrl+z -- "아이돌 '한별' 삭제를 취소했습니다"

@@ -7,6 +7,7 @@
 #include "testfiles.h"
 #include "fieldbox.h"
 #include "form1.h"
+#include "jobfit.h"
 #include "recordfieldvalidator.h"
 #include "showntext.h"
 #include "windowannouncer.h"
@@ -169,6 +170,13 @@ QString run(Window &w, const QString &script)
         } else if (verb == QLatin1String("menumodify")) {
             if (!w.rightPressRow(words.value(1).toInt(), [](QMenu *m) { QTest::keyClick(m, Qt::Key_M); }))
                 return QStringLiteral("no menu at: ") + step;
+        } else if (verb == QLatin1String("menu")) {
+            // The menu opened with the right button and closed unused.
+            if (!w.rightPressRow(words.value(1).toInt(), [](QMenu *m) { QTest::keyClick(m, Qt::Key_Escape); }))
+                return QStringLiteral("no menu at: ") + step;
+        } else if (verb == QLatin1String("down")) {
+            w.lstIdol->setFocus();
+            QTest::keyClick(w.lstIdol, Qt::Key_Down);
         } else if (verb == QLatin1String("clickmodify")) {
             // The entry chosen with the left button instead of its access key.
             const bool menuShown = w.rightPressRow(words.value(1).toInt(), [](QMenu *m) {
@@ -266,6 +274,8 @@ private slots:
 
     void commandsLeaveTheFitCheckAlone_data();
     void commandsLeaveTheFitCheckAlone();
+    void oneStateAfterEachChange_data();
+    void oneStateAfterEachChange();
     void saveKeepsTheSelection_data();
     void saveKeepsTheSelection();
     void deleteKeepsThePanel();
@@ -331,6 +341,9 @@ private slots:
     void sortedListEditsTheRightRow();
     void sortedListPicksTheIdolSeen();
     void headerFromTheKeyboard();
+    void firstArrowPicksTheFirstIdol_data();
+    void firstArrowPicksTheFirstIdol();
+    void headerShowsTheFocus();
 
 private:
     bool makeFolder(const QStringList &idols);
@@ -545,17 +558,19 @@ void TestEditing::commandsLeaveTheFitCheckAlone_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("focus");
 
+    // Commands that leave the idol shown selected and its results as they
+    // were; those that select another idol, or change the one shown, are
+    // in oneStateAfterEachChange.
     QTest::newRow("add") << QStringLiteral("add") << QStringLiteral("cmdAdd");
     QTest::newRow("modify from the menu") << QStringLiteral("menumodify 1") << QStringLiteral("lstIdol");
-    QTest::newRow("modify of another row from the menu") << QStringLiteral("menumodify 3") << QStringLiteral("lstIdol");
     QTest::newRow("add in edit mode") << QStringLiteral("menumodify 1; add") << QStringLiteral("cmdAdd");
-    QTest::newRow("modify in edit mode") << QStringLiteral("add; menumodify 2") << QStringLiteral("lstIdol");
     QTest::newRow("add then save") << QStringLiteral("add; set name 새; save") << QString();
-    QTest::newRow("modify then save of the shown idol")
+    QTest::newRow("modify then save of the shown idol, its results the same")
         << QStringLiteral("menumodify 1; set stat0 999; save") << QString();
-    QTest::newRow("delete of another idol") << QStringLiteral("delete 2 yes") << QString();
-    QTest::newRow("delete of the shown idol") << QStringLiteral("delete 1 yes") << QString();
     QTest::newRow("delete answered no") << QStringLiteral("delete 1 no") << QString();
+    QTest::newRow("the menu closed unused") << QStringLiteral("menu 1") << QString();
+    QTest::newRow("a sort") << QStringLiteral("sort 0") << QString();
+
 }
 
 void TestEditing::commandsLeaveTheFitCheckAlone()
@@ -596,6 +611,172 @@ void TestEditing::commandsLeaveTheFitCheckAlone()
     if (!focus.isEmpty()) {
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+}
+
+namespace {
+
+// The jobs each category of roster lists, as jobLines hold them.
+QStringList jobsOf(const QString &category)
+{
+    QStringList titles;
+    for (const QString &line : jobLines) {
+        if (line.section(u',', 0, 0) == category)
+            titles << line.section(u',', 1, 1);
+    }
+    return titles;
+}
+
+// The selected row, the name shown, the job list and the results are one
+// idol's, the one named shown, or all empty when shown is empty. The results
+// are empty or this idol's against the job chosen.
+QString oneStateProblem(const WindowDriver &w, const QString &shown)
+{
+    const int row = w.selectedRow();
+    QStringList results;
+    for (QLabel *label : w.lblStat)
+        results << label->text();
+    const bool noResults = std::all_of(results.cbegin(), results.cend(), [](const QString &t) { return t.isEmpty(); });
+    if (shown.isEmpty()) {
+        if (row != 0 || !w.lblName->text().isEmpty() || !w.jobList().isEmpty() || !noResults)
+            return QStringLiteral("row %1, name '%2', jobs %3, results %4 where none was expected")
+                .arg(row)
+                .arg(w.lblName->text(), w.jobList().join(u'/'), results.join(u'/'));
+        return {};
+    }
+    if (row == 0)
+        return QStringLiteral("no row selected, '%1' expected").arg(shown);
+    const QAbstractItemModel *model = w.lstIdol->model();
+    const QString name = model->index(row - 1, 0).data(Qt::EditRole).toString();
+    if (name != shown)
+        return QStringLiteral("row %1 is '%2', not '%3'").arg(row).arg(name, shown);
+    if (w.lblName->text() != name)
+        return QStringLiteral("'%1' is selected, '%2' shown").arg(name, w.lblName->text());
+    const QStringList jobs = jobsOf(model->index(row - 1, 1).data(Qt::EditRole).toString());
+    if (w.jobList() != jobs)
+        return QStringLiteral("jobs %1 listed for '%2', %3 expected").arg(w.jobList().join(u'/'), name, jobs.join(u'/'));
+    if (noResults)
+        return {};
+    const int entry = w.cmbIndex->currentIndex();
+    if (entry < 0)
+        return QStringLiteral("results %1 with no job chosen").arg(results.join(u'/'));
+    const StatTable &table = w.form->statTable();
+    const qsizetype job = findIndex(table, w.cmbIndex->itemData(entry, Qt::EditRole).toString());
+    StatTexts idol;
+    for (int k = 0; k < statCount; ++k)
+        idol[size_t(k)] = model->index(row - 1, firstStatColumn - 1 + k).data(Qt::EditRole).toString();
+    const StatResults expected = compareStats(idol, table.stats(job));
+    QStringList wanted;
+    for (const StatResult &result : expected)
+        wanted << result.text;
+    if (results != wanted)
+        return QStringLiteral("results %1 for '%2', %3 expected").arg(results.join(u'/'), name, wanted.join(u'/'));
+    return {};
+}
+
+} // namespace
+
+// After every change of the roster and every click or key that selects a
+// row, the fit check shows the idol selected, or nothing with none.
+void TestEditing::oneStateAfterEachChange_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("jobKept");
+
+    // The list reads 하나, 두리, 세찌, 네찌, 다섯; 하나 is shown and compared
+    // with 댄스 가수 before each script.
+    QTest::newRow("delete of the first row shows the next idol") << QStringLiteral("delete 1 yes") << QStringLiteral("두리") << false;
+    QTest::newRow("delete of a middle row shows the next idol") << QStringLiteral("delete 3 yes") << QStringLiteral("네찌") << false;
+    QTest::newRow("delete of the last row shows the one before it") << QStringLiteral("delete 5 yes") << QStringLiteral("네찌") << false;
+    QTest::newRow("delete of a row picked with the keyboard") << QStringLiteral("down; down; delete 3 yes") << QStringLiteral("네찌") << false;
+    QTest::newRow("a right click on another row shows that idol") << QStringLiteral("menu 3") << QStringLiteral("세찌") << false;
+    QTest::newRow("the menu's modify of another row shows that idol")
+        << QStringLiteral("menumodify 3") << QStringLiteral("세찌") << false;
+    QTest::newRow("modify of another row in edit mode shows that idol")
+        << QStringLiteral("add; menumodify 2") << QStringLiteral("두리") << false;
+    QTest::newRow("add keeps the idol shown and its job") << QStringLiteral("add; set name 새; save") << QStringLiteral("하나") << true;
+    QTest::newRow("the idol added, picked") << QStringLiteral("add; set name 여섯; category 연기; save; select 6")
+                                          << QStringLiteral("여섯") << false;
+    QTest::newRow("a save over the idol shown compares it anew")
+        << QStringLiteral("menumodify 1; set stat3 99; save") << QStringLiteral("하나") << true;
+    QTest::newRow("a save over the idol shown into another category lists that category's jobs")
+        << QStringLiteral("menumodify 1; category 연기; save") << QStringLiteral("하나") << false;
+    QTest::newRow("a save over another idol shows that idol") << QStringLiteral("modify 3; set stat0 1; save")
+                                                           << QStringLiteral("세찌") << false;
+    QTest::newRow("undo of a delete keeps the idol selected after it")
+        << QStringLiteral("delete 1 yes; undo") << QStringLiteral("두리") << false;
+    QTest::newRow("undo of a delete of a middle row") << QStringLiteral("delete 3 yes; undo") << QStringLiteral("네찌") << false;
+    QTest::newRow("undo of a delete of the last row") << QStringLiteral("delete 5 yes; undo") << QStringLiteral("네찌") << false;
+    QTest::newRow("undo of the delete of the idol shown, then picked again")
+        << QStringLiteral("delete 1 yes; undo; select 1") << QStringLiteral("하나") << false;
+    QTest::newRow("undo of an add keeps the idol shown and its job")
+        << QStringLiteral("add; set name 여섯; save; undo") << QStringLiteral("하나") << true;
+    QTest::newRow("redo of an add keeps the idol shown and its job")
+        << QStringLiteral("add; set name 여섯; save; undo; redo") << QStringLiteral("하나") << true;
+    QTest::newRow("undo of the add of the idol shown shows the one before it")
+        << QStringLiteral("add; set name 여섯; save; select 6; undo") << QStringLiteral("다섯") << false;
+    QTest::newRow("undo of a save over the idol shown compares it anew")
+        << QStringLiteral("menumodify 1; set stat3 99; save; undo") << QStringLiteral("하나") << true;
+    QTest::newRow("undo of a save into another category")
+        << QStringLiteral("menumodify 1; category MC; save; undo") << QStringLiteral("하나") << false;
+    QTest::newRow("redo of a delete of another idol") << QStringLiteral("delete 2 yes; undo; redo")
+                                                     << QStringLiteral("세찌") << false;
+    QTest::newRow("redo of the delete of the idol shown shows the next idol")
+        << QStringLiteral("delete 1 yes; undo; select 1; redo") << QStringLiteral("두리") << false;
+    QTest::newRow("redo of a save over the idol shown")
+        << QStringLiteral("menumodify 1; set stat3 99; save; undo; redo") << QStringLiteral("하나") << true;
+    QTest::newRow("a sort keeps the idol shown and its job") << QStringLiteral("sort 0") << QStringLiteral("하나") << true;
+    QTest::newRow("a sort reversed and undone") << QStringLiteral("sort 2; sort 2; sort 2") << QStringLiteral("하나") << true;
+    // By name the list reads 네찌, 다섯, 두리, 세찌, 하나.
+    QTest::newRow("delete on a sorted list shows the next idol in the list")
+        << QStringLiteral("sort 0; delete 2 yes") << QStringLiteral("두리") << false;
+    QTest::newRow("delete of the last row of a sorted list") << QStringLiteral("sort 0; delete 5 yes")
+                                                            << QStringLiteral("세찌") << false;
+    QTest::newRow("undo of a delete on a sorted list") << QStringLiteral("sort 0; delete 5 yes; undo")
+                                                      << QStringLiteral("세찌") << false;
+    QTest::newRow("Down picks the next idol") << QStringLiteral("down") << QStringLiteral("두리") << false;
+}
+
+void TestEditing::oneStateAfterEachChange()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, shown);
+    QFETCH(bool, jobKept);
+
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.completeForEditing());
+    QVERIFY(w.shown);
+    w.clickRow(1);
+    Window::choose(w.cmbIndex, QStringLiteral("댄스 가수"));
+    w.lstIdol->setFocus();
+    QCOMPARE(w.results().at(3).text, QStringLiteral("-20"));
+    QCOMPARE(oneStateProblem(w, QStringLiteral("하나")), QString());
+
+    // After every step of the script, not only the last, with whichever
+    // idol the step left selected.
+    const auto selectedName = [&w] {
+        const int row = w.selectedRow();
+        return row ? w.lstIdol->model()->index(row - 1, 0).data(Qt::EditRole).toString() : QString();
+    };
+    for (const QString &step : script.split(u';', Qt::SkipEmptyParts)) {
+        const QString failed = run(w, step);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QString problem = oneStateProblem(w, selectedName());
+        QVERIFY2(problem.isEmpty(), qPrintable(step.trimmed() + QStringLiteral(": ") + problem));
+    }
+    QCOMPARE(oneStateProblem(w, shown), QString());
+    QCOMPARE(w.cmbIndex->currentIndex() >= 0, jobKept);
+    QCOMPARE(!w.lblStat[0]->text().isEmpty(), jobKept);
+    if (jobKept)
+        QCOMPARE(w.cmbIndex->currentText(), QStringLiteral("댄스 가수"));
+    // A job chosen now is compared with the idol shown.
+    if (!w.jobList().isEmpty()) {
+        w.cmbIndex->setFocus();
+        QTest::keyClick(w.cmbIndex, Qt::Key_Home);
+        QVERIFY(!w.lblStat[0]->text().isEmpty());
+        QCOMPARE(oneStateProblem(w, shown), QString());
     }
 }
 
@@ -827,19 +1008,22 @@ void TestEditing::deleteOfTheLastIdol()
 
     QVERIFY(run(w, QStringLiteral("delete 1 yes")).isEmpty());
     QCOMPARE(w.rows(), QStringList());
+    // No idol is left to show: the name, the job list and the results go.
     QCOMPARE(w.selectedRow(), 0);
-    QCOMPARE(w.lblName->text(), QStringLiteral("하나"));
-    QCOMPARE(w.cmbIndex->count(), 2);
-    QCOMPARE(w.cmbIndex->currentText(), QStringLiteral("발라드 가수"));
+    QCOMPARE(w.lblName->text(), QString());
+    QCOMPARE(w.cmbIndex->count(), 0);
+    QCOMPARE(w.cmbIndex->currentIndex(), -1);
     for (int k = 0; k < 5; ++k)
-        QCOMPARE(w.lblStat[k]->text(), before.at(k));
+        QCOMPARE(w.lblStat[k]->text(), QString());
+    QCOMPARE(oneStateProblem(w, QString()), QString());
 
-    // Nothing is left to act on: a choice of a job and Modify do nothing.
-    Window::choose(w.cmbIndex, QStringLiteral("댄스 가수"));
-    for (int k = 0; k < 5; ++k)
-        QCOMPARE(w.lblStat[k]->text(), before.at(k));
+    // Nothing is left to act on: Modify does nothing, and the undo gives
+    // the idol back unselected.
     w.child<QAction>("mnuModify")->trigger();
     QCOMPARE(w.form->height(), browseHeight);
+    QVERIFY(run(w, QStringLiteral("undo")).isEmpty());
+    QCOMPARE(w.rows(), QStringList{R1});
+    QCOMPARE(oneStateProblem(w, QString()), QString());
 }
 
 void TestEditing::modelNotifications_data()
@@ -1613,8 +1797,8 @@ void TestEditing::mouseButtons_data()
                                                           << browseHeight;
     QTest::newRow("a middle double-click on the selected row runs no Modify")
         << QStringLiteral("middledouble 1") << 1 << first << browseHeight;
-    QTest::newRow("a left press dragged onto another row stays on the pressed row")
-        << QStringLiteral("leftdrag 2 4") << 2 << first << browseHeight;
+    QTest::newRow("a left press dragged onto another row stays on the pressed row and shows it")
+        << QStringLiteral("leftdrag 2 4") << 2 << QStringLiteral("두리") << browseHeight;
     QTest::newRow("a middle press dragged over the rows moves nothing")
         << QStringLiteral("middledrag 2 4") << 1 << first << browseHeight;
     QTest::newRow("a left press dragged back to its row is a click")
@@ -1698,7 +1882,8 @@ void TestEditing::rightDoubleClickRunsNoModify()
     QCOMPARE(w.selectedRow(), 3);
     QCOMPARE(w.form->height(), browseHeight);
     QCOMPARE(w.txtIndex->text(), QString());
-    QCOMPARE(w.lblName->text(), QStringLiteral("하나"));
+    // The right press selected the row, and the idol shown is that row's.
+    QCOMPARE(w.lblName->text(), QStringLiteral("세찌"));
 }
 
 // Keys on the roster run what the mouse runs: a key that moves the selection,
@@ -2316,8 +2501,12 @@ void TestEditing::headerFromTheKeyboard()
     auto *header = w.lstIdol->horizontalHeader();
     w.lstIdol->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), w.lstIdol);
-    // Up moves within the roster as before, and from its first row onto the
-    // header.
+    // With nothing selected the first Down picks the first idol; Up moves
+    // within the roster as before, and from its first row onto the header.
+    QCOMPARE(w.selectedRow(), 0);
+    QTest::keyClick(w.lstIdol, Qt::Key_Down);
+    QCOMPARE(w.selectedRow(), 1);
+    QCOMPARE(w.lblName->text(), QStringLiteral("하나"));
     QTest::keyClick(w.lstIdol, Qt::Key_Down);
     QCOMPARE(w.selectedRow(), 2);
     QTest::keyClick(w.lstIdol, Qt::Key_Up);
@@ -2359,6 +2548,85 @@ void TestEditing::headerFromTheKeyboard()
     QCOMPARE(QApplication::focusWidget(), w.cmbIndex);
     QTest::keyClick(w.cmbIndex, Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+}
+
+// The keyboard's cursor rests on the first row while none is selected: the
+// first arrow picks that row's idol, not the one after it.
+void TestEditing::firstArrowPicksTheFirstIdol_data()
+{
+    QTest::addColumn<QStringList>("idols");
+    QTest::addColumn<QString>("how"); // how the selection went: "start", "ctrlclick"
+    QTest::addColumn<int>("key");
+
+    QTest::addColumn<bool>("toHeader");
+
+    QTest::newRow("Down at the start") << roster << QStringLiteral("start") << int(Qt::Key_Down) << false;
+    QTest::newRow("Up at the start goes onto the header, as from the first row")
+        << roster << QStringLiteral("start") << int(Qt::Key_Up) << true;
+    QTest::newRow("Down after Ctrl+click took the selection away")
+        << roster << QStringLiteral("ctrlclick") << int(Qt::Key_Down) << false;
+    QTest::newRow("Up after Ctrl+click took the selection away")
+        << roster << QStringLiteral("ctrlclick") << int(Qt::Key_Up) << false;
+    QTest::newRow("Down in a roster of one") << QStringList{R3} << QStringLiteral("start") << int(Qt::Key_Down)
+                                             << false;
+}
+
+void TestEditing::firstArrowPicksTheFirstIdol()
+{
+    QFETCH(QStringList, idols);
+    QFETCH(QString, how);
+    QFETCH(int, key);
+    QFETCH(bool, toHeader);
+
+    QVERIFY(makeFolder(idols));
+    Window w(folder());
+    QVERIFY(w.shown);
+    if (how == QLatin1String("ctrlclick")) {
+        w.clickRow(3);
+        w.clickRow(3, Qt::ControlModifier);
+    }
+    w.lstIdol->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.lstIdol);
+    QCOMPARE(w.selectedRow(), 0);
+    QCOMPARE(oneStateProblem(w, QString()), QString());
+    QTest::keyClick(w.lstIdol, Qt::Key(key));
+    if (toHeader) {
+        QCOMPARE(QApplication::focusWidget(), w.lstIdol->horizontalHeader());
+        QCOMPARE(w.selectedRow(), 0);
+        QCOMPARE(oneStateProblem(w, QString()), QString());
+        return;
+    }
+    QCOMPARE(w.selectedRow(), 1);
+    QCOMPARE(w.lstIdol->currentIndex().row(), 0);
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+    QCOMPARE(oneStateProblem(w, idols.first().section(u',', 0, 0)), QString());
+}
+
+// The header the keyboard moved onto shows it, as the rows show theirs,
+// though no Tab brought the focus into the window.
+void TestEditing::headerShowsTheFocus()
+{
+    QVERIFY(makeFolder(roster));
+    Window w(folder());
+    QVERIFY(w.shown);
+    QHeaderView *header = w.lstIdol->horizontalHeader();
+    QTRY_COMPARE(QApplication::focusWidget(), w.lstIdol);
+    QTest::keyClick(w.lstIdol, Qt::Key_Down);
+    QCOMPARE(w.selectedRow(), 1);
+    const QImage unfocused = header->grab().toImage();
+    QTest::keyClick(w.lstIdol, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), header);
+    const QImage focused = header->grab().toImage();
+    QVERIFY(focused != unfocused);
+    // The mark lies on the column the keyboard is on, the first.
+    const int first = header->sectionSize(0);
+    QCOMPARE(focused.copy(first, 0, focused.width() - first, focused.height()),
+             unfocused.copy(first, 0, unfocused.width() - first, unfocused.height()));
+    QTest::keyClick(header, Qt::Key_Right);
+    QCOMPARE(header->grab().toImage().copy(0, 0, first, focused.height()), unfocused.copy(0, 0, first, focused.height()));
+    QTest::keyClick(header, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), w.lstIdol);
+    QCOMPARE(header->grab().toImage(), unfocused);
 }
 
 QTEST_MAIN(TestEditing)

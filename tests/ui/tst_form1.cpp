@@ -141,7 +141,7 @@ private slots:
     void clickOfAnIdol();
     void choiceOfAJob_data();
     void choiceOfAJob();
-    void withoutASelectedIdolNothingChanges();
+    void withoutASelectedIdolNothingIsShown();
 
     void startWithRecordFiles_data();
     void startWithRecordFiles();
@@ -595,7 +595,7 @@ void TestForm1::clickOfAnIdol_data()
     const QString stage = QStringLiteral("무대");
     QTest::newRow("the jobs of the category in table order, repeats kept")
         << -1 << -1 << 0 << QStringLiteral("하나") << QStringList{ballad, stage, ballad};
-    QTest::newRow("another idol replaces the list and leaves the results")
+    QTest::newRow("another idol replaces the list and empties the results")
         << 0 << 0 << 1 << QStringLiteral("두리") << QStringList{stage, QStringLiteral("주연")};
     QTest::newRow("a name in markup shows its own characters")
         << -1 << -1 << 2 << QStringLiteral("<b>x</b>") << QStringList{QStringLiteral("예능")};
@@ -603,7 +603,7 @@ void TestForm1::clickOfAnIdol_data()
         << 0 << 1 << 3 << QStringLiteral("네찌") << QStringList{};
     QTest::newRow("a category with a trailing blank matches only itself")
         << -1 << -1 << 4 << QStringLiteral("다섯") << QStringList{QStringLiteral("공연")};
-    QTest::newRow("the same idol again refills the list with no job chosen")
+    QTest::newRow("the same idol again refills the list with no job chosen and no results")
         << 0 << 2 << 0 << QStringLiteral("하나") << QStringList{ballad, stage, ballad};
 }
 
@@ -625,16 +625,16 @@ void TestForm1::clickOfAnIdol()
         w.chooseJob(earlierJob);
         QCOMPARE(w.cmbIndex->currentIndex(), earlierJob);
     }
-    const LabelStates before = w.results();
-
     w.clickRow(idol + 1);
     QCOMPARE(w.lblName->textFormat(), Qt::PlainText);
     QCOMPARE(w.lblName->text(), name);
     QCOMPARE(w.jobList(), titles);
     QCOMPARE(w.cmbIndex->currentIndex(), -1);
     QCOMPARE(w.cmbIndex->currentText(), QString());
-    // Refilling the list is no choice: the labels show the last comparison.
-    QCOMPARE(w.results(), before);
+    // No job is chosen for the idol yet: the labels show no comparison, not
+    // the last idol's.
+    for (const LabelState &result : w.results())
+        QCOMPARE(result.text, QString());
 }
 
 void TestForm1::choiceOfAJob_data()
@@ -709,12 +709,15 @@ void TestForm1::choiceOfAJob()
     QCOMPARE(w.lblName->text(), name);
     QCOMPARE(w.jobList(), titles);
 
-    // Another idol leaves the results as they are until the next choice.
+    // Another idol has no job chosen yet, and shows no results until one is.
     w.clickRow(idol == 2 ? 4 : 3);
-    QCOMPARE(w.results(), results);
+    QVERIFY(w.lblName->text() != name);
+    QCOMPARE(w.cmbIndex->currentIndex(), -1);
+    for (const LabelState &result : w.results())
+        QCOMPARE(result.text, QString());
 }
 
-void TestForm1::withoutASelectedIdolNothingChanges()
+void TestForm1::withoutASelectedIdolNothingIsShown()
 {
     QVERIFY(writeFixture());
     Window w(m_dir->path());
@@ -722,17 +725,23 @@ void TestForm1::withoutASelectedIdolNothingChanges()
     QVERIFY(w.show());
     w.clickRow(1);
     w.chooseJob(0);
-    const LabelStates results = w.results();
     const QStringList titles = w.jobList();
+    QVERIFY(!w.results().at(0).text.isEmpty());
 
-    // A click with Ctrl on the selected row takes the selection away.
+    // A click with Ctrl on the selected row takes the selection away, and
+    // with it the idol shown, its jobs and its results.
     w.clickRow(1, Qt::ControlModifier);
     QVERIFY(w.lstIdol->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(w.lblName->text(), QString());
+    QCOMPARE(w.jobList(), QStringList());
+    for (const LabelState &result : w.results())
+        QCOMPARE(result.text, QString());
+
+    // The idol picked again has its jobs back and no job chosen.
+    w.clickRow(1);
     QCOMPARE(w.lblName->text(), QStringLiteral("하나"));
     QCOMPARE(w.jobList(), titles);
-
-    w.chooseJob(1);
-    QCOMPARE(w.results(), results);
+    QCOMPARE(w.cmbIndex->currentIndex(), -1);
 }
 
 void TestForm1::startWithRecordFiles_data()

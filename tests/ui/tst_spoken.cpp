@@ -14,8 +14,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QModelIndex>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
@@ -91,6 +94,9 @@ private slots:
     void rosterCells();
     void afterKeys_data();
     void afterKeys();
+    void afterADelete_data();
+    void afterADelete();
+    void longRosterCellsAfterChanges();
     void headerIsAColumnHeader();
     void keyboardMenuStartsOnItsFirstItem();
     void mouseMenuStartsOnNoItem();
@@ -308,6 +314,175 @@ void TestSpoken::afterKeys()
     for (QLabel *label : w.lblStat)
         QVERIFY2(!label->text().contains(QStringLiteral("부족")) && !label->text().contains(QStringLiteral("충족")),
                  qPrintable(label->text()));
+}
+
+void TestSpoken::afterADelete_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("said");
+
+    QTest::newRow("the first idol deleted, the next is said")
+        << 1 << QStringList{QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51")};
+    QTest::newRow("the last idol deleted, the one before it is said") << 2 << QStringList{row1};
+}
+
+// The focus comes back to the roster as the question box closes, before
+// the idol is deleted: what the reader hears then is the idol selected
+// after the delete, never the one deleted.
+void TestSpoken::afterADelete()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, said);
+
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.clickRow(row);
+    w.lstIdol->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.lstIdol);
+    QVERIFY(settle(w.form.get()));
+    Announcements heard(w.form.get());
+    bool answered = false;
+    QVERIFY(w.keyOnRoster(Qt::Key_Menu, Qt::NoModifier, [&](QMenu *menu) {
+        // 예, and the window active again at once, as a window manager
+        // gives the focus back while the box is still closing.
+        QTimer::singleShot(0, qApp, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            // The box has the focus while it asks, as on a desktop (the
+            // offscreen platform activates no window by itself).
+            QApplication::setActiveWindow(box);
+            if (w.lstIdol->hasFocus())
+                return;
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            QApplication::setActiveWindow(w.form.get());
+            answered = QApplication::focusWidget() == w.lstIdol;
+        });
+        QTest::keyClick(menu, Qt::Key_D);
+    }));
+    QVERIFY(answered);
+    QCOMPARE(w.rows().size(), qsizetype(1));
+    QVERIFY(settle(w.form.get()));
+    // The menu closing gives the focus back too, while the idol is still
+    // there and selected: it is said then, before the question.
+    QStringList texts = heard.texts();
+    QVERIFY(!texts.isEmpty());
+    const QString deleted = row == 1 ? row1 : QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51");
+    if (texts.first() == deleted)
+        texts.removeFirst();
+    QCOMPARE(texts, said);
+}
+
+namespace {
+
+// The messages Qt prints while it lives, as well as printed.
+struct MessageCatcher
+{
+    MessageCatcher() { previous = qInstallMessageHandler(&MessageCatcher::handle); caught = this; }
+    ~MessageCatcher()
+    {
+        qInstallMessageHandler(previous);
+        caught = nullptr;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (caught)
+            caught->messages << message;
+        if (caught && caught->previous)
+            caught->previous(type, context, message);
+    }
+    QStringList messages;
+    QtMessageHandler previous = nullptr;
+    static inline MessageCatcher *caught = nullptr;
+};
+
+// Where a cell of the table differs from what the list shows in it, as a
+// reader reads the cells of the rows it comes to; empty when none does.
+QString staleCells(QAccessibleInterface *table, const QAbstractItemModel *model, int from, int to)
+{
+    QStringList wrong;
+    for (int row = from; row < to && row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            QAccessibleInterface *cell = table->tableInterface()->cellAt(row, column);
+            const QString expected = model->index(row, column).data(Qt::AccessibleTextRole).toString();
+            if (!cell || cell->text(QAccessible::Name) != expected || table->child(table->indexOfChild(cell)) != cell)
+                wrong << QStringLiteral("%1,%2: %3 for %4")
+                             .arg(row)
+                             .arg(column)
+                             .arg(cell ? cell->text(QAccessible::Name) : QStringLiteral("no cell"), expected);
+        }
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+// A reader that reads the rows of a long roster, past its first screen,
+// hears each row's own cells after a delete, an undo and a sort; the scroll
+// bar has its place in the tree, and Qt's accessible table never meets a
+// child it does not know.
+void TestSpoken::longRosterCellsAfterChanges()
+{
+    QStringList idols;
+    for (int i = 1; i <= 300; ++i)
+        idols << QStringLiteral("아이돌%1,가수,%1,%2,3,4,5").arg(i).arg(300 - i);
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("idol.ini")), recordBytes(idols)));
+    MessageCatcher catcher;
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(w.lstIdol);
+    QVERIFY(table && table->tableInterface());
+    const QAbstractItemModel *model = w.lstIdol->model();
+    // The reader has read the rows around the one it will delete.
+    QCOMPARE(staleCells(table, model, 0, 80), QString());
+
+    w.clickRow(20);
+    w.lstIdol->setFocus();
+    QVERIFY(w.keyOnRoster(Qt::Key_Menu, Qt::NoModifier, [](QMenu *menu) {
+        QTimer::singleShot(0, qApp, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        QTest::keyClick(menu, Qt::Key_D);
+    }));
+    QCOMPARE(model->rowCount(), 299);
+    // The activation back from the closed box, which the offscreen platform
+    // does not give by itself.
+    QVERIFY(w.showActive());
+    w.lstIdol->setFocus();
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(w.lstIdol, Qt::Key_Down);
+    QTest::keyClick(w.lstIdol, Qt::Key_PageDown);
+    QCOMPARE(staleCells(table, model, 0, 80), QString());
+
+    QTest::keyClick(w.lstIdol, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(model->rowCount(), 300);
+    QCOMPARE(staleCells(table, model, 0, 80), QString());
+
+    QHeaderView *header = w.lstIdol->horizontalHeader();
+    const QPoint vocal(header->sectionViewportPosition(2) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, vocal);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, vocal);
+    model = w.lstIdol->model();
+    QTest::keyClick(w.lstIdol, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(staleCells(table, model, 0, 80), QString());
+    QCOMPARE(staleCells(table, model, 220, 300), QString());
+    // The scroll bar that moved has its place in the tree, up to the window,
+    // as a reader asks for it when it hears of the scroll.
+    QVERIFY(w.lstIdol->verticalScrollBar()->value() > 0);
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(w.lstIdol->verticalScrollBar());
+    QVERIFY(node);
+    QCOMPARE(node->role(), QAccessible::ScrollBar);
+    while (node->object() != w.form.get()) {
+        QAccessibleInterface *parent = node->parent();
+        QVERIFY(parent);
+        const int index = parent->indexOfChild(node);
+        QVERIFY2(index >= 0, qPrintable(parent->text(QAccessible::Name)));
+        QCOMPARE(parent->child(index), node);
+        node = parent;
+    }
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(catcher.messages.filter(QStringLiteral("Fix my children")), QStringList());
 }
 
 // The header the keyboard is on is told as a column header, by the name of
