@@ -8,9 +8,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QChar>
 #include <QRandomGenerator>
-#include <QRegularExpression>
+#include <QStringView>
 
+#include <algorithm>
 #include <cerrno>
 #include <initializer_list>
 #include <new>
@@ -119,9 +121,38 @@ std::optional<FileError> writeConflictCopy(const QByteArray &folderPath, const Q
 // after the time where that name was taken.
 bool isConflictCopyName(const QString &name)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(idol|stat) \\(충돌 \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d( [0-9a-z]{1,16})?\\)\\.ini$"));
-    return pattern.match(name).hasMatch();
+    // By hand rather than by a regular expression: the check runs on the
+    // reading thread, and it is small.
+    const auto digits = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    const QStringView idolPrefix(u"idol (충돌 ");
+    QStringView rest(name);
+    if (!rest.startsWith(idolPrefix) && !rest.startsWith(u"stat (충돌 "))
+        return false;
+    rest = rest.mid(idolPrefix.size());
+    if (!rest.endsWith(u").ini"))
+        return false;
+    rest.chop(5);
+    // The time, "yyyy-MM-dd HH-mm-ss", then perhaps a space and a tag.
+    constexpr qsizetype stampLength = 19;
+    if (rest.size() < stampLength)
+        return false;
+    const QStringView stamp = rest.left(stampLength);
+    for (const qsizetype dash : {4, 7, 13, 16}) {
+        if (stamp.at(dash) != u'-')
+            return false;
+    }
+    if (stamp.at(10) != u' ' || !digits(stamp.mid(0, 4)) || !digits(stamp.mid(5, 2)) || !digits(stamp.mid(8, 2))
+        || !digits(stamp.mid(11, 2)) || !digits(stamp.mid(14, 2)) || !digits(stamp.mid(17, 2)))
+        return false;
+    const QStringView tag = rest.mid(stampLength);
+    if (tag.isEmpty())
+        return true;
+    if (tag.size() < 2 || tag.size() > 17 || tag.at(0) != u' ')
+        return false;
+    return std::all_of(tag.begin() + 1, tag.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'); });
 }
 
 // The conflict copies that earlier sessions left in the folder: regular
