@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 IdolListView::IdolListView(QWidget *parent)
     : QTableView(parent)

@@ -2,6 +2,7 @@
 #define IDOLLISTVIEW_H
 
 #include <QList>
+#include <QMetaObject>
 #include <QPoint>
 #include <QTableView>
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionFocusRect>

@@ -12,6 +12,9 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QVariant>
+#include <QWidgetList>
+
+#include <initializer_list>
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QList>
+#include <QMessageLogContext>
 #include <QRegularExpression>
 #include <QMessageBox>
 #include <QPushButton>

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>

@@ -5,7 +5,9 @@
 
 #include "filemessages.h"
 
+#include <QChar>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTest>

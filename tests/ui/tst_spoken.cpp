@@ -15,8 +15,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMessageLogContext>
 #include <QMetaObject>
 #include <QModelIndex>
+#include <QPoint>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -24,6 +26,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <initializer_list>
