@@ -29,6 +29,7 @@ struct FileError
         OutOfMemory,
         FolderGone,
         Unencodable,
+        TooLarge, // larger than any record file the program reads: not read
         Other,
     };
 

@@ -292,7 +292,7 @@ SaveResult RecordSet::SaveSetFile()
         if (!error && !alreadyHolds(statPath, m_statFile, m_statBytes, bytes)) {
             bool notTheOneRead = false;
             FileSnapshot written;
-            error = RecordFileIO::replaceFile(statPath, bytes, m_statFile, &written, &notTheOneRead);
+            error = RecordFileIO::replaceFile(statPath, bytes, m_statFile, m_statBytes, &written, &notTheOneRead);
             if (error)
                 error = aboutFile(*error, statPath);
             // A job file changed by someone else is theirs: it stays.
@@ -336,7 +336,8 @@ SaveResult RecordSet::SaveSetFile()
                 if (alreadyHolds(idolPath, m_idolFile, m_idolBytes, bytes)) {
                     written = m_idolFile;
                 } else {
-                    error = RecordFileIO::replaceFile(idolPath, bytes, m_idolFile, &written, &toConflictCopy);
+                    error = RecordFileIO::replaceFile(idolPath, bytes, m_idolFile, m_idolBytes, &written,
+                                                       &toConflictCopy);
                     if (error)
                         error = aboutFile(*error, idolPath);
                     // Left although nothing changed it: another program

@@ -117,6 +117,8 @@ QString describe(const FileError &error)
         return QStringLiteral("프로그램 폴더가 지워졌거나 다른 곳으로 옮겨졌습니다.");
     case Kind::Unencodable:
         return unencodable(error);
+    case Kind::TooLarge:
+        return QStringLiteral("파일이 1 GiB보다 커서 읽지 않았습니다.");
     case Kind::Other:
         break;
     }

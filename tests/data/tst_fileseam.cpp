@@ -69,7 +69,7 @@ void TestFileSeam::replaceWritesWhole()
 
     FileSnapshot written;
     bool notTheOneRead = true;
-    QVERIFY(!RecordFileIO::replaceFile(path8(path), newBytes, snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), newBytes, snapshot, read, &written, &notTheOneRead));
     QVERIFY(!notTheOneRead);
     QCOMPARE(readFile(path), newBytes.isEmpty() ? QByteArray("") : newBytes);
     // The next save of the session knows the new file for its own.
@@ -96,7 +96,7 @@ void TestFileSeam::changedFileIsNotReplaced()
     QVERIFY(writeFile(path, "theirs,22\r\n"));
     FileSnapshot written;
     bool notTheOneRead = false;
-    QVERIFY(!RecordFileIO::replaceFile(path8(path), "mine,3\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "mine,3\r\n", snapshot, read, &written, &notTheOneRead));
     QVERIFY(notTheOneRead);
     QCOMPARE(readFile(path), QByteArray("theirs,22\r\n"));
 }
@@ -213,7 +213,7 @@ void TestFileSeam::replaceKeepsAttributes()
     QVERIFY(!RecordFileIO::readWhole(path8(path), &read, &snapshot));
     FileSnapshot written;
     bool notTheOneRead = true;
-    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, read, &written, &notTheOneRead));
     QVERIFY(!notTheOneRead);
     QCOMPARE(readFile(path), QByteArray("b,2\r\n"));
     QVERIFY(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN);
@@ -233,7 +233,7 @@ void TestFileSeam::fileOpenForWritingIsNotReplaced()
     QVERIFY(writer.open(QIODevice::ReadWrite));
     FileSnapshot written;
     bool notTheOneRead = false;
-    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, read, &written, &notTheOneRead));
     QVERIFY(notTheOneRead);
     writer.close();
     QCOMPARE(readFile(path), QByteArray("a,1\r\n"));
@@ -254,7 +254,7 @@ void TestFileSeam::hardLinkWrittenInPlace()
     QCOMPARE(snapshot.links, quint64(2));
     FileSnapshot written;
     bool notTheOneRead = true;
-    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, read, &written, &notTheOneRead));
     QVERIFY(!notTheOneRead);
     QCOMPARE(readFile(path), QByteArray("b,2\r\n"));
     QCOMPARE(readFile(other), QByteArray("b,2\r\n"));

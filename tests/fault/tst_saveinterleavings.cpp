@@ -203,6 +203,8 @@ const char *pointName(Point point)
         return "replaced";
     case Point::JournalDurable:
         return "journal durable";
+    case Point::Overwriting:
+        return "part written";
     case Point::Overwritten:
         return "overwritten";
     }
