@@ -553,7 +553,8 @@ System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArray
 }
 
 // Finishes the write in place that the journal at journalPath describes,
-// on the record file at filePath itself, never on a file a link leads to.
+// on the record file at filePath, or on the file it leads to when it is a
+// link that the save itself would follow.
 InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
 {
     InterruptedWrite outcome;
@@ -571,9 +572,14 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
         outcome.how = InterruptedWrite::How::NeverBegan;
         return outcome;
     }
+    FileSnapshot named;
+    describeFile(filePath, &named);
+    const QByteArray target = named.isLink && !named.realPath.isEmpty() ? named.realPath : filePath;
     bool busy = false;
     std::optional<FileError> openError;
-    const std::unique_ptr<System::OpenFile> file = System::openInPlace(filePath, &busy, &openError);
+    const std::unique_ptr<System::OpenFile> file = named.state == FileSnapshot::State::Regular
+        ? System::openInPlace(target, &busy, &openError)
+        : nullptr;
     FileSnapshot now;
     QByteArray bytes;
     if (!file || !file->describe(FileSnapshot(), &now) || file->readAll(&bytes, now.size)) {
