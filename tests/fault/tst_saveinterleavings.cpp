@@ -35,7 +35,7 @@ namespace {
 const QString statName = QString::fromLatin1(statFileName);
 const QString idolName = QString::fromLatin1(idolFileName);
 
-enum class Path { Rename, NoExchange, HardLink, NoLease };
+enum class Path { Rename, RenameNoLease, NoExchange, HardLink, NoLease };
 enum class Step { Append, AppendOpenedBefore, RenameOver, Rewrite, Truncate, HoldOpen, AddLink, Chown };
 // What the save must have done, beyond losing nothing.
 enum class Outcome {
@@ -198,6 +198,8 @@ const char *pathName(Path path)
     switch (path) {
     case Path::Rename:
         return "rename";
+    case Path::RenameNoLease:
+        return "rename, no lease";
     case Path::NoExchange:
         return "no exchange";
     case Path::HardLink:
@@ -262,6 +264,12 @@ Outcome expected(Path path, Point point, Step step)
     switch (path) {
     case Path::Rename:
         if (point == Point::TemporaryReady || point == Point::OldFileChecked)
+            return Outcome::Conflict;
+        return Outcome::Either;
+    case Path::RenameNoLease:
+        // A program that holds the file open is not seen: the replaced
+        // file is kept for what it writes.
+        if ((point == Point::TemporaryReady || point == Point::OldFileChecked) && step != Step::HoldOpen)
             return Outcome::Conflict;
         return Outcome::Either;
     case Path::NoExchange:
@@ -340,9 +348,10 @@ void TestSaveInterleavings::stepBetweenSaveSteps_data()
                                      Point::Overwritten};
     const QList<Step> steps{Step::Append,   Step::AppendOpenedBefore, Step::RenameOver, Step::Rewrite,
                             Step::Truncate, Step::HoldOpen,           Step::AddLink,    Step::Chown};
-    for (const Path path : {Path::Rename, Path::NoExchange, Path::HardLink, Path::NoLease}) {
-        const QList<Point> &points =
-            path == Path::Rename ? renamePoints : path == Path::NoExchange ? fallbackPoints : inPlacePoints;
+    for (const Path path : {Path::Rename, Path::RenameNoLease, Path::NoExchange, Path::HardLink, Path::NoLease}) {
+        const QList<Point> &points = path == Path::Rename || path == Path::RenameNoLease ? renamePoints
+            : path == Path::NoExchange                                                   ? fallbackPoints
+                                                                                         : inPlacePoints;
         for (const Point point : points) {
             for (const Step step : steps) {
                 // Without a lease, a line appended while the write is under
@@ -367,8 +376,9 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
     QFETCH(Outcome, outcome);
     if (step == Step::Chown && ::geteuid() != 0)
         QSKIP("giving the roster to another user needs root");
-    if (path == Path::NoLease && ::geteuid() != 0)
-        QSKIP("a roster that is another user's, written in place, needs root to give it away");
+    const bool noLease = path == Path::NoLease || path == Path::RenameNoLease;
+    if (noLease && ::geteuid() != 0)
+        QSKIP("a roster of another user's that the saver may take no lease on needs root to give it away");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -389,8 +399,9 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
                         QFile::encodeName(elsewhere.filePath(QStringLiteral("idol.ini"))).constData()),
                  0);
     // Another user's roster, which this user may write: a member of a
-    // group folder saving a file of another member's.
-    if (path == Path::NoLease)
+    // group folder saving a file of another member's. Root gives the new
+    // file that owner, and so replaces it.
+    if (noLease)
         QCOMPARE(::chown(QFile::encodeName(idolPath).constData(), uid_t(4242), gid_t(-1)), 0);
 
     RecordSet set(dir.path());
@@ -415,7 +426,7 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
     SaveResult saved;
     {
         std::optional<NoLeases> noLeases;
-        if (path == Path::NoLease) {
+        if (noLease) {
             noLeases.emplace();
             QVERIFY2(noLeases->dropped(), "cannot give up the power to take any lease");
         }
@@ -468,12 +479,23 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
     QList<QByteArray> files{idolBack};
     if (!saved.conflictCopy.isEmpty())
         files << readFile(saved.conflictCopy);
+    // Without a lease the replaced file is kept; once the other program
+    // has given idol.ini another owner, the kept file is of neither this
+    // user nor the owner of idol.ini: the start leaves it, and names it.
+    const bool keptOfAnother = path == Path::RenameNoLease && (step == Step::RenameOver || step == Step::Chown)
+        && (point == Point::Exchanged || point == Point::Replaced);
+    QStringList untrusted;
     {
         RecordSet next(dir.path());
         const LoadResult loaded = next.LoadSetFile();
-        QVERIFY(loaded.untrustedLeft.isEmpty());
+        untrusted = loaded.untrustedLeft;
+        QVERIFY2(untrusted.isEmpty() || keptOfAnother, qPrintable(untrusted.join(u' ')));
         for (const QString &copy : loaded.changesKept)
             files << readFile(copy);
+    }
+    for (const QString &kept : untrusted) {
+        QVERIFY(QFileInfo(kept).fileName().startsWith(QStringLiteral(".idol.ini.starloom-kept-")));
+        files << readFile(kept);
     }
     files << readFile(dir.filePath(QStringLiteral("idol.ini.second")));
     files << readFile(elsewhere.filePath(QStringLiteral("idol.ini")));
@@ -500,6 +522,8 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
     QStringList left = folderEntries(dir.path());
     left.removeIf([](const QString &name) { return name.contains(u"충돌"); });
     left.removeAll(QStringLiteral("idol.ini.second"));
+    for (const QString &kept : untrusted)
+        left.removeAll(QFileInfo(kept).fileName());
     QVERIFY2(left == (QStringList{idolName, statName}), qPrintable(left.join(u' ')));
 }
 
