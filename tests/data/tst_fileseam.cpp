@@ -6,6 +6,7 @@
 
 #include "folderlock.h"
 #include "folderpath.h"
+#include "recordfilecommon.h"
 #include "recordfileio.h"
 #include "recordset.h"
 #include "testfiles.h"
@@ -34,6 +35,8 @@ private slots:
     void changedFileIsNotReplaced();
     void createFindsNameTaken();
     void journalFinishesWrite();
+    void cutShortOrChanged_data();
+    void cutShortOrChanged();
     void leftoversRemoved();
     void folderLockHeldOnce();
     void programFolder();
@@ -76,12 +79,12 @@ void TestFileSeam::replaceWritesWhole()
     FileSnapshot now;
     QVERIFY(!RecordFileIO::describeFile(path8(path), &now));
     QVERIFY(now.sameFileAs(written));
-    // Nothing is left beside it but, where the system keeps one, the file
-    // replaced, which the next start removes while it holds what it held.
+    // Nothing is left beside it, even before the next start: no program
+    // held the replaced file, which went at once.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("idol.ini")});
     QList<QByteArray> untrusted;
     QVERIFY(RecordFileIO::replacedFilesLeft(path8(dir.path()), "idol.ini", &untrusted).isEmpty());
     QVERIFY(untrusted.isEmpty());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("idol.ini")});
 }
 
 void TestFileSeam::changedFileIsNotReplaced()
@@ -134,6 +137,61 @@ void TestFileSeam::journalFinishesWrite()
     QCOMPARE(found.first().how, RecordFileIO::InterruptedWrite::How::Completed);
     QCOMPARE(readFile(path), newBytes);
     QVERIFY(!QFile::exists(journal));
+}
+
+void TestFileSeam::cutShortOrChanged_data()
+{
+    QTest::addColumn<QByteArray>("oldBytes");
+    QTest::addColumn<QByteArray>("newBytes");
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<bool>("cutShort");
+
+    const QByteArray shorter = cp949("하나,1\r\n");
+    const QByteArray longer = cp949("둘,2\r\n셋,3\r\n넷,4\r\n");
+    // A kill after k bytes of the new content: those, then the old ones,
+    // as long as the longer of the old content and k; after the last step,
+    // the new content alone.
+    for (const bool grows : {true, false}) {
+        const QByteArray &from = grows ? shorter : longer;
+        const QByteArray &to = grows ? longer : shorter;
+        for (qsizetype k = 0; k <= to.size(); ++k) {
+            QByteArray left = to.left(k);
+            if (k < from.size())
+                left += from.mid(k);
+            QTest::addRow("%s: killed after %lld new bytes", grows ? "grows" : "shrinks", qint64(k))
+                << from << to << left << true;
+        }
+    }
+    // The room taken for the new content reads as zeros past the old end
+    // where a crash of the system left the length and not the bytes.
+    QByteArray zeros = shorter + QByteArray(longer.size() - shorter.size(), '\0');
+    QTest::newRow("grows: room taken, not written") << shorter << longer << zeros << true;
+    QTest::newRow("grows: the piece at the end written first, by a crash")
+        << shorter << longer << (shorter.left(4) + longer.mid(4)) << true;
+
+    // Another program's change.
+    QTest::newRow("appended to the old content") << shorter << longer << (shorter + "x,9\r\n") << false;
+    QTest::newRow("appended past both lengths") << shorter << longer << (longer + "x,9\r\n") << false;
+    QTest::newRow("cut to nothing") << shorter << longer << QByteArray() << false;
+    QTest::newRow("cut short of the old length") << longer << shorter << shorter.left(3) << false;
+    QTest::newRow("grows: cut below the old length")
+        << shorter << longer << longer.left(shorter.size() - 1) << false;
+    QTest::newRow("shrinks: between the two lengths")
+        << longer << shorter << longer.left(shorter.size() + 2) << false;
+    QTest::newRow("bytes of neither") << shorter << longer << cp949("남의,9\r\n") << false;
+    QTest::newRow("NUL bytes where the old content was")
+        << shorter << longer << (QByteArray(4, '\0') + longer.mid(4)) << false;
+}
+
+void TestFileSeam::cutShortOrChanged()
+{
+    // What the next start takes for a write in place cut short, to finish
+    // it, and what for another program's change, to leave it.
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(QByteArray, newBytes);
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(bool, cutShort);
+    QCOMPARE(RecordFileIO::Common::cutShortBetween(fileBytes, oldBytes, newBytes), cutShort);
 }
 
 void TestFileSeam::leftoversRemoved()
