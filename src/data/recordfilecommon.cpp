@@ -659,25 +659,17 @@ QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const
     return found;
 }
 
-QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name,
-                                              QList<QByteArray> *untrusted)
+void cleanUpAfterInterruptedSave(const QByteArray &folder, QList<QByteArray> *untrusted)
 {
-    QList<QByteArray> backups;
-    const QByteArray backupPrefix = '.' + name + Common::backupMark;
     for (const QByteArray &entryName : System::namesIn(folder)) {
         // Without unnamed files a save's temporary file has a name from the
         // start, the conflict copy's and the journal's too; a kill leaves it.
-        if (Common::isTemporaryName(entryName)) {
-            if (!System::removeOwnTemporary(folder + '/' + entryName) && untrusted)
-                untrusted->append(folder + '/' + entryName);
-        } else if (entryName.startsWith(backupPrefix)) {
-            backups.append(folder + '/' + entryName);
-        }
+        if (Common::isTemporaryName(entryName) && !System::removeOwnTemporary(folder + '/' + entryName)
+            && untrusted)
+            untrusted->append(folder + '/' + entryName);
     }
-    std::sort(backups.begin(), backups.end());
     if (untrusted)
         std::sort(untrusted->begin(), untrusted->end());
-    return backups;
 }
 
 std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)

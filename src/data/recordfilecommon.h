@@ -23,7 +23,6 @@ namespace RecordFileIO::Common {
 // Names of the files a save makes beside a record file. A temporary file is
 // hidden and marked so that the next start knows it for one of its own.
 inline constexpr char tempMark[] = ".starloom-tmp-";
-inline constexpr char backupMark[] = ".starloom-backup-";
 inline constexpr char journalMark[] = ".starloom-journal-";
 // A replaced record file that another program may still write into, kept
 // until the next start; the mark is followed by the size and modification

@@ -79,11 +79,9 @@ void removeJournal(const QByteArray &journal);
 QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes);
 
 // Temporary files that an interrupted save left in folder, under any final
-// name, are removed; the backups that earlier versions left for `name` are
-// returned, for the user to be told. A file named like a temporary that
-// this user's program cannot have made is left, and added to *untrusted.
-QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name,
-                                              QList<QByteArray> *untrusted = nullptr);
+// name, are removed. A file named like a temporary that this user's program
+// cannot have made is left, and added to *untrusted.
+void cleanUpAfterInterruptedSave(const QByteArray &folder, QList<QByteArray> *untrusted = nullptr);
 
 // A record file that a save replaced while another program could still
 // write into it stays under a hidden name until the next start, so that

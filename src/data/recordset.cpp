@@ -160,6 +160,7 @@ const LoadResult &RecordSet::LoadSetFile()
 {
     m_loaded = LoadResult();
     m_folderKnown = RecordFileIO::folderIdentity(m_folderPath, &m_folderDevice, &m_folderInode);
+    QList<QByteArray> untrusted;
     for (const char *name : {statFileName, idolFileName}) {
         // Before anything is read: a file that a write in place left cut
         // short is made whole first.
@@ -200,7 +201,6 @@ const LoadResult &RecordSet::LoadSetFile()
             }
             m_loaded.interruptedSaves.append(said);
         }
-        QList<QByteArray> untrusted;
         // What another program wrote into a file that the last save
         // replaced goes to a conflict copy of that file.
         for (const RecordFileIO::ReplacedFile &kept : RecordFileIO::replacedFilesLeft(m_folderPath, name, &untrusted)) {
@@ -211,12 +211,11 @@ const LoadResult &RecordSet::LoadSetFile()
             RecordFileIO::removeJournal(kept.path);
             m_loaded.changesKept.append(copy);
         }
-        const QList<QByteArray> backups = RecordFileIO::cleanUpAfterInterruptedSave(m_folderPath, name, &untrusted);
-        for (const QByteArray &backup : backups)
-            m_loaded.backupsLeft.append(FolderPath::displayName(backup));
-        for (const QByteArray &path : untrusted)
-            m_loaded.untrustedLeft.append(FolderPath::displayName(path));
     }
+    QList<QByteArray> temporaries;
+    RecordFileIO::cleanUpAfterInterruptedSave(m_folderPath, &temporaries);
+    for (const QByteArray &path : untrusted + temporaries)
+        m_loaded.untrustedLeft.append(FolderPath::displayName(path));
 
     const QByteArray statPath = pathIn(m_folderPath, statFileName);
     const QByteArray idolPath = pathIn(m_folderPath, idolFileName);

@@ -17,14 +17,6 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString shownAll(const QStringList &paths)
-{
-    QStringList lines;
-    for (const QString &path : paths)
-        lines << shown(path);
-    return lines.join(u'\n');
-}
-
 QString listed(const QList<FileError> &errors)
 {
     QString text;
@@ -180,10 +172,6 @@ QString loadWarning(const LoadResult &loaded, const QString &folder)
         parts << QStringLiteral("다음 파일은 이 프로그램이 만든 파일로 볼 수 없으므로(주인, 권한, 연결 수나 크기가 "
                                 "다릅니다) 읽지도 지우지도 않고 그대로 두었습니다.\n\n")
                 + loaded.untrustedLeft.join(u'\n');
-    }
-    if (!loaded.backupsLeft.isEmpty()) {
-        parts << QStringLiteral("지난번 저장이 끝나지 않았을 수 있습니다. 그 저장 전의 내용이 다음 파일에 남아 있습니다.\n\n")
-                + shownAll(loaded.backupsLeft);
     }
     if (!loaded.mixedEncodings.isEmpty()) {
         QString part = QStringLiteral("다음 파일에는 UTF-8로 된 줄과 코드 페이지 949(한글 Windows)로 된 줄이 섞여 있습니다. "

@@ -202,12 +202,13 @@ void TestFileSeam::leftoversRemoved()
     const QString other = dir.filePath(QStringLiteral("notes.txt"));
     for (const QString &path : {temp, backup, other})
         QVERIFY(writeFile(path, "x"));
-    const QList<QByteArray> backups = RecordFileIO::cleanUpAfterInterruptedSave(path8(dir.path()), "idol.ini");
+    QList<QByteArray> untrusted;
+    RecordFileIO::cleanUpAfterInterruptedSave(path8(dir.path()), &untrusted);
     QVERIFY(!QFile::exists(temp));
+    // Not a name the program makes: not its to remove, nor to tell of.
     QVERIFY(QFile::exists(backup));
     QVERIFY(QFile::exists(other));
-    QCOMPARE(backups.size(), 1);
-    QVERIFY(backups.first().endsWith(".idol.ini.starloom-backup-1"));
+    QVERIFY(untrusted.isEmpty());
 }
 
 void TestFileSeam::folderLockHeldOnce()

@@ -474,11 +474,11 @@ void TestRecordSet::leftoversOfAnInterruptedSave()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("..idol.ini.starloom-journal-ab.starloom-tmp-cd")), "half"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral(".notes.starloom-tmp-Mine!")), "a user's own file"));
 
-    // The next start removes its own temporary files and names the backup,
-    // which holds what a file had before a save that was cut short.
+    // The next start removes its own temporary files and leaves the rest:
+    // a backup is no name of this program's.
     RecordSet set(dir.path());
     const LoadResult loaded = set.LoadSetFile();
-    QCOMPARE(loaded.backupsLeft, QStringList{dir.filePath(QStringLiteral(".idol.ini.starloom-backup-9a"))});
+    QVERIFY(loaded.untrustedLeft.isEmpty());
     QCOMPARE(others(dir.path()),
              (QStringList{QStringLiteral(".idol.ini.starloom-backup-9a"), QStringLiteral(".notes.starloom-tmp-Mine!"),
                           QStringLiteral("idol.ini.starloom-tmp-mine")}));

@@ -10,8 +10,8 @@
 //     Loads the folder, then saves both tables from content once.
 // fault_saver load <folder>
 //     Loads the folder, as the start does, and writes "interrupted<TAB><file>
-//     <TAB><outcome>" for each interrupted save it found, "backup<TAB><path>"
-//     and "untrusted<TAB><path>" for the files it left.
+//     <TAB><outcome>" for each interrupted save it found and
+//     "untrusted<TAB><path>" for the files it left.
 // fault_saver load-save <folder>
 //     Loads the folder, adds an idol, and saves what it loaded.
 // fault_saver load-save-no-exchange <folder>
@@ -170,8 +170,6 @@ int load(const QString &folder)
     const LoadResult &loaded = records.LoadSetFile();
     for (const InterruptedSave &interrupted : loaded.interruptedSaves)
         std::printf("interrupted\t%s\t%d\n", qPrintable(interrupted.fileName), int(interrupted.outcome));
-    for (const QString &backup : loaded.backupsLeft)
-        std::printf("backup\t%s\n", qPrintable(backup));
     for (const QString &untrusted : loaded.untrustedLeft)
         std::printf("untrusted\t%s\n", qPrintable(untrusted));
     for (const QString &copy : loaded.changesKept)

@@ -363,8 +363,8 @@ void TestSaveFaults::killedWhileSaving()
                 if (parts.first() == "interrupted" && parts.size() == 3)
                     loaded.interruptedSaves.append(InterruptedSave{QString::fromUtf8(parts[1]),
                                                                    InterruptedSave::Outcome(parts[2].toInt()), {}});
-                else if (parts.first() == "backup" || parts.first() == "untrusted")
-                    loaded.backupsLeft.append(QString::fromUtf8(line));
+                else if (parts.first() == "untrusted")
+                    loaded.untrustedLeft.append(QString::fromUtf8(line));
             }
         } else {
             RecordSet next(folder);
@@ -372,7 +372,7 @@ void TestSaveFaults::killedWhileSaving()
             QVERIFY(loaded.errors.isEmpty());
             QVERIFY(loaded.untrustedLeft.isEmpty());
         }
-        QVERIFY(loaded.backupsLeft.isEmpty());
+        QVERIFY(loaded.untrustedLeft.isEmpty());
         for (const QString &name : names) {
             const QByteArray bytes = readFile(QDir(folder).filePath(name));
             const bool isWhole = bytes == before || bytes == after;

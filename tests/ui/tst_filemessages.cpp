@@ -63,11 +63,6 @@ void TestFileMessages::pathsAsTheSystemWritesThem_data()
     QTest::newRow("conflict copy of an unread roster")
         << FileMessages::conflictCopyNotice(unread, copy) << QStringList{copy};
 
-    LoadResult backups;
-    backups.backupsLeft = {inFolder("idol.ini.starloom-old"), inFolder("stat.ini.starloom-old")};
-    QTest::newRow("backups left and the folder")
-        << FileMessages::loadWarning(backups, folder) << (backups.backupsLeft + QStringList{folder});
-
     for (auto outcome : {InterruptedSave::Outcome::ChangedSince, InterruptedSave::Outcome::NotRecovered}) {
         LoadResult interrupted;
         InterruptedSave save;
