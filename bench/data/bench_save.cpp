@@ -10,6 +10,7 @@
 //         valgrind --tool=callgrind --toggle-collect='*nextStart*'
 
 #include "median.h"
+#include "recordformat.h"
 #include "recordset.h"
 #include "rostergen.h"
 
@@ -106,9 +107,15 @@ int main(int argc, char **argv)
     std::vector<double> saves;
     std::vector<double> floors;
     std::vector<double> starts;
+    std::vector<double> encodings;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
+        QByteArray encoded;
+        if (!RecordFormat::serialize(records.idols(), encoded, nullptr))
+            qFatal("cannot encode the roster");
+        encodings.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
         changeAndSave(records);
         saves.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
@@ -122,10 +129,14 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const double save = Bench::median(saves);
     const double floor = Bench::median(floors);
+    const double encoding = Bench::median(encodings);
     out << "roster of " << rows << " rows, " << QString::number(idolBytes.size() / 1e6, 'f', 2) << " MB, median of "
         << runs << " runs:\n"
         << "  save " << QString::number(save, 'f', 2) << " ms, floor (write, fsync, rename, fsync of the folder) "
         << QString::number(floor, 'f', 2) << " ms, ratio " << QString::number(save / floor, 'f', 2) << '\n'
+        << "  of the save, encoding the table " << QString::number(encoding, 'f', 2) << " ms; the rest "
+        << QString::number(save - encoding, 'f', 2) << " ms, ratio to the floor "
+        << QString::number((save - encoding) / floor, 'f', 2) << '\n'
         << "  the next start " << QString::number(Bench::median(starts), 'f', 2) << " ms\n"
         << "  files in the folder after the runs: " << left.join(QStringLiteral(" ")) << '\n';
     return 0;
