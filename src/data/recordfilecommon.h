@@ -260,7 +260,8 @@ bool keepsReplacedFiles();
 // owner's. Null otherwise.
 std::unique_ptr<OpenFile> openKept(const QByteArray &folder, const QByteArray &entryName, const QByteArray &recordName);
 
-// Whether the names a and b in one folder are the same file.
+// Whether the name a, not followed, and the name b, followed as a record
+// file's name is, are the same regular file.
 bool sameFile(const QByteArray &a, const QByteArray &b);
 
 // Gives the new file the name target in the place of the old one, which
