@@ -729,6 +729,7 @@ QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray
     if (!System::keepsReplacedFiles())
         return changed;
     const QByteArray recordPath = folder + '/' + name;
+    bool removed = false;
     for (const QByteArray &entryName : System::namesIn(folder)) {
         FileSnapshot replaced;
         if (!Common::keptMarker(entryName, name, &replaced))
@@ -738,6 +739,7 @@ QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray
         // the record file itself, which loses nothing when it goes.
         if (System::sameFile(path, recordPath)) {
             System::removeFile(path);
+            removed = true;
             if (System::sameFile(path, recordPath))
                 untrusted->append(path);
             continue;
@@ -753,13 +755,15 @@ QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray
             && now.modifiedNanoseconds == replaced.modifiedNanoseconds) {
             kept.reset();
             System::removeFile(path);
+            removed = true;
             continue;
         }
         ReplacedFile file{path, {}};
         if (!kept->readAll(&file.bytes, now.size))
             changed.append(file);
     }
-    System::syncFolder(folder);
+    if (removed)
+        System::syncFolder(folder);
     std::sort(changed.begin(), changed.end(),
               [](const ReplacedFile &a, const ReplacedFile &b) { return a.path < b.path; });
     return changed;
