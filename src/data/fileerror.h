@@ -35,6 +35,7 @@ struct FileError
         NotSupported,  // the file system does not do what was asked
         Interrupted,   // the system stopped the call; it may work again
         Disconnected,  // the network drive or device went away
+        TooLarge, // larger than any record file the program reads: not read
         Other,
     };
 

@@ -102,14 +102,19 @@ bool parseJournal(const QByteArray &journal, QByteArrayView *oldBytes, QByteArra
 }
 
 // Whether bytes can be what a write in place from oldBytes to newBytes left
-// when cut short: at every place the new byte or the old one (or the zero
-// of the room taken for it), at one of the lengths the file passes through.
+// when cut short. The write goes from the start of the file on: a kill
+// leaves the first k new bytes, then the old ones (or the zeros of the room
+// taken for them past the old end), and the file as long as the longer of
+// the old file and k; the last step cuts it to the new length. A crash of
+// the system may leave the pieces written in any order, at those lengths.
+// Another program's change leaves another length, or bytes that are
+// neither.
 bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArrayView newBytes)
 {
-    const qsizetype longer = qMax(oldBytes.size(), newBytes.size());
-    if (bytes.size() != oldBytes.size() && bytes.size() != newBytes.size() && bytes.size() != longer)
+    const qsizetype size = bytes.size();
+    if (size != newBytes.size() && (size < oldBytes.size() || size > qMax(oldBytes.size(), newBytes.size())))
         return false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    for (qsizetype i = 0; i < size; ++i) {
         const char oldByte = i < oldBytes.size() ? oldBytes[i] : '\0';
         if (bytes[i] != oldByte && (i >= newBytes.size() || bytes[i] != newBytes[i]))
             return false;
@@ -117,28 +122,32 @@ bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArra
     return true;
 }
 
-QByteArray contentTag(QByteArrayView bytes)
+QByteArray keptName(const QByteArray &folder, const QByteArray &name, const FileSnapshot &replaced)
 {
-    return sha256(bytes).toHex().left(32);
-}
-
-QByteArray keptName(const QByteArray &folder, const QByteArray &name, const QByteArray &tag)
-{
-    return folder + "/." + name + keptMark + tag + '-'
+    return folder + "/." + name + keptMark + QByteArray::number(replaced.size) + '-'
+        + QByteArray::number(replaced.modifiedSeconds) + '-' + QByteArray::number(replaced.modifiedNanoseconds) + '-'
         + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
 }
 
-QByteArray keptTag(const QByteArray &entryName, const QByteArray &recordName)
+bool keptMarker(const QByteArray &entryName, const QByteArray &recordName, FileSnapshot *replaced)
 {
     const QByteArray prefix = '.' + recordName + keptMark;
-    if (!entryName.startsWith(prefix) || entryName.size() < prefix.size() + 34 || entryName.at(prefix.size() + 32) != '-')
-        return {};
-    const QByteArray tag = entryName.mid(prefix.size(), 32);
-    for (const char c : tag) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return {};
+    if (!entryName.startsWith(prefix))
+        return false;
+    const QList<QByteArray> parts = entryName.mid(prefix.size()).split('-');
+    if (parts.size() != 4 || parts[3].isEmpty())
+        return false;
+    qint64 numbers[3];
+    for (int k = 0; k < 3; ++k) {
+        bool ok = false;
+        numbers[k] = parts[k].toLongLong(&ok);
+        if (!ok || numbers[k] < 0 || parts[k].startsWith('+'))
+            return false;
     }
-    return tag;
+    replaced->size = numbers[0];
+    replaced->modifiedSeconds = numbers[1];
+    replaced->modifiedNanoseconds = numbers[2];
+    return true;
 }
 
 QString conflictName(const QString &name, const QString &stamp, int attempt)
@@ -173,25 +182,30 @@ std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRe
     return notRegular;
 }
 
-std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 largest,
+FileError tooLarge()
+{
+    FileError error;
+    error.kind = FileError::Kind::TooLarge;
+    return error;
+}
+
+std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 limit,
                                    const std::function<qint64(char *, qint64)> &readSome)
 {
     try {
         bytes->clear();
-        qsizetype capacity = qsizetype(qBound<qint64>(0, sizeHint, largest)) + 1;
+        // One byte past the limit tells a longer file.
+        const qsizetype most = qsizetype(limit) + 1;
+        qsizetype capacity = qMin(qsizetype(qBound<qint64>(0, sizeHint, limit)) + 1, most);
         bytes->resize(capacity);
         qsizetype size = 0;
         for (;;) {
             if (size == capacity) {
-                if (size > largest) {
+                if (capacity == most) {
                     *bytes = QByteArray();
-                    return FileError::fromSystem(QString(), EFBIG);
+                    return tooLarge();
                 }
-                // One byte past the limit tells a file that is too large.
-                qint64 next = qint64(capacity) * 2;
-                if (largest < next - 1)
-                    next = largest + 1;
-                capacity = qsizetype(next);
+                capacity = qMin(capacity * 2, most);
                 bytes->resize(capacity);
             }
             const qint64 got = readSome(bytes->data() + size, capacity - size);
@@ -216,6 +230,8 @@ namespace {
 
 QMutex hookMutex;
 std::function<void(SavePoint)> savePointHook;
+std::function<void()> callHook;
+std::atomic<bool> callHookSet{false};
 std::atomic<bool> exchangeOn{true};
 
 } // namespace
@@ -229,6 +245,19 @@ void reach(SavePoint point)
     }
     if (hook)
         hook(point);
+}
+
+void beforeCall()
+{
+    if (!callHookSet)
+        return;
+    std::function<void()> hook;
+    {
+        QMutexLocker locker(&hookMutex);
+        hook = callHook;
+    }
+    if (hook)
+        hook();
 }
 
 bool exchangeAllowed()
@@ -258,14 +287,68 @@ std::optional<FileError> writeJournal(const QByteArray &folder, const QByteArray
     }
 }
 
+// Writes bytes into the open file from its start on, in pieces; with
+// tellFirst, a test hook hears of the first.
+std::optional<FileError> writePieces(System::OpenFile &file, QByteArrayView bytes, bool tellFirst)
+{
+    qint64 done = 0;
+    do {
+        const qint64 piece = qMin<qint64>(overwritePiece, bytes.size() - done);
+        if (auto error = file.writeAt(done, bytes.sliced(qsizetype(done), qsizetype(piece))))
+            return error;
+        if (tellFirst && done == 0)
+            reach(SavePoint::Overwriting);
+        done += piece;
+    } while (done < bytes.size());
+    return std::nullopt;
+}
+
+// Writes bytes over the open file, cut to their length, durably.
+std::optional<FileError> overwrite(System::OpenFile &file, QByteArrayView bytes)
+{
+    if (auto error = writePieces(file, bytes, false))
+        return error;
+    return file.finish(bytes.size());
+}
+
+// Whether the open file holds bytes and nothing more, read in pieces beside
+// them: no second copy in memory.
+bool holdsExactly(System::OpenFile &file, QByteArrayView bytes)
+{
+    char piece[64 * 1024];
+    qint64 done = 0;
+    for (;;) {
+        const qint64 got = file.readAt(done, piece, sizeof piece);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return done == bytes.size();
+        if (got > bytes.size() - done || std::memcmp(piece, bytes.data() + done, size_t(got)) != 0)
+            return false;
+        done += got;
+    }
+}
+
+// Whether `now` is the file that `was` describes, whatever was written
+// into it: the same file, owner, protection and names.
+bool sameIdentity(const FileSnapshot &now, const FileSnapshot &was)
+{
+    return now.device == was.device && now.inode == was.inode && now.owner == was.owner && now.group == was.group
+        && now.mode == was.mode && now.links == was.links;
+}
+
 // Rewrites the file at target, which `read` describes, where it is: a file
 // with other names, or an owner or protection this user cannot give a new
 // file. The journal goes beside the record name `path`; without one there
 // is no write. The file is held against other writers for the whole write
-// and checked again once the journal is durable and at the overwrite: a
-// change found then leaves the file as the other program made it.
+// where the system grants a lease, and checked again once the journal is
+// durable: a change found then leaves the file as the other program made it.
+// Without a lease, another program may write or cut the file during the
+// write itself: the file is checked after it, its length before the cut and
+// its bytes after it, and a change found goes to the caller as one.
 std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
-                                      const FileSnapshot &read, FileSnapshot *written, bool *notTheOneRead)
+                                      const FileSnapshot &read, QByteArrayView readBytes, FileSnapshot *written,
+                                      bool *notTheOneRead)
 {
     bool busy = false;
     std::optional<FileError> openError;
@@ -284,10 +367,10 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         return std::nullopt;
     }
     QByteArray old;
-    if (auto error = file->readAll(&old, now.size, noSizeLimit))
+    if (auto error = file->readAll(&old, now.size))
         return error;
     // Changed while it was read: it is someone else's now.
-    if (!file->describe(read, &now) || !now.sameFileAs(read) || old.size() != read.size) {
+    if (!file->describe(read, &now) || !now.sameFileAs(read) || old != readBytes) {
         *notTheOneRead = true;
         return std::nullopt;
     }
@@ -305,18 +388,33 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     if (auto error = writeJournal(System::folderOf(path), System::nameOf(path), old, bytes, &journal))
         return error;
     reach(SavePoint::JournalDurable);
-    const auto stillAsRead = [&] {
-        return !file->writerWaiting() && file->describe(read, &now) && now.sameFileAs(expected) && file->isAt(path);
-    };
-    if (!stillAsRead() || !stillAsRead()) {
+    if (file->writerWaiting() || !file->describe(read, &now) || !now.sameFileAs(expected) || !file->isAt(path)) {
         removeJournal(journal);
         *notTheOneRead = true;
         return std::nullopt;
     }
-    if (auto error = file->overwrite(bytes)) {
+    const bool held = file->held();
+    // Theirs from here on: what another program wrote stays, and ours goes
+    // to a copy.
+    const auto changedMeanwhile = [&] {
+        removeJournal(journal);
+        *notTheOneRead = true;
+        return std::nullopt;
+    };
+    std::optional<FileError> error = writePieces(*file, bytes, true);
+    // Our writes leave the file as long as the longer of the old content
+    // and the new: any other length, another program's. Not cut then, so
+    // that what it appended stays.
+    if (!error && !held
+        && (!file->describe(read, &now) || !sameIdentity(now, expected)
+            || now.size != qMax<qint64>(old.size(), bytes.size()) || !file->isAt(path)))
+        return changedMeanwhile();
+    if (!error)
+        error = file->finish(bytes.size());
+    if (error) {
         // Put back as it was; failing that, the journal stays for the next
         // start to finish.
-        if (!file->overwrite(old))
+        if (!overwrite(*file, old))
             removeJournal(journal);
         return error;
     }
@@ -324,6 +422,12 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         return System::lastError();
     written->state = FileSnapshot::State::Regular;
     reach(SavePoint::Overwritten);
+    if (!held) {
+        FileSnapshot again;
+        if (!holdsExactly(*file, bytes) || !file->describe(read, &again) || !again.sameFileAs(*written)
+            || !file->isAt(path))
+            return changedMeanwhile();
+    }
     removeJournal(journal);
     // A program waits to write the file as soon as the hold ends: what it
     // writes may take the place of ours, which goes to a copy as well.
@@ -332,17 +436,19 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     return std::nullopt;
 }
 
-// Replaces the file at target, which `read` describes, with a new file
-// holding bytes. Where the system can, the new file is swapped in for the
-// old one in one step and the old one checked afterwards, so that a change
-// made between the check and the swap is not lost: the files are then
-// swapped back. Elsewhere the old file is checked a last time under its
-// hold before the new one takes its name. Where the system keeps them, the
-// old file is not removed but kept under a hidden name beside the record
-// name `path`, for a program that opened it before the swap and writes into
-// it after; the next start looks for it there.
+// Replaces the file at target, which `read` describes and which held
+// readBytes, with a new file holding bytes. Where the system can, the new
+// file is swapped in for the old one in one step and the old one checked
+// afterwards, so that a change made between the check and the swap is not
+// lost: the files are then swapped back. Elsewhere the old file is checked
+// a last time under its hold before the new one takes its name. Either way
+// the last check compares the old file with readBytes. The old file is then
+// removed, unless another program may still write into it: where no hold
+// could be taken, or another program waits to open it for writing. It is
+// then kept under a hidden name beside the record name `path`, where the
+// next start looks for it.
 System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
-                    FileSnapshot *written, std::optional<FileError> *error)
+                    QByteArrayView readBytes, FileSnapshot *written, std::optional<FileError> *error)
 {
     using System::Swap;
     bool cannotKeep = false;
@@ -364,10 +470,13 @@ System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArray
     if (!old || !old->holdWriters() || !old->describe(read, &now) || !now.sameFileAs(read))
         return Swap::NotTheOneRead;
     reach(SavePoint::OldFileChecked);
+    // What the session read, byte for byte: no one wrote it unseen.
+    const auto holdsWhatWasRead = [&old, readBytes] { return holdsExactly(*old, readBytes); };
 
     const QByteArray folder = System::folderOf(target);
     const QByteArray tempPath = temp->path();
-    QByteArray tag;
+    // Where the old file is once the new one has its name, if anywhere.
+    QByteArray replacedAt;
     const System::Exchange exchanged =
         exchangeAllowed() ? System::exchange(tempPath, target) : System::Exchange::Unavailable;
     if (exchanged == System::Exchange::Failed) {
@@ -380,7 +489,7 @@ System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArray
         // tell any more (the exchange set it); the rest can, and the name
         // must still lead to it.
         if (old->writerWaiting() || !old->describe(read, &now) || !now.sameApartFromChangeTime(read)
-            || !old->isAt(tempPath)) {
+            || !old->isAt(tempPath) || !holdsWhatWasRead()) {
             if (System::exchange(tempPath, target) != System::Exchange::Done) {
                 // Ours is to go anyway: theirs goes back over it.
                 *error = System::moveOver(tempPath, target);
@@ -391,31 +500,29 @@ System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArray
             System::syncFolder(folder);
             return Swap::NotTheOneRead;
         }
-        // The old file leaves the temporary name, which the next start
-        // would remove, for its kept one; failing that it goes.
         temp->forget();
-        if (!old->contentTag(&tag)
-            || !System::moveToFreeName(tempPath, keptName(System::folderOf(path), System::nameOf(path), tag)))
-            System::removeFile(tempPath);
+        replacedAt = tempPath;
     } else {
-        // A file system that cannot exchange two names: the old file gets
-        // its kept name first, then the last check, then the replace.
-        QByteArray kept;
+        // A file system that cannot exchange two names: where the system
+        // keeps replaced files, the old file gets a hidden name first, so
+        // that it still has one if a program that held a handle on it opens
+        // it once the new file has taken its name. Then the last check, then
+        // the replace.
         FileSnapshot expected = read;
-        if (System::keepsReplacedFiles() && old->contentTag(&tag)) {
-            kept = keptName(System::folderOf(path), System::nameOf(path), tag);
-            if (System::addName(target, kept))
+        if (System::keepsReplacedFiles()) {
+            replacedAt = keptName(System::folderOf(path), System::nameOf(path), read);
+            if (System::addName(target, replacedAt))
                 ++expected.links;
             else
-                kept.clear();
+                replacedAt.clear();
         }
         reach(SavePoint::OldFileLinked);
-        const auto dropKept = [&kept] {
-            if (!kept.isEmpty())
-                System::removeFile(kept);
+        const auto dropKept = [&replacedAt] {
+            if (!replacedAt.isEmpty())
+                System::removeFile(replacedAt);
         };
         if (old->writerWaiting() || !old->describe(read, &now) || !now.sameApartFromChangeTime(expected)
-            || !old->isAt(target) || (!kept.isEmpty() && !old->isAt(kept))) {
+            || !old->isAt(target) || (!replacedAt.isEmpty() && !old->isAt(replacedAt)) || !holdsWhatWasRead()) {
             dropKept();
             return Swap::NotTheOneRead;
         }
@@ -429,6 +536,16 @@ System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArray
     if ((*error = temp->describeWritten(target, read, written)))
         return Swap::Failed;
     reach(SavePoint::Replaced);
+    if (!replacedAt.isEmpty()) {
+        if (old->held() && !old->writerWaiting()) {
+            System::removeFile(replacedAt);
+        } else if (replacedAt == tempPath) {
+            // Out of the temporary name, which the next start would remove.
+            if (!System::moveToFreeName(tempPath, keptName(System::folderOf(path), System::nameOf(path), read)))
+                System::removeFile(tempPath);
+            System::syncFolder(System::folderOf(path));
+        }
+    }
     // Renamed over or written since it took the name: theirs stays, and
     // ours goes to a copy as well.
     if (temp->heldOpen()
@@ -438,7 +555,8 @@ System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArray
 }
 
 // Finishes the write in place that the journal at journalPath describes,
-// on the record file at filePath itself, never on a file a link leads to.
+// on the record file at filePath, or on the file it leads to when it is a
+// link that the save itself would follow.
 InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteArray &filePath)
 {
     InterruptedWrite outcome;
@@ -456,18 +574,22 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
         outcome.how = InterruptedWrite::How::NeverBegan;
         return outcome;
     }
+    FileSnapshot named;
+    describeFile(filePath, &named);
+    const QByteArray target = named.isLink && !named.realPath.isEmpty() ? named.realPath : filePath;
     bool busy = false;
     std::optional<FileError> openError;
-    const std::unique_ptr<System::OpenFile> file = System::openInPlace(filePath, &busy, &openError);
+    const std::unique_ptr<System::OpenFile> file = named.state == FileSnapshot::State::Regular
+        ? System::openInPlace(target, &busy, &openError)
+        : nullptr;
     FileSnapshot now;
     QByteArray bytes;
-    if (!file || !file->describe(FileSnapshot(), &now) || now.size > largestRecordFile
-        || file->readAll(&bytes, now.size, noSizeLimit)) {
+    if (!file || !file->describe(FileSnapshot(), &now) || file->readAll(&bytes, now.size)) {
         outcome.how = InterruptedWrite::How::NotRecovered;
         return outcome;
     }
     outcome.how = finishWrite(bytes, oldBytes, newBytes,
-                              [&file](QByteArrayView content) { return !file->overwrite(content); });
+                              [&file](QByteArrayView content) { return !overwrite(*file, content); });
     if (outcome.how == InterruptedWrite::How::ChangedSince)
         outcome.unsaved = newBytes.toByteArray();
     if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
@@ -483,7 +605,7 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
 namespace RecordFileIO {
 
 std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
-                                     FileSnapshot *written, bool *notTheOneRead)
+                                     QByteArrayView readBytes, FileSnapshot *written, bool *notTheOneRead)
 {
     *notTheOneRead = false;
     FileSnapshot now;
@@ -507,7 +629,7 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     // owner or protection a new file could not be given.
     std::optional<FileError> error;
     switch (now.links > 1 ? System::Swap::CannotKeep
-                          : Common::swapIn(path, target, bytes, now, written, &error)) {
+                          : Common::swapIn(path, target, bytes, now, readBytes, written, &error)) {
     case System::Swap::Done:
         keepLink();
         return std::nullopt;
@@ -515,7 +637,7 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
         *notTheOneRead = true;
         return std::nullopt;
     case System::Swap::CannotKeep:
-        error = Common::writeInPlace(path, target, bytes, now, written, notTheOneRead);
+        error = Common::writeInPlace(path, target, bytes, now, readBytes, written, notTheOneRead);
         keepLink();
         return error;
     case System::Swap::Failed:
@@ -539,25 +661,17 @@ QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const
     return found;
 }
 
-QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name,
-                                              QList<QByteArray> *untrusted)
+void cleanUpAfterInterruptedSave(const QByteArray &folder, QList<QByteArray> *untrusted)
 {
-    QList<QByteArray> backups;
-    const QByteArray backupPrefix = '.' + name + Common::backupMark;
     for (const QByteArray &entryName : System::namesIn(folder)) {
         // Without unnamed files a save's temporary file has a name from the
         // start, the conflict copy's and the journal's too; a kill leaves it.
-        if (Common::isTemporaryName(entryName)) {
-            if (!System::removeOwnTemporary(folder + '/' + entryName) && untrusted)
-                untrusted->append(folder + '/' + entryName);
-        } else if (entryName.startsWith(backupPrefix)) {
-            backups.append(folder + '/' + entryName);
-        }
+        if (Common::isTemporaryName(entryName) && !System::removeOwnTemporary(folder + '/' + entryName)
+            && untrusted)
+            untrusted->append(folder + '/' + entryName);
     }
-    std::sort(backups.begin(), backups.end());
     if (untrusted)
         std::sort(untrusted->begin(), untrusted->end());
-    return backups;
 }
 
 namespace {
@@ -572,8 +686,9 @@ std::optional<FileError> readRegular(const QByteArray &path, qint64 largest, QBy
         snapshot->state = FileSnapshot::State::Kept;
         return error;
     };
+    // Refused before a byte is read.
     if (snapshot->size > largest)
-        return kept(FileError::fromSystem(QString(), EFBIG));
+        return kept(Common::tooLarge());
     std::optional<FileError> openError;
     const std::unique_ptr<System::OpenFile> file = System::openForReading(path, &openError);
     // Gone since it was looked at: the name did not hold still.
@@ -593,13 +708,13 @@ std::optional<FileError> readRegular(const QByteArray &path, qint64 largest, QBy
 
 std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot)
 {
-    return readRegular(path, Common::noSizeLimit, bytes, snapshot);
+    return readRegular(path, Common::largestRecordFile, bytes, snapshot);
 }
 
 std::optional<FileError> readWholeUpTo(const QByteArray &path, qint64 largest, QByteArray *bytes,
                                        FileSnapshot *snapshot)
 {
-    return readRegular(path, largest, bytes, snapshot);
+    return readRegular(path, qMin(largest, Common::largestRecordFile), bytes, snapshot);
 }
 
 std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapshot &now)
@@ -631,28 +746,42 @@ QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray
     QList<ReplacedFile> changed;
     if (!System::keepsReplacedFiles())
         return changed;
+    const QByteArray recordPath = folder + '/' + name;
+    bool removed = false;
     for (const QByteArray &entryName : System::namesIn(folder)) {
-        const QByteArray tag = Common::keptTag(entryName, name);
-        if (tag.isEmpty())
+        FileSnapshot replaced;
+        if (!Common::keptMarker(entryName, name, &replaced))
             continue;
-        ReplacedFile file{folder + '/' + entryName, {}};
+        const QByteArray path = folder + '/' + entryName;
+        // A kill before the replace that the name was for: a second name of
+        // the record file itself, which loses nothing when it goes.
+        if (System::sameFile(path, recordPath)) {
+            System::removeFile(path);
+            removed = true;
+            if (System::sameFile(path, recordPath))
+                untrusted->append(path);
+            continue;
+        }
         std::unique_ptr<System::OpenFile> kept = System::openKept(folder, entryName, name);
-        QByteArray now;
-        if (!kept || !kept->contentTag(&now)) {
-            untrusted->append(file.path);
+        FileSnapshot now;
+        if (!kept || !kept->describe(FileSnapshot(), &now)) {
+            untrusted->append(path);
             continue;
         }
-        // Still what the save replaced: nothing was written into it.
-        if (now == tag) {
+        // As it was replaced: nothing was written into it.
+        if (now.size == replaced.size && now.modifiedSeconds == replaced.modifiedSeconds
+            && now.modifiedNanoseconds == replaced.modifiedNanoseconds) {
             kept.reset();
-            System::removeFile(file.path);
+            System::removeFile(path);
+            removed = true;
             continue;
         }
-        FileSnapshot found;
-        if (kept->describe(FileSnapshot(), &found) && !kept->readAll(&file.bytes, found.size, Common::noSizeLimit))
+        ReplacedFile file{path, {}};
+        if (!kept->readAll(&file.bytes, now.size))
             changed.append(file);
     }
-    System::syncFolder(folder);
+    if (removed)
+        System::syncFolder(folder);
     std::sort(changed.begin(), changed.end(),
               [](const ReplacedFile &a, const ReplacedFile &b) { return a.path < b.path; });
     return changed;
@@ -667,6 +796,13 @@ void setSavePointHook(std::function<void(SavePoint)> hook)
 void setExchangeAllowed(bool allowed)
 {
     Common::exchangeOn = allowed;
+}
+
+void setCallHook(std::function<void()> hook)
+{
+    QMutexLocker locker(&Common::hookMutex);
+    Common::callHookSet = bool(hook);
+    Common::callHook = std::move(hook);
 }
 
 QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes)

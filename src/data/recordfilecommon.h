@@ -9,7 +9,6 @@
 #include "recordfileio.h"
 
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -24,30 +23,33 @@ namespace RecordFileIO::Common {
 // Names of the files a save makes beside a record file. A temporary file is
 // hidden and marked so that the next start knows it for one of its own.
 inline constexpr char tempMark[] = ".starloom-tmp-";
-inline constexpr char backupMark[] = ".starloom-backup-";
 inline constexpr char journalMark[] = ".starloom-journal-";
-// A replaced record file, kept until the next start; the mark is followed
-// by the SHA-256 of the bytes it held when it was replaced (32 hex digits),
-// a "-" and a random suffix.
+// A replaced record file that another program may still write into, kept
+// until the next start; the mark is followed by the size and modification
+// time (seconds, nanoseconds) the file had when it was replaced, each a "-",
+// and a random suffix.
 inline constexpr char keptMark[] = ".starloom-kept-";
 
-// The largest record file the program reads (its tables hold at most
-// 32,767 rows, and the longest rows it has met are far below this), and so
-// the largest journal there can be: its header and two such files.
+// The largest record file the program reads, and so the largest journal
+// there can be: its header and two such files. The format sets no bound a
+// file could reach (32,767 rows of seven fields of up to 32,767 characters
+// each is some 15 GB); this one is the program's: a file is held in memory
+// whole, with its rows, and a write in place holds it twice more.
 inline constexpr qint64 largestRecordFile = qint64(1) << 30;
 inline constexpr qint64 journalHeaderSize = 16 + 8 + 8 + 32 + 32 + 32;
 inline constexpr qint64 largestJournal = journalHeaderSize + 2 * largestRecordFile;
 
-// The first 32 hex digits of the SHA-256 of bytes, as a kept file's name
-// holds them.
-QByteArray contentTag(QByteArrayView bytes);
+// A write in place writes the new content in pieces of this size, from the
+// start of the file on.
+inline constexpr qint64 overwritePiece = qint64(256) << 10;
 
-// The hidden name in folder under which the record file `name` that held
-// bytes with contentTag tag is kept.
-QByteArray keptName(const QByteArray &folder, const QByteArray &name, const QByteArray &tag);
+// The hidden name in folder under which the record file `name` that
+// `replaced` describes is kept.
+QByteArray keptName(const QByteArray &folder, const QByteArray &name, const FileSnapshot &replaced);
 
-// The tag in a kept file's name, empty when the name is not one.
-QByteArray keptTag(const QByteArray &entryName, const QByteArray &recordName);
+// The size and modification time in a kept file's name; false when the
+// name is not one.
+bool keptMarker(const QByteArray &entryName, const QByteArray &recordName, FileSnapshot *replaced);
 
 // The name of a conflict copy of the record file `name` ("idol.ini" gives
 // "idol (충돌 2024-05-01 12-00-00).ini"); attempt 2 and on add a number.
@@ -65,18 +67,19 @@ InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes
 // else Read.
 std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular);
 
-// No limit to the size of a file read whole.
-inline constexpr qint64 noSizeLimit = std::numeric_limits<qint64>::max();
-
 // Reads to the end of a file into bytes, in the pieces readSome gives: the
-// count it read, 0 at the end, or -1 for the system's error. A file of more
-// than `largest` bytes is read no further than one byte past that, and
-// gives the kind of EFBIG and no bytes.
-std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 largest,
+// count it read, 0 at the end, or -1 for the system's error. A file longer
+// than limit is not read past it, and fails with the kind TooLarge.
+std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 limit,
                                    const std::function<qint64(char *, qint64)> &readSome);
+
+// The error of a file larger than the program reads.
+FileError tooLarge();
 
 // Tells a test hook that the save is at point.
 void reach(SavePoint point);
+// Tells a test hook that a call that changes a file or a folder is next.
+void beforeCall();
 bool exchangeAllowed();
 
 // Whether a name in a record file's folder is one of the temporary files
@@ -92,7 +95,7 @@ QByteArray journalHeader(QByteArrayView oldBytes, QByteArrayView newBytes);
 bool parseJournal(const QByteArray &journal, QByteArrayView *oldBytes, QByteArrayView *newBytes);
 
 // Whether bytes can be what a write in place from oldBytes to newBytes left
-// when cut short.
+// when a kill or a crash cut it short.
 bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArrayView newBytes);
 
 } // namespace RecordFileIO::Common
@@ -121,21 +124,30 @@ public:
     // lease where the system grants one, the open's share mode elsewhere.
     // False when another program keeps the file open for writing.
     virtual bool holdWriters() = 0;
+    // Whether the hold is real: no other program has the file open for
+    // writing, and one that begins to is stopped (writerWaiting says so).
+    // False where the system grants no lease: only checks are left.
+    virtual bool held() const = 0;
     // Whether another program began to open the file for writing, or to
     // cut it, while it was held.
     virtual bool writerWaiting() const = 0;
     // The file as it is now, described as `read` describes a file.
     virtual bool describe(const FileSnapshot &read, FileSnapshot *now) const = 0;
-    // Reads the file whole, from its start, as readToEnd does.
-    virtual std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint, qint64 largest) = 0;
+    // Reads the file whole, from its start, and no more than limit bytes
+    // of it (TooLarge beyond).
+    virtual std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint,
+                                             qint64 limit = Common::largestRecordFile) = 0;
+    // Reads up to room bytes at offset: the count read, 0 at the end, -1
+    // for the system's error.
+    virtual qint64 readAt(qint64 offset, char *into, qint64 room) = 0;
     // Takes the disk room for size bytes, without changing the file's size.
     virtual std::optional<FileError> reserve(qint64 size) = 0;
-    // Writes bytes over the file from its start, durably.
-    virtual std::optional<FileError> overwrite(QByteArrayView bytes) = 0;
+    // Writes bytes into the file at offset, in one call where it can.
+    virtual std::optional<FileError> writeAt(qint64 offset, QByteArrayView bytes) = 0;
+    // Cuts the file to size and makes it durable.
+    virtual std::optional<FileError> finish(qint64 size) = 0;
     // Whether the name path leads to this file.
     virtual bool isAt(const QByteArray &path) const = 0;
-    // The content tag of the whole file, read from its start in pieces.
-    virtual bool contentTag(QByteArray *tag) = 0;
 };
 
 // Opens the regular file at path, following a link, to read it whole;
@@ -237,8 +249,9 @@ void removeFile(const QByteArray &path);
 // Makes the names in folder durable.
 void syncFolder(const QByteArray &folder);
 
-// Whether a replaced file is kept under a hidden name until the next start,
-// for a program that opened it before the replace and writes into it after.
+// Whether a replaced file that another program may still write into is
+// kept under a hidden name until the next start; where it is not, a file
+// held open so is never replaced.
 bool keepsReplacedFiles();
 
 // Opens the file entryName that a save kept in folder for the record file
@@ -246,6 +259,10 @@ bool keepsReplacedFiles();
 // no larger than a record file, of this user's or of the record file's
 // owner's. Null otherwise.
 std::unique_ptr<OpenFile> openKept(const QByteArray &folder, const QByteArray &entryName, const QByteArray &recordName);
+
+// Whether the name a, not followed, and the name b, followed as a record
+// file's name is, are the same regular file.
+bool sameFile(const QByteArray &a, const QByteArray &b);
 
 // Gives the new file the name target in the place of the old one, which
 // `old` holds and which the call lets go where the system needs.

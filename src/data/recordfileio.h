@@ -25,23 +25,26 @@ namespace RecordFileIO {
 std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now);
 
 // Reads the regular file at path whole. snapshot describes the bytes read.
+// A file larger than the program reads is not read: the kind TooLarge.
 std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, FileSnapshot *snapshot);
 
 // As readWhole, for a file that must hold at most `largest` bytes: a larger
-// one is read no further than one byte past that, and gives the kind of
-// EFBIG with no bytes and state Kept.
+// one is not read past that, and gives the kind TooLarge with no bytes and
+// state Kept.
 std::optional<FileError> readWholeUpTo(const QByteArray &path, qint64 largest, QByteArray *bytes,
                                        FileSnapshot *snapshot);
 
-// Replaces the file that `read` describes with bytes, keeping its owner,
-// group, mode and hard links; a link stays a link and its target is
-// replaced. When the file at path is no longer the one described, or
-// another program holds it open for writing, nothing is written and
-// *notTheOneRead is set. *written describes the new file as it is in place.
-// A write in place (other names, an owner that cannot be given) is made
-// only with a journal beside the file.
+// Replaces the file that `read` describes, and that held readBytes when it
+// was read, with bytes, keeping its owner, group, mode and hard links; a
+// link stays a link and its target is replaced. When the file at path is no
+// longer the one described, or another program holds it open for writing,
+// nothing is written and *notTheOneRead is set; so it is too when another
+// program changed the file while it was written where it is. *written
+// describes the new file as it is in place. A write in place (other names,
+// an owner that cannot be given) is made only with a journal beside the
+// file.
 std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView bytes, const FileSnapshot &read,
-                                     FileSnapshot *written, bool *notTheOneRead);
+                                     QByteArrayView readBytes, FileSnapshot *written, bool *notTheOneRead);
 
 // Creates path with bytes, whole or not at all; fails with the kind of
 // EEXIST, writing nothing, when the name is taken meanwhile.
@@ -82,16 +85,14 @@ void removeJournal(const QByteArray &journal);
 QByteArray journalContent(QByteArrayView oldBytes, QByteArrayView newBytes);
 
 // Temporary files that an interrupted save left in folder, under any final
-// name, are removed; the backups that earlier versions left for `name` are
-// returned, for the user to be told. A file named like a temporary that
-// this user's program cannot have made is left, and added to *untrusted.
-QList<QByteArray> cleanUpAfterInterruptedSave(const QByteArray &folder, const QByteArray &name,
-                                              QList<QByteArray> *untrusted = nullptr);
+// name, are removed. A file named like a temporary that this user's program
+// cannot have made is left, and added to *untrusted.
+void cleanUpAfterInterruptedSave(const QByteArray &folder, QList<QByteArray> *untrusted = nullptr);
 
-// A record file that a save replaced stays under a hidden name until the
-// next start, so that a program that opened it just before the save still
-// writes into a file that is kept. The start removes the ones that hold
-// what was replaced; the others come back here with their bytes, for a
+// A record file that a save replaced while another program could still
+// write into it stays under a hidden name until the next start, so that
+// what that program writes is kept. The start removes the ones that are as
+// they were replaced; the others come back here with their bytes, for a
 // conflict copy, and are removed with removeJournal once it is made.
 struct ReplacedFile
 {
@@ -146,7 +147,8 @@ enum class SavePoint {
     OldFileLinked,  // no exchange: the old file has its hidden name too; the last check is next
     Replaced,       // the new file has the name, the old one its hidden name; the lease is still held
     JournalDurable, // in place: the journal is on disk; the file not checked again yet
-    Overwritten,    // in place: the new content is on disk; the lease is still held
+    Overwriting,    // in place: the first piece of the new content is written, the rest not yet
+    Overwritten,    // in place: the new content is on disk, not checked again yet; the lease is still held
 };
 // For tests: hook is called at each such point of every save; an empty
 // function ends that.
@@ -155,6 +157,11 @@ void setSavePointHook(std::function<void(SavePoint)> hook);
 // For tests: off, a save acts as on a file system that cannot swap two
 // names in one step.
 void setExchangeAllowed(bool allowed);
+
+// For tests: hook is called before every call of a save or a start that
+// creates, writes, syncs, names or removes a file; an empty function ends
+// that.
+void setCallHook(std::function<void()> hook);
 
 } // namespace RecordFileIO
 

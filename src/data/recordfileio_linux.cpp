@@ -2,7 +2,6 @@
 
 #include "recordfilecommon.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -102,6 +101,7 @@ void syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
+        beforeCall();
         if (::fsync(fd) == 0)
             note(RecordFileIO::SaveStep::Call::SyncFolder, folder);
         ::close(fd);
@@ -111,6 +111,7 @@ void syncFolder(const QByteArray &folder)
 int writeAll(int fd, QByteArrayView bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
+        beforeCall();
         const ssize_t written = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
@@ -141,8 +142,10 @@ public:
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        if (!m_path.isEmpty())
+        if (!m_path.isEmpty()) {
+            beforeCall();
             ::unlink(m_path.constData());
+        }
     }
 
     int open(const QByteArray &folder, const QByteArray &name, mode_t mode)
@@ -151,6 +154,7 @@ public:
         m_name = name;
 #ifdef O_TMPFILE
         if (canNameUnnamedFiles()) {
+            beforeCall();
             m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
             if (m_fd >= 0)
                 return 0;
@@ -161,6 +165,7 @@ public:
 #endif
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray path = markedName(folder, name, tempMark);
+            beforeCall();
             m_fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
             if (m_fd >= 0) {
                 m_path = path;
@@ -184,6 +189,7 @@ public:
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
         for (int attempt = 0; m_path.isEmpty(); ++attempt) {
             const QByteArray path = markedName(m_folder, m_name, tempMark);
+            beforeCall();
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
                 m_path = path;
             else if (errno != EEXIST || attempt == 100)
@@ -196,6 +202,7 @@ public:
     // if not).
     int moveToFreeName(const QByteArray &finalPath)
     {
+        beforeCall();
         if (m_path.isEmpty()) {
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath.constData(), AT_SYMLINK_FOLLOW) != 0)
@@ -210,6 +217,7 @@ public:
             // fails the same way on a taken name.
             if (::link(m_path.constData(), finalPath.constData()) != 0)
                 return errno;
+            beforeCall();
             ::unlink(m_path.constData());
         }
         note(RecordFileIO::SaveStep::Call::Rename, finalPath);
@@ -243,14 +251,17 @@ std::optional<FileError> writeTemp(TempFile &temp, const QByteArray &finalPath, 
         return systemError(errno);
     if (keep) {
         if (own.st_uid != uid_t(keep->owner) || own.st_gid != gid_t(keep->group)) {
+            beforeCall();
             if (::fchown(temp.fd(), uid_t(keep->owner), gid_t(keep->group)) != 0) {
                 *stage = Stage::Owner;
                 return systemError(errno);
             }
         }
+        beforeCall();
         if (::fchmod(temp.fd(), mode_t(keep->mode & 0777)) != 0)
             return systemError(errno);
     }
+    beforeCall();
     if (::fsync(temp.fd()) != 0)
         return systemError(errno);
     note(RecordFileIO::SaveStep::Call::SyncFile, finalPath);
@@ -333,6 +344,8 @@ public:
 
     // Whether another program began to open the file for writing, or to
     // cut it. A reader only asks a write lease to become a read lease.
+    bool held() const { return m_held; }
+
     bool broken() const
     {
         if (!m_held)
@@ -388,28 +401,6 @@ bool nameLeadsTo(const QByteArray &path, int fd)
         && byName.st_ino == open.st_ino;
 }
 
-// The content tag of the file open as fd, read from its start in pieces,
-// so that a large roster costs no second copy in memory.
-bool tagOf(int fd, QByteArray *tag)
-{
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        hash.addData(QByteArrayView(buffer, got));
-    }
-    *tag = hash.result().toHex().left(32);
-    return true;
-}
-
 // The file open as fd, described as `read` describes a file: with the link
 // that leads to it, if any.
 bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
@@ -422,27 +413,15 @@ bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
     return true;
 }
 
-std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 largest)
+std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit)
 {
-    return readToEnd(bytes, sizeHint, largest, [fd](char *into, qint64 room) {
+    return readToEnd(bytes, sizeHint, limit, [fd](char *into, qint64 room) {
         ssize_t got;
         do
             got = ::read(fd, into, size_t(room));
         while (got < 0 && errno == EINTR);
         return qint64(got);
     });
-}
-
-// Writes bytes over the file open as fd, from its start, durably.
-int overwrite(int fd, QByteArrayView bytes)
-{
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        return errno;
-    if (const int error = writeAll(fd, bytes))
-        return error;
-    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
-        return errno;
-    return 0;
 }
 
 // A record file open where it is, under a lease where the system grants
@@ -456,29 +435,50 @@ public:
     }
 
     bool holdWriters() override { return m_fence.take() != WriterFence::Result::Busy; }
+    bool held() const override { return m_fence.held(); }
     bool writerWaiting() const override { return m_fence.broken(); }
     bool describe(const FileSnapshot &read, FileSnapshot *now) const override { return describeOpen(m_fd, read, now); }
-    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint, qint64 largest) override
+    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint, qint64 limit) override
     {
         if (::lseek(m_fd, 0, SEEK_SET) != 0)
             return systemError(errno);
-        return RecordFileIO::readAll(m_fd, bytes, sizeHint, largest);
+        return RecordFileIO::readAll(m_fd, bytes, sizeHint, limit);
+    }
+    qint64 readAt(qint64 offset, char *into, qint64 room) override
+    {
+        ssize_t got;
+        do
+            got = ::pread(m_fd, into, size_t(room), off_t(offset));
+        while (got < 0 && errno == EINTR);
+        return qint64(got);
     }
     std::optional<FileError> reserve(qint64 size) override
     {
+        beforeCall();
         if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno != EINVAL && errno != EOPNOTSUPP
             && errno != ENOSYS)
             return systemError(errno);
         return std::nullopt;
     }
-    std::optional<FileError> overwrite(QByteArrayView bytes) override
+    std::optional<FileError> writeAt(qint64 offset, QByteArrayView bytes) override
     {
-        if (const int error = RecordFileIO::overwrite(m_fd, bytes))
+        if (::lseek(m_fd, off_t(offset), SEEK_SET) != off_t(offset))
+            return systemError(errno);
+        if (const int error = writeAll(m_fd, bytes))
             return systemError(error);
         return std::nullopt;
     }
+    std::optional<FileError> finish(qint64 size) override
+    {
+        beforeCall();
+        if (::ftruncate(m_fd, off_t(size)) != 0)
+            return systemError(errno);
+        beforeCall();
+        if (::fsync(m_fd) != 0)
+            return systemError(errno);
+        return std::nullopt;
+    }
     bool isAt(const QByteArray &path) const override { return nameLeadsTo(path, m_fd); }
-    bool contentTag(QByteArray *tag) override { return tagOf(m_fd, tag); }
 
 private:
     // Closed after the lease ends.
@@ -605,6 +605,7 @@ std::optional<FileError> writePrivateFile(const QByteArray &path, const QList<QB
         if (const int error = writeAll(temp.fd(), part))
             return systemError(error);
     }
+    beforeCall();
     if (::fsync(temp.fd()) != 0)
         return systemError(errno);
     if (const int error = temp.moveToFreeName(path))
@@ -675,6 +676,7 @@ std::unique_ptr<OpenFile> openReplaced(const QByteArray &target)
 
 Exchange exchange(const QByteArray &from, const QByteArray &to)
 {
+    beforeCall();
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0)
         return errno == EINVAL || errno == ENOSYS ? Exchange::Unavailable : Exchange::Failed;
     note(RecordFileIO::SaveStep::Call::Exchange, to);
@@ -683,6 +685,7 @@ Exchange exchange(const QByteArray &from, const QByteArray &to)
 
 std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to)
 {
+    beforeCall();
     if (::rename(from.constData(), to.constData()) != 0)
         return systemError(errno);
     note(RecordFileIO::SaveStep::Call::Rename, to);
@@ -691,16 +694,19 @@ std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to)
 
 bool moveToFreeName(const QByteArray &from, const QByteArray &to)
 {
+    beforeCall();
     return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
 }
 
 bool addName(const QByteArray &existing, const QByteArray &newName)
 {
+    beforeCall();
     return ::link(existing.constData(), newName.constData()) == 0;
 }
 
 void removeFile(const QByteArray &path)
 {
+    beforeCall();
     ::unlink(path.constData());
 }
 
@@ -749,8 +755,18 @@ bool removeOwnTemporary(const QByteArray &path)
     struct stat st;
     if (::lstat(path.constData(), &st) != 0 || !madeByThisUser(st, largestJournal, false))
         return false;
+    beforeCall();
     ::unlink(path.constData());
     return true;
+}
+
+// The record file's name may be a link the user made.
+bool sameFile(const QByteArray &a, const QByteArray &b)
+{
+    struct stat first;
+    struct stat second;
+    return ::lstat(a.constData(), &first) == 0 && S_ISREG(first.st_mode) && ::stat(b.constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace RecordFileIO::System

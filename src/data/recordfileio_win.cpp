@@ -219,6 +219,7 @@ std::optional<FileError> writeAll(HANDLE handle, QByteArrayView bytes)
     for (qsizetype done = 0; done < bytes.size();) {
         const DWORD chunk = DWORD(std::min<qsizetype>(bytes.size() - done, 1 << 30));
         DWORD written = 0;
+        beforeCall();
         if (!::WriteFile(handle, bytes.data() + done, chunk, &written, nullptr))
             return lastError();
         // A write that takes nothing without an error is a full disk.
@@ -229,9 +230,9 @@ std::optional<FileError> writeAll(HANDLE handle, QByteArrayView bytes)
     return std::nullopt;
 }
 
-std::optional<FileError> readAll(HANDLE handle, QByteArray *bytes, qint64 sizeHint, qint64 largest)
+std::optional<FileError> readAll(HANDLE handle, QByteArray *bytes, qint64 sizeHint, qint64 limit)
 {
-    return readToEnd(bytes, sizeHint, largest, [handle](char *into, qint64 room) {
+    return readToEnd(bytes, sizeHint, limit, [handle](char *into, qint64 room) {
         DWORD got = 0;
         if (!::ReadFile(handle, into, DWORD(std::min<qint64>(room, 1 << 30)), &got, nullptr))
             return qint64(-1);
@@ -258,6 +259,7 @@ public:
             // No one else opens it while it is written. Hidden, it stays out
             // of Explorer's sight until it takes its final name, even when a
             // kill leaves it until the next start.
+            beforeCall();
             m_handle.reset(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                                          CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
             if (m_handle.valid()) {
@@ -292,6 +294,7 @@ public:
     {
         close();
         ::SetFileAttributesW(wide(m_path).c_str(), FILE_ATTRIBUTE_NORMAL);
+        beforeCall();
         if (!::MoveFileExW(wide(m_path).c_str(), wide(finalPath).c_str(), MOVEFILE_WRITE_THROUGH))
             return lastError();
         forget();
@@ -341,19 +344,6 @@ bool keepsSecurity(const QByteArray &folder)
     return flags & FILE_PERSISTENT_ACLS;
 }
 
-// Writes bytes over the open file from its start, durably.
-std::optional<FileError> overwrite(HANDLE handle, QByteArrayView bytes)
-{
-    LARGE_INTEGER start = {};
-    if (!::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
-        return lastError();
-    if (auto error = writeAll(handle, bytes))
-        return error;
-    if (!::SetEndOfFile(handle) || !::FlushFileBuffers(handle))
-        return lastError();
-    return std::nullopt;
-}
-
 // A record file open where it is, without sharing writes: no other program
 // writes it while it is open, and one that holds it open for writing now
 // keeps it from being opened.
@@ -369,22 +359,49 @@ public:
     void close() { m_file.reset(); }
 
     bool holdWriters() override { return true; }
+    bool held() const override { return true; }
     bool writerWaiting() const override { return false; }
     bool describe(const FileSnapshot &read, FileSnapshot *now) const override
     {
         return describeOpen(m_file.get(), read, now);
     }
-    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint, qint64 largest) override
+    std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint, qint64 limit) override
     {
         LARGE_INTEGER start = {};
         if (!::SetFilePointerEx(m_file.get(), start, nullptr, FILE_BEGIN))
             return lastError();
-        return RecordFileIO::readAll(m_file.get(), bytes, sizeHint, largest);
+        return RecordFileIO::readAll(m_file.get(), bytes, sizeHint, limit);
+    }
+    qint64 readAt(qint64 offset, char *into, qint64 room) override
+    {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(quint64(offset) & 0xffffffffu);
+        at.OffsetHigh = DWORD(quint64(offset) >> 32);
+        DWORD got = 0;
+        if (!::ReadFile(m_file.get(), into, DWORD(std::min<qint64>(room, 1 << 30)), &got, &at))
+            return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+        return qint64(got);
     }
     std::optional<FileError> reserve(qint64) override { return std::nullopt; }
-    std::optional<FileError> overwrite(QByteArrayView bytes) override
+    std::optional<FileError> writeAt(qint64 offset, QByteArrayView bytes) override
     {
-        return RecordFileIO::overwrite(m_file.get(), bytes);
+        LARGE_INTEGER at = {};
+        at.QuadPart = offset;
+        if (!::SetFilePointerEx(m_file.get(), at, nullptr, FILE_BEGIN))
+            return lastError();
+        return writeAll(m_file.get(), bytes);
+    }
+    std::optional<FileError> finish(qint64 size) override
+    {
+        LARGE_INTEGER at = {};
+        at.QuadPart = size;
+        beforeCall();
+        if (!::SetFilePointerEx(m_file.get(), at, nullptr, FILE_BEGIN) || !::SetEndOfFile(m_file.get()))
+            return lastError();
+        beforeCall();
+        if (!::FlushFileBuffers(m_file.get()))
+            return lastError();
+        return std::nullopt;
     }
     bool isAt(const QByteArray &path) const override
     {
@@ -395,15 +412,6 @@ public:
             && describeOpen(m_file.get(), FileSnapshot(), &open) && named.device == open.device
             && named.inode == open.inode;
     }
-    bool contentTag(QByteArray *tag) override
-    {
-        QByteArray bytes;
-        if (readAll(&bytes, 0, noSizeLimit))
-            return false;
-        *tag = Common::contentTag(bytes);
-        return true;
-    }
-
 private:
     Handle m_file;
 };
@@ -548,6 +556,7 @@ Exchange exchange(const QByteArray &, const QByteArray &)
 
 std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to)
 {
+    beforeCall();
     if (!::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return RecordFileIO::lastError();
     return std::nullopt;
@@ -555,16 +564,19 @@ std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to)
 
 bool moveToFreeName(const QByteArray &from, const QByteArray &to)
 {
+    beforeCall();
     return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH);
 }
 
 bool addName(const QByteArray &existing, const QByteArray &newName)
 {
+    beforeCall();
     return ::CreateHardLinkW(wide(newName).c_str(), wide(existing).c_str(), nullptr);
 }
 
 void removeFile(const QByteArray &path)
 {
+    beforeCall();
     ::DeleteFileW(wide(path).c_str());
 }
 
@@ -585,6 +597,16 @@ std::unique_ptr<OpenFile> openKept(const QByteArray &, const QByteArray &, const
     return nullptr;
 }
 
+bool sameFile(const QByteArray &a, const QByteArray &b)
+{
+    Handle first(openFile(a, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
+    Handle second(openFile(b, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING));
+    FileSnapshot one;
+    FileSnapshot two;
+    return first.valid() && second.valid() && describeOpen(first.get(), FileSnapshot(), &one)
+        && describeOpen(second.get(), FileSnapshot(), &two) && one.device == two.device && one.inode == two.inode;
+}
+
 // ReplaceFileW keeps the old file's attributes and security descriptor. It
 // opens the old file itself, which the hold taken here would not let it.
 Swap replace(Replacement &temp, OpenFile &old, const QByteArray &target, std::optional<FileError> *error)
@@ -594,6 +616,7 @@ Swap replace(Replacement &temp, OpenFile &old, const QByteArray &target, std::op
     // hidden and system marks, or none. ReplaceFileW keeps those on Windows;
     // Wine's does not, nor does the move below.
     ::SetFileAttributesW(wide(temp.path()).c_str(), static_cast<NewFile &>(temp).marks);
+    beforeCall();
     if (::ReplaceFileW(wide(target).c_str(), wide(temp.path()).c_str(), nullptr, 0, nullptr, nullptr)) {
         temp.forget();
         return Swap::Done;

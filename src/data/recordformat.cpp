@@ -420,12 +420,18 @@ bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodab
             const QByteArrayView line = table.fileLine(n);
             const char *p = line.data();
             const char *const lineEnd = p + line.size();
+            // Most lines have no more than seven fields: their commas are
+            // counted sixteen bytes at a time, not looked for one by one.
             int commas = 0;
             const char *cut = lineEnd;
-            for (const char *c = p; (c = find(c, lineEnd, ',')) != lineEnd; ++c) {
-                if (++commas == columns) {
-                    cut = c;
-                    break;
+            if (const qsizetype all = countBytes(p, lineEnd, ','); all < columns) {
+                commas = int(all);
+            } else {
+                for (const char *c = p; (c = find(c, lineEnd, ',')) != lineEnd; ++c) {
+                    if (++commas == columns) {
+                        cut = c;
+                        break;
+                    }
                 }
             }
             std::memcpy(dst, p, size_t(cut - p));

@@ -237,6 +237,7 @@ const LoadResult &RecordSet::LoadSetFile()
     m_folderKnown = RecordFileIO::folderIdentity(m_folderPath, &m_folderDevice, &m_folderInode);
     // Before this start makes any: where earlier sessions put their rosters.
     m_loaded.conflictCopiesLeft = conflictCopiesIn(m_folderPath, m_folder);
+    QList<QByteArray> untrusted;
     for (const char *name : {statFileName, idolFileName}) {
         // Before anything is read: a file that a write in place left cut
         // short is made whole first.
@@ -277,7 +278,6 @@ const LoadResult &RecordSet::LoadSetFile()
             }
             m_loaded.interruptedSaves.append(said);
         }
-        QList<QByteArray> untrusted;
         // What another program wrote into a file that the last save
         // replaced goes to a conflict copy of that file.
         for (const RecordFileIO::ReplacedFile &kept : RecordFileIO::replacedFilesLeft(m_folderPath, name, &untrusted)) {
@@ -288,16 +288,14 @@ const LoadResult &RecordSet::LoadSetFile()
             RecordFileIO::removeJournal(kept.path);
             m_loaded.changesKept.append(copy);
         }
-        const QList<QByteArray> backups = RecordFileIO::cleanUpAfterInterruptedSave(m_folderPath, name, &untrusted);
-        for (const QByteArray &backup : backups)
-            m_loaded.backupsLeft.append(FolderPath::displayName(backup));
-        for (const QByteArray &path : untrusted)
-            m_loaded.untrustedLeft.append(FolderPath::displayName(path));
     }
+    QList<QByteArray> temporaries;
+    RecordFileIO::cleanUpAfterInterruptedSave(m_folderPath, &temporaries);
+    for (const QByteArray &path : untrusted + temporaries)
+        m_loaded.untrustedLeft.append(FolderPath::displayName(path));
 
     // A temporary under any final name is met once for each record file.
     m_loaded.untrustedLeft.removeDuplicates();
-    m_loaded.backupsLeft.removeDuplicates();
 
     const QByteArray statPath = pathIn(m_folderPath, statFileName);
     const QByteArray idolPath = pathIn(m_folderPath, idolFileName);
@@ -369,7 +367,7 @@ SaveResult RecordSet::SaveSetFile()
         if (!error && !alreadyHolds(statPath, m_statFile, m_statBytes, bytes)) {
             bool notTheOneRead = false;
             FileSnapshot written;
-            error = RecordFileIO::replaceFile(statPath, bytes, m_statFile, &written, &notTheOneRead);
+            error = RecordFileIO::replaceFile(statPath, bytes, m_statFile, m_statBytes, &written, &notTheOneRead);
             if (error)
                 error = aboutFile(*error, statPath);
             // A job file changed by someone else is theirs: it stays.
@@ -413,7 +411,8 @@ SaveResult RecordSet::SaveSetFile()
                 if (alreadyHolds(idolPath, m_idolFile, m_idolBytes, bytes)) {
                     written = m_idolFile;
                 } else {
-                    error = RecordFileIO::replaceFile(idolPath, bytes, m_idolFile, &written, &toConflictCopy);
+                    error = RecordFileIO::replaceFile(idolPath, bytes, m_idolFile, m_idolBytes, &written,
+                                                       &toConflictCopy);
                     if (error)
                         error = aboutFile(*error, idolPath);
                     // Left although nothing changed it: another program

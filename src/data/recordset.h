@@ -48,9 +48,6 @@ struct LoadResult
     QList<FileError> errors;
     // Files that the close will not be able to write, and why.
     QList<FileError> cannotSave;
-    // Backups that a save cut short left beside the record files: the
-    // content each file had before that save.
-    QStringList backupsLeft;
     // Conflict copies made at the start from record files that a save
     // replaced while another program still wrote into them.
     QStringList changesKept;

@@ -156,6 +156,8 @@ QString describe(const FileError &error)
         return QStringLiteral("시스템이 작업을 잠시 멈췄습니다. 다시 시도해 주세요.");
     case Kind::Disconnected:
         return QStringLiteral("네트워크 드라이브나 장치와의 연결이 끊겼습니다.");
+    case Kind::TooLarge:
+        return QStringLiteral("파일이 1 GiB보다 커서 읽지 않았습니다.");
     case Kind::Other:
         break;
     }
@@ -222,10 +224,6 @@ QString loadWarning(const LoadResult &loaded, const QString &folder)
         parts << QStringLiteral("다음 파일은 이 프로그램이 만든 파일로 볼 수 없으므로(주인, 권한, 연결 수나 크기가 "
                                 "다릅니다) 읽지도 지우지도 않고 그대로 두었습니다.\n\n")
                 + shownAll(loaded.untrustedLeft);
-    }
-    if (!loaded.backupsLeft.isEmpty()) {
-        parts << QStringLiteral("지난번 저장이 끝나지 않았을 수 있습니다. 그 저장 전의 내용이 다음 파일에 남아 있습니다.\n\n")
-                + shownAll(loaded.backupsLeft);
     }
     if (!loaded.conflictCopiesLeft.isEmpty()) {
         parts << QStringLiteral("지난번에 창을 닫을 때 idol.ini나 stat.ini에 저장하지 못한 내용이 다음 파일에 따로 "

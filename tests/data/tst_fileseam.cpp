@@ -6,6 +6,7 @@
 
 #include "folderlock.h"
 #include "folderpath.h"
+#include "recordfilecommon.h"
 #include "recordfileio.h"
 #include "recordset.h"
 #include "testfiles.h"
@@ -42,6 +43,8 @@ private slots:
     void changedFileIsNotReplaced();
     void createFindsNameTaken();
     void journalFinishesWrite();
+    void cutShortOrChanged_data();
+    void cutShortOrChanged();
     void leftoversRemoved();
     void folderLockHeldOnce();
     void programFolder();
@@ -77,19 +80,19 @@ void TestFileSeam::replaceWritesWhole()
 
     FileSnapshot written;
     bool notTheOneRead = true;
-    QVERIFY(!RecordFileIO::replaceFile(path8(path), newBytes, snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), newBytes, snapshot, read, &written, &notTheOneRead));
     QVERIFY(!notTheOneRead);
     QCOMPARE(readFile(path), newBytes.isEmpty() ? QByteArray("") : newBytes);
     // The next save of the session knows the new file for its own.
     FileSnapshot now;
     QVERIFY(!RecordFileIO::describeFile(path8(path), &now));
     QVERIFY(now.sameFileAs(written));
-    // Nothing is left beside it but, where the system keeps one, the file
-    // replaced, which the next start removes while it holds what it held.
+    // Nothing is left beside it, even before the next start: no program
+    // held the replaced file, which went at once.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("idol.ini")});
     QList<QByteArray> untrusted;
     QVERIFY(RecordFileIO::replacedFilesLeft(path8(dir.path()), "idol.ini", &untrusted).isEmpty());
     QVERIFY(untrusted.isEmpty());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("idol.ini")});
 }
 
 void TestFileSeam::changedFileIsNotReplaced()
@@ -104,7 +107,7 @@ void TestFileSeam::changedFileIsNotReplaced()
     QVERIFY(writeFile(path, "theirs,22\r\n"));
     FileSnapshot written;
     bool notTheOneRead = false;
-    QVERIFY(!RecordFileIO::replaceFile(path8(path), "mine,3\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "mine,3\r\n", snapshot, read, &written, &notTheOneRead));
     QVERIFY(notTheOneRead);
     QCOMPARE(readFile(path), QByteArray("theirs,22\r\n"));
 }
@@ -144,6 +147,61 @@ void TestFileSeam::journalFinishesWrite()
     QVERIFY(!QFile::exists(journal));
 }
 
+void TestFileSeam::cutShortOrChanged_data()
+{
+    QTest::addColumn<QByteArray>("oldBytes");
+    QTest::addColumn<QByteArray>("newBytes");
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<bool>("cutShort");
+
+    const QByteArray shorter = cp949("하나,1\r\n");
+    const QByteArray longer = cp949("둘,2\r\n셋,3\r\n넷,4\r\n");
+    // A kill after k bytes of the new content: those, then the old ones,
+    // as long as the longer of the old content and k; after the last step,
+    // the new content alone.
+    for (const bool grows : {true, false}) {
+        const QByteArray &from = grows ? shorter : longer;
+        const QByteArray &to = grows ? longer : shorter;
+        for (qsizetype k = 0; k <= to.size(); ++k) {
+            QByteArray left = to.left(k);
+            if (k < from.size())
+                left += from.mid(k);
+            QTest::addRow("%s: killed after %lld new bytes", grows ? "grows" : "shrinks", qint64(k))
+                << from << to << left << true;
+        }
+    }
+    // The room taken for the new content reads as zeros past the old end
+    // where a crash of the system left the length and not the bytes.
+    QByteArray zeros = shorter + QByteArray(longer.size() - shorter.size(), '\0');
+    QTest::newRow("grows: room taken, not written") << shorter << longer << zeros << true;
+    QTest::newRow("grows: the piece at the end written first, by a crash")
+        << shorter << longer << (shorter.left(4) + longer.mid(4)) << true;
+
+    // Another program's change.
+    QTest::newRow("appended to the old content") << shorter << longer << (shorter + "x,9\r\n") << false;
+    QTest::newRow("appended past both lengths") << shorter << longer << (longer + "x,9\r\n") << false;
+    QTest::newRow("cut to nothing") << shorter << longer << QByteArray() << false;
+    QTest::newRow("cut short of the old length") << longer << shorter << shorter.left(3) << false;
+    QTest::newRow("grows: cut below the old length")
+        << shorter << longer << longer.left(shorter.size() - 1) << false;
+    QTest::newRow("shrinks: between the two lengths")
+        << longer << shorter << longer.left(shorter.size() + 2) << false;
+    QTest::newRow("bytes of neither") << shorter << longer << cp949("남의,9\r\n") << false;
+    QTest::newRow("NUL bytes where the old content was")
+        << shorter << longer << (QByteArray(4, '\0') + longer.mid(4)) << false;
+}
+
+void TestFileSeam::cutShortOrChanged()
+{
+    // What the next start takes for a write in place cut short, to finish
+    // it, and what for another program's change, to leave it.
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(QByteArray, newBytes);
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(bool, cutShort);
+    QCOMPARE(RecordFileIO::Common::cutShortBetween(fileBytes, oldBytes, newBytes), cutShort);
+}
+
 void TestFileSeam::leftoversRemoved()
 {
     QTemporaryDir dir;
@@ -152,12 +210,13 @@ void TestFileSeam::leftoversRemoved()
     const QString other = dir.filePath(QStringLiteral("notes.txt"));
     for (const QString &path : {temp, backup, other})
         QVERIFY(writeFile(path, "x"));
-    const QList<QByteArray> backups = RecordFileIO::cleanUpAfterInterruptedSave(path8(dir.path()), "idol.ini");
+    QList<QByteArray> untrusted;
+    RecordFileIO::cleanUpAfterInterruptedSave(path8(dir.path()), &untrusted);
     QVERIFY(!QFile::exists(temp));
+    // Not a name the program makes: not its to remove, nor to tell of.
     QVERIFY(QFile::exists(backup));
     QVERIFY(QFile::exists(other));
-    QCOMPARE(backups.size(), 1);
-    QVERIFY(backups.first().endsWith(".idol.ini.starloom-backup-1"));
+    QVERIFY(untrusted.isEmpty());
 }
 
 void TestFileSeam::folderLockHeldOnce()
@@ -221,7 +280,7 @@ void TestFileSeam::replaceKeepsAttributes()
     QVERIFY(!RecordFileIO::readWhole(path8(path), &read, &snapshot));
     FileSnapshot written;
     bool notTheOneRead = true;
-    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, read, &written, &notTheOneRead));
     QVERIFY(!notTheOneRead);
     QCOMPARE(readFile(path), QByteArray("b,2\r\n"));
     QVERIFY(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN);
@@ -241,7 +300,7 @@ void TestFileSeam::fileOpenForWritingIsNotReplaced()
     QVERIFY(writer.open(QIODevice::ReadWrite));
     FileSnapshot written;
     bool notTheOneRead = false;
-    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, read, &written, &notTheOneRead));
     QVERIFY(notTheOneRead);
     writer.close();
     QCOMPARE(readFile(path), QByteArray("a,1\r\n"));
@@ -262,7 +321,7 @@ void TestFileSeam::hardLinkWrittenInPlace()
     QCOMPARE(snapshot.links, quint64(2));
     FileSnapshot written;
     bool notTheOneRead = true;
-    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(path8(path), "b,2\r\n", snapshot, read, &written, &notTheOneRead));
     QVERIFY(!notTheOneRead);
     QCOMPARE(readFile(path), QByteArray("b,2\r\n"));
     QCOMPARE(readFile(other), QByteArray("b,2\r\n"));

@@ -60,7 +60,7 @@ void TestOpenWriter::fileHeldOpenByAnotherProgram()
 
     FileSnapshot written;
     bool notTheOneRead = false;
-    QVERIFY(!RecordFileIO::replaceFile(QFile::encodeName(path), "b,2\r\n", snapshot, &written, &notTheOneRead));
+    QVERIFY(!RecordFileIO::replaceFile(QFile::encodeName(path), "b,2\r\n", snapshot, read, &written, &notTheOneRead));
     QCOMPARE(notTheOneRead, !replaced);
     QCOMPARE(readFile(path), replaced ? QByteArray("b,2\r\n") : QByteArray("a,1\r\n"));
 

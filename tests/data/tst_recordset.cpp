@@ -29,6 +29,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -108,6 +109,10 @@ private slots:
     void ownerAndGroupKept();
     void hardLinkStaysOneFile();
     void leftoversOfAnInterruptedSave();
+    void keptFileAtTheNextStart_data();
+    void keptFileAtTheNextStart();
+    void tooLargeIsNotRead_data();
+    void tooLargeIsNotRead();
     void journalMakesACutShortWriteWhole_data();
     void journalMakesACutShortWriteWhole();
     void cannotSaveIsSaidAtStart_data();
@@ -484,14 +489,121 @@ void TestRecordSet::leftoversOfAnInterruptedSave()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("..idol.ini.starloom-journal-ab.starloom-tmp-cd")), "half"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral(".notes.starloom-tmp-Mine!")), "a user's own file"));
 
-    // The next start removes its own temporary files and names the backup,
-    // which holds what a file had before a save that was cut short.
+    // The next start removes its own temporary files and leaves the rest:
+    // a backup is no name of this program's.
     RecordSet set(dir.path());
     const LoadResult loaded = set.LoadSetFile();
-    QCOMPARE(loaded.backupsLeft, QStringList{dir.filePath(QStringLiteral(".idol.ini.starloom-backup-9a"))});
+    QVERIFY(loaded.untrustedLeft.isEmpty());
     QCOMPARE(others(dir.path()),
              (QStringList{QStringLiteral(".idol.ini.starloom-backup-9a"), QStringLiteral(".notes.starloom-tmp-Mine!"),
                           QStringLiteral("idol.ini.starloom-tmp-mine")}));
+}
+
+void TestRecordSet::keptFileAtTheNextStart_data()
+{
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("as it was replaced: removed") << QStringLiteral("unchanged") << false;
+    QTest::newRow("written into since: its bytes in a conflict copy") << QStringLiteral("written") << true;
+    QTest::newRow("a second name of idol.ini, left by a kill before the rename: the name goes")
+        << QStringLiteral("second name") << false;
+}
+
+void TestRecordSet::keptFileAtTheNextStart()
+{
+    // A save keeps the file it replaced only while another program may
+    // still write into it, named by the size and modification time the file
+    // had. The next start removes it when it is still so, and makes a
+    // conflict copy of it otherwise.
+    QFETCH(QString, kept);
+    QFETCH(bool, copied);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
+    const QByteArray idolPath = QFile::encodeName(dir.filePath(idolName));
+    const QByteArray replaced = idolLines + addedLine;
+    const QString keptPath = dir.filePath(QStringLiteral(".idol.ini.starloom-kept-"));
+    struct stat st;
+    QString name;
+    if (kept == u"second name") {
+        QCOMPARE(::stat(idolPath.constData(), &st), 0);
+        name = keptPath + QStringLiteral("%1-%2-%3-k1").arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+        QCOMPARE(::link(idolPath.constData(), QFile::encodeName(name).constData()), 0);
+    } else {
+        const QString made = dir.filePath(QStringLiteral("made"));
+        QVERIFY(writeFile(made, replaced));
+        QCOMPARE(::stat(QFile::encodeName(made).constData(), &st), 0);
+        // Written into after the save: one line longer than it was.
+        const qint64 size = kept == u"written" ? qint64(st.st_size) - addedLine.size() : qint64(st.st_size);
+        name = keptPath + QStringLiteral("%1-%2-%3-k1").arg(size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+        QVERIFY(QFile::rename(made, name));
+    }
+
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
+    QVERIFY(loaded.errors.isEmpty());
+    QVERIFY(loaded.untrustedLeft.isEmpty());
+    QCOMPARE(readFile(dir.filePath(idolName)), idolLines);
+    QCOMPARE(::stat(idolPath.constData(), &st), 0);
+    QCOMPARE(st.st_nlink, nlink_t(1));
+    QStringList expected{idolName, statName};
+    if (copied) {
+        QCOMPARE(loaded.changesKept.size(), 1);
+        QCOMPARE(readFile(loaded.changesKept.first()), replaced);
+        expected.prepend(QFileInfo(loaded.changesKept.first()).fileName());
+    } else {
+        QVERIFY(loaded.changesKept.isEmpty());
+    }
+    QCOMPARE(folderEntries(dir.path()), expected);
+}
+
+void TestRecordSet::tooLargeIsNotRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("idol.ini") << idolName;
+    QTest::newRow("stat.ini") << statName;
+    QTest::newRow("a kept file") << QStringLiteral(".idol.ini.starloom-kept-5-0-0-k1");
+}
+
+void TestRecordSet::tooLargeIsNotRead()
+{
+    // A file past the largest record file the program reads, almost all
+    // holes: never read, refused with an error that says why, or for a file
+    // found beside the record files, left and named. Never written over.
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeRecordFiles(dir.path(), statLines, idolLines));
+    const QString path = dir.filePath(name);
+    constexpr qint64 tooLarge = (qint64(1) << 30) + 1;
+    {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.write("a,1,2,3,4,5,6\r\n") > 0);
+        QVERIFY(big.resize(tooLarge));
+    }
+
+    rusage before{};
+    QCOMPARE(::getrusage(RUSAGE_SELF, &before), 0);
+    RecordSet set(dir.path());
+    const LoadResult loaded = set.LoadSetFile();
+    rusage after{};
+    QCOMPARE(::getrusage(RUSAGE_SELF, &after), 0);
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 256 * 1024,
+             qPrintable(QStringLiteral("%1 KiB more").arg(after.ru_maxrss - before.ru_maxrss)));
+    if (name.startsWith(u'.')) {
+        QVERIFY(loaded.errors.isEmpty());
+        QCOMPARE(loaded.untrustedLeft, QStringList{path});
+    } else {
+        QCOMPARE(loaded.errors.size(), 1);
+        QCOMPARE(loaded.errors.first().fileName, name);
+        QCOMPARE(loaded.errors.first().kind, FileError::Kind::TooLarge);
+        QVERIFY(name == idolName ? loaded.keepIdolFile : loaded.keepStatFile);
+    }
+    set.idols().append().name = QStringLiteral("새별");
+    const SaveResult saved = set.SaveSetFile();
+    QVERIFY(saved.ok());
+    QCOMPARE(QFileInfo(path).size(), tooLarge);
 }
 
 void TestRecordSet::journalMakesACutShortWriteWhole_data()

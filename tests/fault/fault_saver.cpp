@@ -10,12 +10,18 @@
 //     Loads the folder, then saves both tables from content once.
 // fault_saver load <folder>
 //     Loads the folder, as the start does, and writes "interrupted<TAB><file>
-//     <TAB><outcome>" for each interrupted save it found, "backup<TAB><path>"
-//     and "untrusted<TAB><path>" for the files it left.
+//     <TAB><outcome>" for each interrupted save it found and
+//     "untrusted<TAB><path>" for the files it left.
 // fault_saver load-save <folder>
 //     Loads the folder, adds an idol, and saves what it loaded.
 // fault_saver load-save-no-exchange <folder>
 //     As load-save, acting as on a file system that cannot swap two names.
+// fault_saver kill-at <folder> <content> <call> [no-exchange]
+//     Loads the folder, then saves both tables from content, killing itself
+//     with SIGKILL just before call number <call> (from 0) of the save that
+//     changes a file; a save that makes fewer calls ends with "calls<TAB>
+//     <count>". no-exchange acts as on a file system that cannot swap two
+//     names.
 // fault_saver load-save-limited <folder> <MiB>
 //     As load-save, with the process's address space held to MiB mebibytes.
 // Every error goes to standard output as
@@ -32,6 +38,7 @@
 #include <QList>
 #include <QString>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -138,14 +145,33 @@ int save(const QString &folder, const char *path)
     return reportSave(records.SaveSetFile()) && loadOk ? 0 : 1;
 }
 
+int killAt(const QString &folder, const char *path, long long call)
+{
+    Tables t;
+    if (!readTables(path, t))
+        return 2;
+    RecordSet records(folder);
+    if (!reportLoad(records.LoadSetFile()))
+        return 1;
+    records.stats() = t.stats;
+    records.idols() = t.idols;
+    long long calls = 0;
+    RecordFileIO::setCallHook([&calls, call] {
+        if (calls++ == call)
+            std::raise(SIGKILL);
+    });
+    const bool saved = reportSave(records.SaveSetFile());
+    RecordFileIO::setCallHook({});
+    std::printf("calls\t%lld\n", calls);
+    return saved ? 0 : 1;
+}
+
 int load(const QString &folder)
 {
     RecordSet records(folder);
     const LoadResult &loaded = records.LoadSetFile();
     for (const InterruptedSave &interrupted : loaded.interruptedSaves)
         std::printf("interrupted\t%s\t%d\n", qPrintable(interrupted.fileName), int(interrupted.outcome));
-    for (const QString &backup : loaded.backupsLeft)
-        std::printf("backup\t%s\n", qPrintable(backup));
     for (const QString &untrusted : loaded.untrustedLeft)
         std::printf("untrusted\t%s\n", qPrintable(untrusted));
     for (const QString &copy : loaded.changesKept)
@@ -176,6 +202,11 @@ int main(int argc, char *argv[])
         return conflictLoop(folder, argv[3]);
     if (command == u"save" && argc == 4)
         return save(folder, argv[3]);
+    if (command == u"kill-at" && (argc == 5 || argc == 6)) {
+        if (argc == 6 && QByteArray(argv[5]) == "no-exchange")
+            RecordFileIO::setExchangeAllowed(false);
+        return killAt(folder, argv[3], std::strtoll(argv[4], nullptr, 10));
+    }
     if (command == u"load" && argc == 3)
         return load(folder);
     if (command == u"load-save" && argc == 3)

@@ -218,6 +218,8 @@ class TestSaveFaults : public QObject
 private slots:
     void killedWhileSaving_data();
     void killedWhileSaving();
+    void killedAtEveryCall_data();
+    void killedAtEveryCall();
     void appendedDuringTheClose();
     void appendedWhenTheSaveMakesAFile_data();
     void appendedWhenTheSaveMakesAFile();
@@ -371,8 +373,8 @@ void TestSaveFaults::killedWhileSaving()
                 if (parts.first() == "interrupted" && parts.size() == 3)
                     loaded.interruptedSaves.append(InterruptedSave{QString::fromUtf8(parts[1]),
                                                                    InterruptedSave::Outcome(parts[2].toInt()), {}});
-                else if (parts.first() == "backup" || parts.first() == "untrusted")
-                    loaded.backupsLeft.append(QString::fromUtf8(line));
+                else if (parts.first() == "untrusted")
+                    loaded.untrustedLeft.append(QString::fromUtf8(line));
             }
         } else {
             RecordSet next(folder);
@@ -380,7 +382,7 @@ void TestSaveFaults::killedWhileSaving()
             QVERIFY(loaded.errors.isEmpty());
             QVERIFY(loaded.untrustedLeft.isEmpty());
         }
-        QVERIFY(loaded.backupsLeft.isEmpty());
+        QVERIFY(loaded.untrustedLeft.isEmpty());
         for (const QString &name : names) {
             const QByteArray bytes = readFile(QDir(folder).filePath(name));
             const bool isWhole = bytes == before || bytes == after;
@@ -415,6 +417,179 @@ void TestSaveFaults::killedWhileSaving()
           "before the save %d times, as after it %d times, finished from the journal %d times; %d temporary "
           "or journal files left by the kills, all removed by the start",
           rounds, qPrintable(path), cutShort, foundOld, foundNew, finishedByJournal, leftTemporaries);
+}
+
+void TestSaveFaults::killedAtEveryCall_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("grows");
+
+    for (const bool grows : {true, false}) {
+        const char *how = grows ? "grows" : "shrinks";
+        QTest::addRow("replaced by an exchange, %s", how) << QStringLiteral("rename") << grows;
+        QTest::addRow("replaced by a rename, no exchange, %s", how) << QStringLiteral("no exchange") << grows;
+        QTest::addRow("written in place: a second name, %s", how) << QStringLiteral("hard link") << grows;
+        QTest::addRow("written in place through a link to a file with a second name, %s", how)
+            << QStringLiteral("link to a hard link") << grows;
+        QTest::addRow("written in place without a lease: an owner that cannot be given, %s", how)
+            << QStringLiteral("owner") << grows;
+    }
+}
+
+void TestSaveFaults::killedAtEveryCall()
+{
+    // The save is killed just before each of its calls that change a file,
+    // one kill a run, on every path a save takes: whatever the call, the
+    // next start finds each file as it was before the save or as the save
+    // meant it, and nothing else in the folder.
+    QFETCH(QString, path);
+    QFETCH(bool, grows);
+
+    SaverAccount account;
+    if (path == u"owner") {
+        if (const QString why = prepareOtherSaver(account, "give the files to another user than the one who saves them");
+            !why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+    QTemporaryDir dir;
+    QVERIFY(openFolder(dir));
+    const QString folder = dir.filePath(QStringLiteral("files"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    // Longer than a few pieces of a write in place, and of two lengths.
+    const QByteArray shorter = roster(u"가", 16000, 3);
+    const QByteArray longer = roster(u"나", 17000, 4);
+    const QByteArray &before = grows ? shorter : longer;
+    const QByteArray &after = grows ? longer : shorter;
+    const QString contentPath = dir.filePath(QStringLiteral("content"));
+    QVERIFY(writeFile(contentPath, after));
+    const QStringList names{statName, idolName};
+
+    // The files as they were before the save, on the path of the row.
+    const auto prepare = [&] {
+        QVERIFY(QDir(folder).removeRecursively() || !QFileInfo::exists(folder));
+        QVERIFY(QDir(elsewhere).removeRecursively() || !QFileInfo::exists(elsewhere));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QDir().mkdir(elsewhere));
+        QVERIFY(::chmod(QFile::encodeName(elsewhere).constData(), 0755) == 0);
+        for (const QString &name : names) {
+            const QString file = QDir(folder).filePath(name);
+            const QString real = QDir(elsewhere).filePath(name);
+            const QString second = QDir(elsewhere).filePath(name + QStringLiteral(".second"));
+            if (path == u"link to a hard link") {
+                QVERIFY(writeFile(real, before));
+                QVERIFY(QFile::link(real, file));
+                QCOMPARE(::link(QFile::encodeName(real).constData(), QFile::encodeName(second).constData()), 0);
+            } else {
+                QVERIFY(writeFile(file, before));
+            }
+            if (path == u"hard link")
+                QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+            if (path == u"owner") {
+                // Root's, writable by the saver's group: a new file would be
+                // the saver's, so it is written in place, and the saver may
+                // take no lease on another user's file.
+                QCOMPARE(::chown(QFile::encodeName(file).constData(), 0, account.gid), 0);
+                QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+            }
+        }
+        if (path == u"owner")
+            QVERIFY(account.giveTo(folder, 0755));
+    };
+    QStringList arguments{QStringLiteral("kill-at"), folder, contentPath, QString()};
+    if (path == u"no exchange")
+        arguments << QStringLiteral("no-exchange");
+
+    // The calls of the whole save, counted on a save that is not killed.
+    prepare();
+    if (QTest::currentTestFailed())
+        return;
+    arguments[3] = QStringLiteral("-1");
+    const HelperRun whole = runHelper(account, arguments);
+    QVERIFY2(whole.exitCode == 0, whole.lines.join('\n').constData());
+    int calls = 0;
+    for (const QByteArray &line : whole.lines) {
+        if (line.startsWith("calls\t"))
+            calls = line.mid(6).toInt();
+    }
+    QVERIFY(calls > 0);
+    for (const QString &name : names)
+        QCOMPARE(readFile(QDir(folder).filePath(name)), after);
+
+    int cutShort = 0;
+    int neither = 0;
+    int finishedByJournal = 0;
+    int foundOld = 0;
+    int foundNew = 0;
+    for (int call = 0; call < calls; ++call) {
+        prepare();
+        if (QTest::currentTestFailed())
+            return;
+        arguments[3] = QString::number(call);
+        const HelperRun killed = runHelper(account, arguments);
+        QVERIFY2(killed.exitCode == -1, qPrintable(QStringLiteral("call %1 of %2: the saver was not killed").arg(call).arg(calls)));
+        for (const QString &name : names) {
+            const QByteArray bytes = readFile(QDir(folder).filePath(name));
+            if (bytes != before && bytes != after)
+                ++cutShort;
+        }
+
+        // The next start is the saver's own: a journal of another user's
+        // would not be trusted.
+        QList<InterruptedSave> interrupted;
+        if (account.switchUser) {
+            const HelperRun run = runHelper(account, {QStringLiteral("load"), folder});
+            QVERIFY2(run.exitCode == 0, run.lines.join('\n').constData());
+            for (const QByteArray &line : run.lines) {
+                const QByteArrayList parts = line.split('\t');
+                QVERIFY2(parts.first() != "untrusted" && parts.first() != "conflict", line.constData());
+                if (parts.first() == "interrupted" && parts.size() == 3)
+                    interrupted.append(InterruptedSave{QString::fromUtf8(parts[1]),
+                                                       InterruptedSave::Outcome(parts[2].toInt()), {}});
+            }
+        } else {
+            RecordSet next(folder);
+            const LoadResult loaded = next.LoadSetFile();
+            QVERIFY(loaded.errors.isEmpty());
+            QVERIFY2(loaded.untrustedLeft.isEmpty(), qPrintable(loaded.untrustedLeft.join(u' ')));
+            QVERIFY(loaded.changesKept.isEmpty());
+            interrupted = loaded.interruptedSaves;
+        }
+        for (const QString &name : names) {
+            const QByteArray bytes = readFile(QDir(folder).filePath(name));
+            if (bytes != before && bytes != after) {
+                ++neither;
+                qWarning("call %d of %d: %s is %lld bytes, neither the %lld before the save nor the %lld after it",
+                         call, calls, qPrintable(name), qint64(bytes.size()), qint64(before.size()),
+                         qint64(after.size()));
+            }
+            bool recovered = false;
+            for (const InterruptedSave &write : interrupted) {
+                if (write.fileName != name)
+                    continue;
+                QCOMPARE(write.outcome, InterruptedSave::Outcome::Completed);
+                QCOMPARE(bytes, after);
+                recovered = true;
+            }
+            ++(recovered ? finishedByJournal : bytes == after ? foundNew : foundOld);
+            if (path == u"hard link" || path == u"link to a hard link")
+                QCOMPARE(readFile(QDir(elsewhere).filePath(name + QStringLiteral(".second"))), bytes);
+            if (path == u"link to a hard link")
+                QVERIFY(QFileInfo(QDir(folder).filePath(name)).isSymLink());
+            if (path == u"owner") {
+                struct stat st;
+                QCOMPARE(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st), 0);
+                QCOMPARE(st.st_uid, uid_t(0));
+                QCOMPARE(st.st_gid, account.gid);
+                QCOMPARE(int(st.st_mode & 07777), 0660);
+            }
+        }
+        QCOMPARE(folderEntries(folder), (QStringList{idolName, statName}));
+    }
+    qInfo("%s: a kill before each of the save's %d calls: a file cut short right after the kill %d times; after the "
+          "next start, files as before the save %d times, as after it %d times, finished from the journal %d "
+          "times, neither %d times",
+          qPrintable(path), calls, cutShort, foundOld, foundNew, finishedByJournal, neither);
+    QCOMPARE(neither, 0);
 }
 
 void TestSaveFaults::appendedDuringTheClose()

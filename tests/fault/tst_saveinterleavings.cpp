@@ -1,6 +1,6 @@
 // Another program acts between two steps of a save: it appends a line,
-// renames its own file over the roster, cuts and rewrites it, holds it open
-// for writing, gives it a second name or a new owner. Whatever the step and
+// renames its own file over the roster, cuts and rewrites it, cuts it to
+// nothing, holds it open for writing, gives it a second name or a new owner. Whatever the step and
 // wherever it falls, on every path a save can take, neither the session's
 // roster nor what the other program wrote is lost. The other program is a
 // real process, so that the kernel's leases and renames meet it as they
@@ -27,10 +27,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +44,8 @@ namespace {
 const QString statName = QString::fromLatin1(statFileName);
 const QString idolName = QString::fromLatin1(idolFileName);
 
-enum class Path { Rename, NoExchange, HardLink };
-enum class Step { Append, AppendOpenedBefore, RenameOver, Rewrite, HoldOpen, AddLink, Chown };
+enum class Path { Rename, RenameNoLease, NoExchange, HardLink, NoLease };
+enum class Step { Append, AppendOpenedBefore, RenameOver, Rewrite, Truncate, HoldOpen, AddLink, Chown };
 // What the save must have done, beyond losing nothing.
 enum class Outcome {
     Either,   // no more is said
@@ -82,16 +85,21 @@ public:
             ::_exit(2);
         const auto say = [this](char what) { return ::write(m_said[1], &what, 1) == 1; };
         // Opens as a writer, telling the test first when the save's lease
-        // makes it wait.
+        // makes it wait; otherwise the test hears 'd' once the step is
+        // done, so that the save goes on only after it.
+        bool waited = false;
         const auto openForWriting = [&](const QByteArray &path, int flags) {
             int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0 && errno == EWOULDBLOCK) {
+                waited = true;
                 say('b');
                 fd = ::open(path.constData(), flags | O_CLOEXEC);
-                return fd;
             }
-            say('d');
             return fd;
+        };
+        const auto done = [&] {
+            if (!waited)
+                say('d');
         };
         const auto writeAll = [](int fd, const QByteArray &bytes) {
             return fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
@@ -103,16 +111,26 @@ public:
             const int fd = openForWriting(step == Step::Append ? idol : earlyPath, O_WRONLY | O_APPEND);
             ok = writeAll(fd, encoded(line.constData()));
             ::close(fd);
+            done();
             break;
         }
         case Step::Rewrite: {
             const int fd = openForWriting(idol, O_WRONLY | O_TRUNC);
             ok = writeAll(fd, encoded(theirs.constData()));
             ::close(fd);
+            done();
+            break;
+        }
+        case Step::Truncate: {
+            const int fd = openForWriting(idol, O_WRONLY | O_TRUNC);
+            ok = fd >= 0;
+            ::close(fd);
+            done();
             break;
         }
         case Step::HoldOpen: {
             const int fd = openForWriting(idol, O_WRONLY | O_APPEND);
+            done();
             // Written only after the save, into the file it opened.
             ok = fd >= 0 && ::read(m_go[0], &c, 1) == 1 && writeAll(fd, encoded(line.constData()));
             ::close(fd);
@@ -189,10 +207,14 @@ const char *pathName(Path path)
     switch (path) {
     case Path::Rename:
         return "rename";
+    case Path::RenameNoLease:
+        return "rename, no lease";
     case Path::NoExchange:
         return "no exchange";
     case Path::HardLink:
         return "in place";
+    case Path::NoLease:
+        return "in place, no lease";
     }
     return "";
 }
@@ -212,6 +234,8 @@ const char *pointName(Point point)
         return "replaced";
     case Point::JournalDurable:
         return "journal durable";
+    case Point::Overwriting:
+        return "part written";
     case Point::Overwritten:
         return "overwritten";
     }
@@ -229,6 +253,8 @@ const char *stepName(Step step)
         return "rename over";
     case Step::Rewrite:
         return "cut and rewrite";
+    case Step::Truncate:
+        return "cut to nothing";
     case Step::HoldOpen:
         return "hold open for writing";
     case Step::AddLink:
@@ -249,6 +275,12 @@ Outcome expected(Path path, Point point, Step step)
         if (point == Point::TemporaryReady || point == Point::OldFileChecked)
             return Outcome::Conflict;
         return Outcome::Either;
+    case Path::RenameNoLease:
+        // A program that holds the file open is not seen: the replaced
+        // file is kept for what it writes.
+        if ((point == Point::TemporaryReady || point == Point::OldFileChecked) && step != Step::HoldOpen)
+            return Outcome::Conflict;
+        return Outcome::Either;
     case Path::NoExchange:
         if (point == Point::TemporaryReady || point == Point::OldFileChecked || point == Point::OldFileLinked)
             return changesOld || point == Point::TemporaryReady ? Outcome::Conflict : Outcome::Either;
@@ -257,9 +289,48 @@ Outcome expected(Path path, Point point, Step step)
         if (point == Point::OldFileChecked || point == Point::JournalDurable)
             return Outcome::Conflict;
         return Outcome::Either;
+    case Path::NoLease:
+        // Nothing stops the other program: every change it makes to the
+        // file is found, before the write, during it or after it; one that
+        // leaves the content as it is, once the write has begun, may be.
+        if (step == Step::HoldOpen)
+            return Outcome::Either;
+        if ((step == Step::AddLink || step == Step::Chown)
+            && (point == Point::Overwriting || point == Point::Overwritten))
+            return Outcome::Either;
+        return Outcome::Conflict;
     }
     return Outcome::Either;
 }
+
+// For as long as it lives, this thread may take no lease on a file that is
+// not its user's, as a user who is not root cannot: root gives up its
+// power to take one on any file.
+class NoLeases
+{
+public:
+    NoLeases()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~(1u << CAP_LEASE);
+        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~NoLeases()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    Q_DISABLE_COPY(NoLeases)
+
+    bool dropped() const { return m_dropped; }
+
+private:
+    bool m_dropped = false;
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+};
 
 } // namespace
 
@@ -282,14 +353,23 @@ void TestSaveInterleavings::stepBetweenSaveSteps_data()
     const QList<Point> renamePoints{Point::TemporaryReady, Point::OldFileChecked, Point::Exchanged, Point::Replaced};
     const QList<Point> fallbackPoints{Point::TemporaryReady, Point::OldFileChecked, Point::OldFileLinked,
                                       Point::Replaced};
-    const QList<Point> inPlacePoints{Point::OldFileChecked, Point::JournalDurable, Point::Overwritten};
-    const QList<Step> steps{Step::Append,  Step::AppendOpenedBefore, Step::RenameOver, Step::Rewrite,
-                            Step::HoldOpen, Step::AddLink,           Step::Chown};
-    for (const Path path : {Path::Rename, Path::NoExchange, Path::HardLink}) {
-        const QList<Point> &points =
-            path == Path::Rename ? renamePoints : path == Path::NoExchange ? fallbackPoints : inPlacePoints;
+    const QList<Point> inPlacePoints{Point::OldFileChecked, Point::JournalDurable, Point::Overwriting,
+                                     Point::Overwritten};
+    const QList<Step> steps{Step::Append,   Step::AppendOpenedBefore, Step::RenameOver, Step::Rewrite,
+                            Step::Truncate, Step::HoldOpen,           Step::AddLink,    Step::Chown};
+    for (const Path path : {Path::Rename, Path::RenameNoLease, Path::NoExchange, Path::HardLink, Path::NoLease}) {
+        const QList<Point> &points = path == Path::Rename || path == Path::RenameNoLease ? renamePoints
+            : path == Path::NoExchange                                                   ? fallbackPoints
+                                                                                         : inPlacePoints;
         for (const Point point : points) {
             for (const Step step : steps) {
+                // Without a lease, a line appended while the write is under
+                // way lands where the write has yet to go, and the write goes
+                // over it: the change is found and the session's roster goes
+                // to a copy, but the line is not whole. Only a lease keeps it.
+                if (path == Path::NoLease && point == Point::Overwriting
+                    && (step == Step::Append || step == Step::AppendOpenedBefore))
+                    continue;
                 QTest::addRow("%s, %s: %s", pathName(path), pointName(point), stepName(step))
                     << path << point << step << expected(path, point, step);
             }
@@ -305,21 +385,33 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
     QFETCH(Outcome, outcome);
     if (step == Step::Chown && ::geteuid() != 0)
         QSKIP("giving the roster to another user needs root");
+    const bool noLease = path == Path::NoLease || path == Path::RenameNoLease;
+    if (noLease && ::geteuid() != 0)
+        QSKIP("a roster of another user's that the saver may take no lease on needs root to give it away");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString idolPath = dir.filePath(idolName);
+    // Without a lease, longer than the first piece of a write in place, so
+    // that the other program acts while the write is under way.
+    const int rows = path == Path::NoLease ? 12000 : 200;
     QByteArray base;
-    for (int n = 1; n <= 200; ++n)
+    for (int n = 1; n <= rows; ++n)
         base += encoded(QStringLiteral("아이돌 %1,가수,%1,2,3,4,5\r\n").arg(n).toUtf8().constData());
+    QVERIFY(base.size() > 256 * 1024 || path != Path::NoLease);
     QVERIFY(writeFile(dir.filePath(statName), encoded("콘서트,가수,1,1,1,1,1\r\n")));
     QVERIFY(writeFile(idolPath, base));
     // A second name elsewhere: the roster is written in place.
     QTemporaryDir elsewhere;
-    if (path == Path::HardLink)
+    if (path == Path::HardLink || path == Path::NoLease)
         QCOMPARE(::link(QFile::encodeName(idolPath).constData(),
                         QFile::encodeName(elsewhere.filePath(QStringLiteral("idol.ini"))).constData()),
                  0);
+    // Another user's roster, which this user may write: a member of a
+    // group folder saving a file of another member's. Root gives the new
+    // file that owner, and so replaces it.
+    if (noLease)
+        QCOMPARE(::chown(QFile::encodeName(idolPath).constData(), uid_t(4242), gid_t(-1)), 0);
 
     RecordSet set(dir.path());
     QVERIFY(set.LoadSetFile().errors.isEmpty());
@@ -340,7 +432,15 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
         if (reached == point && !other.acted())
             other.act();
     });
-    const SaveResult saved = set.SaveSetFile();
+    SaveResult saved;
+    {
+        std::optional<NoLeases> noLeases;
+        if (noLease) {
+            noLeases.emplace();
+            QVERIFY2(noLeases->dropped(), "cannot give up the power to take any lease");
+        }
+        saved = set.SaveSetFile();
+    }
     RecordFileIO::setSavePointHook({});
     QVERIFY2(saved.ok(), saved.errors.isEmpty() ? "" : qPrintable(saved.errors.first().detail));
     QVERIFY2(other.acted(), "the save never reached that point");
@@ -358,11 +458,23 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
         case Step::Append:
         case Step::AppendOpenedBefore:
         case Step::HoldOpen:
-            QCOMPARE(idolBack, base + theirLine);
+            // Appended to the session's roster once the write had begun.
+            QCOMPARE(idolBack, (point == Point::Overwritten ? session : base) + theirLine);
             break;
         case Step::RenameOver:
-        case Step::Rewrite:
             QCOMPARE(idolBack, theirFile);
+            break;
+        case Step::Rewrite:
+        case Step::Truncate:
+            // A cut while the write was under way leaves the two mixed:
+            // the file is the other program's to mend, the session's
+            // roster is in the copy.
+            if (point != Point::Overwriting)
+                QCOMPARE(idolBack, step == Step::Rewrite ? theirFile : QByteArray());
+            // The write went on past the cut: what it had written before
+            // reads as NUL bytes, which is never taken for a save.
+            if (point == Point::Overwriting && step == Step::Truncate)
+                QVERIFY(idolBack.startsWith(QByteArray(4096, '\0')));
             break;
         case Step::AddLink:
         case Step::Chown:
@@ -376,12 +488,23 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
     QList<QByteArray> files{idolBack};
     if (!saved.conflictCopy.isEmpty())
         files << readFile(saved.conflictCopy);
+    // Without a lease the replaced file is kept; once the other program
+    // has given idol.ini another owner, the kept file is of neither this
+    // user nor the owner of idol.ini: the start leaves it, and names it.
+    const bool keptOfAnother = path == Path::RenameNoLease && (step == Step::RenameOver || step == Step::Chown)
+        && (point == Point::Exchanged || point == Point::Replaced);
+    QStringList untrusted;
     {
         RecordSet next(dir.path());
         const LoadResult loaded = next.LoadSetFile();
-        QVERIFY(loaded.untrustedLeft.isEmpty());
+        untrusted = loaded.untrustedLeft;
+        QVERIFY2(untrusted.isEmpty() || keptOfAnother, qPrintable(untrusted.join(u' ')));
         for (const QString &copy : loaded.changesKept)
             files << readFile(copy);
+    }
+    for (const QString &kept : untrusted) {
+        QVERIFY(QFileInfo(kept).fileName().startsWith(QStringLiteral(".idol.ini.starloom-kept-")));
+        files << readFile(kept);
     }
     files << readFile(dir.filePath(QStringLiteral("idol.ini.second")));
     files << readFile(elsewhere.filePath(QStringLiteral("idol.ini")));
@@ -399,6 +522,7 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
         QVERIFY2(anyFile([&](const QByteArray &f) { return f == theirFile || f.startsWith(theirFile); }),
                  "the other program's roster is lost");
         break;
+    case Step::Truncate:
     case Step::AddLink:
     case Step::Chown:
         break;
@@ -407,6 +531,8 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
     QStringList left = folderEntries(dir.path());
     left.removeIf([](const QString &name) { return name.contains(u"충돌"); });
     left.removeAll(QStringLiteral("idol.ini.second"));
+    for (const QString &kept : untrusted)
+        left.removeAll(QFileInfo(kept).fileName());
     QVERIFY2(left == (QStringList{idolName, statName}), qPrintable(left.join(u' ')));
 }
 

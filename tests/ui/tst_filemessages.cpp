@@ -75,11 +75,6 @@ void TestFileMessages::pathsAsTheSystemWritesThem_data()
     QTest::newRow("conflict copy of an unread roster")
         << FileMessages::conflictCopyNotice(unread, copy) << QStringList{copy};
 
-    LoadResult backups;
-    backups.backupsLeft = {inFolder("idol.ini.starloom-old"), inFolder("stat.ini.starloom-old")};
-    QTest::newRow("backups left and the folder")
-        << FileMessages::loadWarning(backups, folder) << (backups.backupsLeft + QStringList{folder});
-
     for (auto outcome : {InterruptedSave::Outcome::ChangedSince, InterruptedSave::Outcome::NotRecovered}) {
         LoadResult interrupted;
         InterruptedSave save;
@@ -301,17 +296,15 @@ void TestFileMessages::longListsShowAFew()
     QFETCH(int, listed);
     QFETCH(QString, more);
 
-    for (const QString &list : {QStringLiteral("untrusted"), QStringLiteral("copies"), QStringLiteral("backups")}) {
+    for (const QString &list : {QStringLiteral("untrusted"), QStringLiteral("copies")}) {
         LoadResult loaded;
         for (int c = 0; c < copies; ++c) {
             for (int i = 0; i < count; ++i) {
                 const QString name = inFolder(".idol.ini.starloom-tmp-") + QString::number(i);
                 if (list == QLatin1String("untrusted"))
                     loaded.untrustedLeft << name;
-                else if (list == QLatin1String("copies"))
-                    loaded.conflictCopiesLeft << name;
                 else
-                    loaded.backupsLeft << name;
+                    loaded.conflictCopiesLeft << name;
             }
         }
         const QString text = FileMessages::loadWarning(loaded, folder);
