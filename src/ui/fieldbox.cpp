@@ -3,8 +3,11 @@
 #include "showntext.h"
 #include "recordfieldvalidator.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+
+#include <QSignalBlocker>
 
 #include <limits>
 
@@ -136,4 +139,33 @@ void FieldBox::keyPressEvent(QKeyEvent *event)
         else
             setField(heldFile);
     }
+}
+
+void FieldBox::focusInEvent(QFocusEvent *event)
+{
+    // The Tab that comes into the box selects its text, as in every box,
+    // but before Qt tells a reader of the focus: the selection told first
+    // is said apart from the box, then again with it. The text is selected
+    // here in one step that tells no one, and the reader hears the box
+    // with its whole text selected once, with the focus.
+    const Qt::FocusReason reason = event->reason();
+    const bool selects = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                          || reason == Qt::ShortcutFocusReason)
+        && inputMask().isEmpty() && !hasSelectedText();
+    if (!selects) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    // The box's line of text, Qt's own object, sends the selection's news.
+    QObject *line = nullptr;
+    for (QObject *child : children()) {
+        if (child->inherits("QWidgetLineControl"))
+            line = child;
+    }
+    {
+        const QSignalBlocker quiet(line);
+        QLineEdit::focusInEvent(event);
+    }
+    update();
+    emit selectionChanged();
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QString>
 
+class QFocusEvent;
 class QKeyEvent;
 class RecordFieldValidator;
 
@@ -44,6 +45,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void setShownText(const QString &text);

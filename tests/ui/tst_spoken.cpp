@@ -239,12 +239,15 @@ void TestSpoken::afterKeys_data()
         QTest::keyClick(w.cmbIndex, Qt::Key_Down);
         QTest::keyClick(w.cmbIndex, Qt::Key_Up);
     }) << QStringList{ballad, dance, ballad};
-    QTest::newRow("Return in the open job list") << toJobs << Keys([](WindowDriver &w) {
+    // The focus back on the closed list says the job and its results, as
+    // the list's value and description (choiceInTheOpenList): nothing is
+    // announced over them.
+    QTest::newRow("Return in the open job list announces nothing") << toJobs << Keys([](WindowDriver &w) {
         QTest::keyClick(w.cmbIndex, Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(w.cmbIndex->view()->isVisible());
         QTest::keyClick(w.cmbIndex->view(), Qt::Key_Down);
         QTest::keyClick(w.cmbIndex->view(), Qt::Key_Return);
-    }) << QStringList{dance};
+    }) << QStringList{};
     QTest::newRow("a typed letter chooses a job")
         << toJobs << Keys([](WindowDriver &w) { typeText(w.cmbIndex, QStringLiteral("댄")); })
         << QStringList{dance};
@@ -485,7 +488,7 @@ void TestSpoken::longRosterCellsAfterChanges()
     QCOMPARE(catcher.messages.filter(QStringLiteral("Fix my children")), QStringList());
 }
 
-// The header the keyboard is on is told as a column header, by the name of
+// The header the keyboard is on is told as a column header, by the title of
 // the column: a screen reader says nothing of a plain client area.
 void TestSpoken::headerIsAColumnHeader()
 {
@@ -499,7 +502,8 @@ void TestSpoken::headerIsAColumnHeader()
     QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(header);
     QVERIFY(spoken);
     QCOMPARE(spoken->role(), QAccessible::ColumnHeader);
-    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("아이돌명 열 머리글"));
+    // The title alone: a reader says the role after the name.
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("아이돌명"));
     QCOMPARE(spoken->text(QAccessible::Description), QStringLiteral("정렬 안 됨, 스페이스로 정렬"));
     QVERIFY(spoken->state().focused);
 }
