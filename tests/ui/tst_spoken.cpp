@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -97,6 +99,10 @@ private slots:
     void afterADelete_data();
     void afterADelete();
     void longRosterCellsAfterChanges();
+    void closedCategoryListTellsItsValue();
+    void enteringAnEditBoxSaysItWhole_data();
+    void enteringAnEditBoxSaysItWhole();
+    void choiceInTheOpenListIsSaidWithTheFocus();
     void headerIsAColumnHeader();
     void keyboardMenuStartsOnItsFirstItem();
     void mouseMenuStartsOnNoItem();
@@ -284,6 +290,33 @@ void TestSpoken::afterKeys_data()
     QTest::newRow("Down after a sort says the idol")
         << toHeader << onHeader({Qt::Key_Space, Qt::Key_Down})
         << QStringList{QStringLiteral("아이돌명 오름차순으로 정렬했습니다"), row1};
+    const Keys toCategories = [pickFirst](WindowDriver &w) {
+        pickFirst(w);
+        QTest::keyClick(w.lstIdol, Qt::Key_Return);
+        w.cmbSet->setFocus();
+    };
+    QTest::newRow("Down in the closed category list says the new entry")
+        << toCategories << Keys([](WindowDriver &w) { QTest::keyClick(w.cmbSet, Qt::Key_Down); })
+        << QStringList{QStringLiteral("연기")};
+    QTest::newRow("Down and Up in the closed category list say each entry") << toCategories << Keys([](WindowDriver &w) {
+        QTest::keyClick(w.cmbSet, Qt::Key_Down);
+        QTest::keyClick(w.cmbSet, Qt::Key_Up);
+    }) << QStringList{QStringLiteral("연기"), QStringLiteral("가수")};
+    QTest::newRow("Up on the first category says nothing")
+        << toCategories << Keys([](WindowDriver &w) { QTest::keyClick(w.cmbSet, Qt::Key_Up); }) << QStringList{};
+    QTest::newRow("Return in the open category list announces nothing") << toCategories << Keys([](WindowDriver &w) {
+        QTest::keyClick(w.cmbSet, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(w.cmbSet->view()->isVisible());
+        QTest::keyClick(w.cmbSet->view(), Qt::Key_Down);
+        QTest::keyClick(w.cmbSet->view(), Qt::Key_Return);
+    }) << QStringList{};
+    QTest::newRow("Down after a choice in the open list says the entry again") << toCategories << Keys([](WindowDriver &w) {
+        QTest::keyClick(w.cmbSet, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(w.cmbSet->view()->isVisible());
+        QTest::keyClick(w.cmbSet->view(), Qt::Key_Down);
+        QTest::keyClick(w.cmbSet->view(), Qt::Key_Return);
+        QTest::keyClick(w.cmbSet, Qt::Key_Down);
+    }) << QStringList{QStringLiteral("MC")};
     QTest::newRow("아이돌 추가 opens edit mode")
         << nothing << Keys([](WindowDriver &w) { QTest::mouseClick(w.cmdAdd, Qt::LeftButton); })
         << QStringList{QStringLiteral("아이돌 편집: 새 아이돌")};
@@ -486,6 +519,132 @@ void TestSpoken::longRosterCellsAfterChanges()
     }
     QVERIFY(settle(w.form.get()));
     QCOMPARE(catcher.messages.filter(QStringLiteral("Fix my children")), QStringList());
+}
+
+// Down on the closed category list changes the value a reader reads for
+// it, by the list's own name; the new entry is said (afterKeys).
+void TestSpoken::closedCategoryListTellsItsValue()
+{
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.clickRow(1);
+    w.lstIdol->setFocus();
+    QTest::keyClick(w.lstIdol, Qt::Key_Return);
+    w.cmbSet->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.cmbSet);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(w.cmbSet);
+    QCOMPARE(list->text(QAccessible::Value), QStringLiteral("가수"));
+    QTest::keyClick(w.cmbSet, Qt::Key_Down);
+    QCOMPARE(list->role(), QAccessible::ComboBox);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("분야"));
+    QCOMPARE(list->text(QAccessible::Value), QStringLiteral("연기"));
+    QCOMPARE(list->textInterface()->text(0, -1), QStringLiteral("연기"));
+    QVERIFY(!list->state().expanded);
+}
+
+void TestSpoken::enteringAnEditBoxSaysItWhole_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Tab from 아이돌 추가 into 보컬") << Keys([](WindowDriver &w) {
+        w.cmdAdd->setFocus();
+        QTest::keyClick(w.cmdAdd, Qt::Key_Tab);
+    }) << QStringLiteral("txtStat(0)") << QStringLiteral("10");
+    QTest::newRow("Shift+Tab from 저장 into 아이돌명, Hangul") << Keys([](WindowDriver &w) {
+        w.cmdSave->setFocus();
+        QTest::keyClick(w.cmdSave, Qt::Key_Tab, Qt::ShiftModifier);
+    }) << QStringLiteral("txtName") << QStringLiteral("하나");
+    QTest::newRow("Tab from 보컬 on into 연기") << Keys([](WindowDriver &w) {
+        w.txtStat[0]->setFocus();
+        QTest::keyClick(w.txtStat[0], Qt::Key_Tab);
+    }) << QStringLiteral("txtStat(1)") << QStringLiteral("20");
+}
+
+// A reader told of the focus on an edit box finds its whole text selected,
+// and is told of no selection before: the selection told first would be
+// said apart from the box ("72 selected", then "보컬 text"). The text's attributes
+// run over the whole text, which Orca reads run by run.
+void TestSpoken::enteringAnEditBoxSaysItWhole()
+{
+    QFETCH(Keys, keys);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.clickRow(1);
+    w.lstIdol->setFocus();
+    QTest::keyClick(w.lstIdol, Qt::Key_Return);
+    auto *edit = w.form->findChild<QLineEdit *>(box);
+    QVERIFY(edit && edit->isVisible());
+    QVERIFY(settle(w.form.get()));
+    // Qt tells a reader of a selection as the box's line of text, its own
+    // object, signals it; the box's own signal still tells the program.
+    QObject *line = nullptr;
+    for (QObject *child : edit->children()) {
+        if (child->inherits("QWidgetLineControl"))
+            line = child;
+    }
+    QVERIFY(line);
+    QSignalSpy lineNews(line, SIGNAL(selectionChanged()));
+    QSignalSpy boxNews(edit, &QLineEdit::selectionChanged);
+    keys(w);
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(lineNews.size(), 0);
+    QCOMPARE(boxNews.size(), 1);
+
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(spoken && spoken->textInterface());
+    QCOMPARE(spoken->role(), QAccessible::EditableText);
+    QVERIFY(spoken->state().focused);
+    QVERIFY(spoken->state().editable);
+    QAccessibleTextInterface *shown = spoken->textInterface();
+    QCOMPARE(shown->text(0, shown->characterCount()), text);
+    QCOMPARE(shown->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    shown->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
+    for (int offset = 0; offset < int(text.size()); ++offset) {
+        shown->attributes(offset, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
+    }
+    QVERIFY(edit->hasSelectedText());
+    QCOMPARE(edit->selectedText(), text);
+    QVERIFY(spoken->editableTextInterface());
+}
+
+// A job chosen in the open list is said by the focus that comes back to
+// the closed list: the job as its value, the results as its description,
+// each once, and nothing announced over them.
+void TestSpoken::choiceInTheOpenListIsSaidWithTheFocus()
+{
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.lstIdol->setFocus();
+    QTest::keyClick(w.lstIdol, Qt::Key_Space);
+    QTest::keyClick(w.lstIdol, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), w.cmbIndex);
+    QVERIFY(settle(w.form.get()));
+    Announcements heard(w.form.get());
+    QTest::keyClick(w.cmbIndex, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(w.cmbIndex->view()->isVisible());
+    QTest::keyClick(w.cmbIndex->view(), Qt::Key_Down);
+    QTest::keyClick(w.cmbIndex->view(), Qt::Key_Return);
+    QTRY_VERIFY(!w.cmbIndex->view()->isVisible());
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(heard.texts(), QStringList());
+    QAccessibleInterface *jobs = QAccessible::queryAccessibleInterface(w.cmbIndex);
+    QCOMPARE(jobs->text(QAccessible::Value), QStringLiteral("댄스 가수"));
+    QCOMPARE(jobs->text(QAccessible::Description), dance.mid(dance.indexOf(QStringLiteral("보컬"))));
+    QVERIFY(!jobs->text(QAccessible::Description).contains(QStringLiteral("댄스 가수")));
+    // A Down on the closed list after it is said at once, job and results.
+    QTest::keyClick(w.cmbIndex, Qt::Key_Up);
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(heard.texts(), QStringList{ballad});
 }
 
 // The header the keyboard is on is told as a column header, by the title of
