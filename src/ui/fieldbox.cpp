@@ -156,16 +156,39 @@ void FieldBox::focusInEvent(QFocusEvent *event)
         QLineEdit::focusInEvent(event);
         return;
     }
-    // The box's line of text, Qt's own object, sends the selection's news.
-    QObject *line = nullptr;
-    for (QObject *child : children()) {
-        if (child->inherits("QWidgetLineControl"))
-            line = child;
-    }
     {
-        const QSignalBlocker quiet(line);
+        const QSignalBlocker quiet(lineOfText());
         QLineEdit::focusInEvent(event);
     }
     update();
     emit selectionChanged();
+}
+
+void FieldBox::focusOutEvent(QFocusEvent *event)
+{
+    // Leaving the box drops its selection, which a reader would say
+    // ("text unselected") before the control the focus goes to. A text the
+    // validator would fix up as the box is left is left to tell its change.
+    const Qt::FocusReason reason = event->reason();
+    const bool deselects = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+        && hasSelectedText() && hasAcceptableInput();
+    if (!deselects) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(lineOfText());
+        QLineEdit::focusOutEvent(event);
+    }
+    update();
+    emit selectionChanged();
+}
+
+QObject *FieldBox::lineOfText() const
+{
+    for (QObject *child : children()) {
+        if (child->inherits("QWidgetLineControl"))
+            return child;
+    }
+    return nullptr;
 }

@@ -46,10 +46,14 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void setShownText(const QString &text);
     void dropHeldField();
+    // Qt's own object that holds the box's line of text and tells a reader
+    // of its selection.
+    QObject *lineOfText() const;
 
     RecordFieldValidator *m_validator = nullptr;
     QString m_held;

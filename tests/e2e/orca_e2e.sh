@@ -225,7 +225,9 @@ step "Tab into the edit panel" key Tab -- '보컬 text' '72 selected'
 once '보컬' '72'
 never '7 selected' '72' 'selected'
 # Back round the chain onto the category list, the last control of all.
+# Leaving the box says the next control alone, not the selection dropped.
 step "Shift+Tab back to 아이돌 추가" key Shift+Tab -- '아이돌 추가 push button'
+absent 'unselected'
 step "Shift+Tab to the job list" key Shift+Tab -- '직업 목록 combo box'
 step "Shift+Tab to the roster" key Shift+Tab -- '아이돌 목록' "$row1"
 step "Shift+Tab onto the category list" key Shift+Tab -- '분야 combo box' '가수'
@@ -233,6 +235,13 @@ step "Down in the closed category list" key Down -- '연기'
 once '연기'
 step "Up in the closed category list" key Up -- '가수'
 once '가수'
+# The name's box, Hangul, whole each time the focus comes to it.
+step "Shift+Tab to 저장" key Shift+Tab -- '저장 push button'
+step "Shift+Tab into 아이돌명" key Shift+Tab -- '아이돌명 text' '한별 selected'
+once '한별'
+never '한 selected' '한별' 'selected'
+step "Shift+Tab into 외국어" key Shift+Tab -- '외국어 text' '18 selected'
+once '18'
 step "저장 with Alt+S" key Alt+s -- '아이돌 목록' "$row1"
 step "the Menu key opens the menu again" key Menu -- '아이돌 수정(M)'
 step "D asks to delete" type d -- 'alert 아이돌 삭제' "'한별' 아이돌을 삭제합니다"

@@ -615,6 +615,14 @@ void TestSpoken::enteringAnEditBoxSaysItWhole()
     QVERIFY(edit->hasSelectedText());
     QCOMPARE(edit->selectedText(), text);
     QVERIFY(spoken->editableTextInterface());
+
+    // Leaving it drops the selection without a word to the reader, who
+    // would say it before the control the focus goes to.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::focusWidget() != edit);
+    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(lineNews.size(), 0);
+    QCOMPARE(boxNews.size(), 2);
 }
 
 // A job chosen in the open list is said by the focus that comes back to
