@@ -191,8 +191,9 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 start_command "$work/app/starloom"
 window=$("$xwin" wait "$title" "$app_pid" 10000) || fail "no window"
 
-row1='한별, 가수, 보컬 72, 연기 35, 스피치 41, 댄스 66, 외국어 18'
-row2='서아, 연기, 보컬 55, 연기 22, 스피치 없음, 댄스 없음, 외국어 없음'
+# An idol as the roster says it: its cells, then its place in the roster.
+row1='한별, 가수, 보컬 72, 연기 35, 스피치 41, 댄스 66, 외국어 18, 3명 중 1번째'
+row2='서아, 연기, 보컬 55, 연기 22, 스피치 없음, 댄스 없음, 외국어 없음, 2명 중 1번째'
 debut='신인 가요제, 보컬 충족, 요구 40, 연기 충족, 요구 10, 스피치 충족, 요구 20, 댄스 충족, 요구 30, 외국어 충족, 요구 10'
 tour='콘서트 투어, 보컬 8 부족, 연기 충족, 요구 30, 스피치 충족, 요구 40, 댄스 4 부족, 외국어 2 부족'
 show='Music Show, 보컬 충족, 요구 72, 연기 5 부족, 스피치 충족, 요구 41, 댄스 충족, 요구 66, 외국어 충족, 요구 18'
@@ -202,6 +203,9 @@ step "Space on the first idol" key space -- "$row1"
 # Orca reads the row the arrow comes to cell by cell, each stat by its name.
 step "Down to the second idol" key Down -- '서아' '보컬 55' '연기 22' '스피치 없음'
 step "Up to the first idol" key Up -- '한별' '가수' '보컬 72' '외국어 18'
+# Asked where it is, Orca tells the cell's column and row among them all,
+# from the roster's table.
+step "where am I (KP_Enter) on an idol" key KP_Enter -- '한별' 'column 1 of 7 row 1 of 3'
 step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Down in the closed job list" key Down -- "$debut"
 step "Down again" key Down -- "$tour"

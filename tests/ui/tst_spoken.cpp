@@ -44,7 +44,8 @@ const QStringList idolLines = {
     QStringLiteral("두리,연기,11,,31, 41 ,51"),
 };
 
-const QString row1 = QStringLiteral("하나, 가수, 보컬 10, 연기 20, 스피치 30, 댄스 40, 외국어 50");
+// The first idol as the roster says it, with its place among the two.
+const QString row1 = QStringLiteral("하나, 가수, 보컬 10, 연기 20, 스피치 30, 댄스 40, 외국어 50, 2명 중 1번째");
 const QString ballad = QStringLiteral(
     "발라드 가수, 보컬 40 부족, 연기 충족, 요구 5, 스피치 충족, 요구 5, 댄스 충족, 요구 5, 외국어 충족, 요구 5");
 const QString dance = QStringLiteral(
@@ -99,6 +100,7 @@ private slots:
     void afterADelete_data();
     void afterADelete();
     void longRosterCellsAfterChanges();
+    void rowPlaceInALongRoster();
     void closedCategoryListTellsItsValue();
     void enteringAnEditBoxSaysItWhole_data();
     void enteringAnEditBoxSaysItWhole();
@@ -287,9 +289,11 @@ void TestSpoken::afterKeys_data()
                        QStringLiteral("보컬 오름차순으로 정렬했습니다")};
     QTest::newRow("Down from the header back to the roster says the idol")
         << toHeader << onHeader({Qt::Key_Down}) << QStringList{row1};
+    // By name 두리 comes first: the place is the one the list shows.
     QTest::newRow("Down after a sort says the idol")
         << toHeader << onHeader({Qt::Key_Space, Qt::Key_Down})
-        << QStringList{QStringLiteral("아이돌명 오름차순으로 정렬했습니다"), row1};
+        << QStringList{QStringLiteral("아이돌명 오름차순으로 정렬했습니다"),
+                       QStringLiteral("하나, 가수, 보컬 10, 연기 20, 스피치 30, 댄스 40, 외국어 50, 2명 중 2번째")};
     const Keys toCategories = [pickFirst](WindowDriver &w) {
         pickFirst(w);
         QTest::keyClick(w.lstIdol, Qt::Key_Return);
@@ -358,8 +362,9 @@ void TestSpoken::afterADelete_data()
     QTest::addColumn<QStringList>("said");
 
     QTest::newRow("the first idol deleted, the next is said")
-        << 1 << QStringList{QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51")};
-    QTest::newRow("the last idol deleted, the one before it is said") << 2 << QStringList{row1};
+        << 1 << QStringList{QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51, 1명 중 1번째")};
+    QTest::newRow("the last idol deleted, the one before it is said")
+        << 2 << QStringList{QStringLiteral("하나, 가수, 보컬 10, 연기 20, 스피치 30, 댄스 40, 외국어 50, 1명 중 1번째")};
 }
 
 // The focus comes back to the roster as the question box closes, before
@@ -403,7 +408,7 @@ void TestSpoken::afterADelete()
     // there and selected: it is said then, before the question.
     QStringList texts = heard.texts();
     QVERIFY(!texts.isEmpty());
-    const QString deleted = row == 1 ? row1 : QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51");
+    const QString deleted = row == 1 ? row1 : QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51, 2명 중 2번째");
     if (texts.first() == deleted)
         texts.removeFirst();
     QCOMPARE(texts, said);
@@ -519,6 +524,39 @@ void TestSpoken::longRosterCellsAfterChanges()
     }
     QVERIFY(settle(w.form.get()));
     QCOMPARE(catcher.messages.filter(QStringLiteral("Fix my children")), QStringList());
+}
+
+// The place of the idol picked is said with it, as the list shows the
+// roster; the table tells a reader the same place, row by row among all.
+void TestSpoken::rowPlaceInALongRoster()
+{
+    QStringList idols;
+    for (int i = 1; i <= 300; ++i)
+        idols << QStringLiteral("아이돌%1,가수,%1,%2,3,4,5").arg(i).arg(300 - i);
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("idol.ini")), recordBytes(idols)));
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.clickRow(11);
+    w.lstIdol->setFocus();
+    QVERIFY(settle(w.form.get()));
+    Announcements heard(w.form.get());
+    QTest::keyClick(w.lstIdol, Qt::Key_Down);
+    QVERIFY(settle(w.form.get()));
+    QTest::keyClick(w.lstIdol, Qt::Key_Space);
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(heard.texts().size(), qsizetype(1));
+    QVERIFY2(heard.texts().constFirst().startsWith(QStringLiteral("아이돌12, 가수, 보컬 12, ")), qPrintable(heard.texts().constFirst()));
+    QVERIFY2(heard.texts().constFirst().endsWith(QStringLiteral(", 300명 중 12번째")), qPrintable(heard.texts().constFirst()));
+
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(w.lstIdol);
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->rowCount(), 300);
+    QCOMPARE(table->tableInterface()->columnCount(), 7);
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(11, 0);
+    QVERIFY(cell && cell->tableCellInterface());
+    QCOMPARE(cell->tableCellInterface()->rowIndex(), 11);
+    QCOMPARE(cell->tableCellInterface()->columnIndex(), 0);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("아이돌12"));
 }
 
 // Down on the closed category list changes the value a reader reads for
