@@ -11,8 +11,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMargins>
-#include <QObject>
 #include <QMetaObject>
+#include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -30,7 +30,6 @@ const char *const liftsScrollBarsProperty = "starloomLiftsScrollBars";
 const char *const liftedProperty = "starloomLiftedScrollBars";
 const char *const closingListProperty = "starloomClosingList";
 const char *const keepsTextWholeProperty = "starloomKeepsTextWhole";
-
 
 // Marks a drop-down list whose open list hides, until the user next acts
 // on the closed list itself (a key, the wheel, a click) or opens it again.
