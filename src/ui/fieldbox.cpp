@@ -6,7 +6,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
-
 #include <QSignalBlocker>
 
 #include <limits>
