@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 # window's boxes are tried under a real window manager, Openbox; the screen's
 # scale is set as X desktops set it, with xrdb.
 ensure_packages "${build_packages[@]}" "${run_packages[@]}" fonts-nanum fonts-noto-cjk fonts-dejavu-core \
-    qt6-gtk-platformtheme openbox \
+    qt6-gtk-platformtheme adwaita-qt6 openbox \
     xvfb xauth x11-xserver-utils libx11-dev libxtst-dev clang libclang-rt-14-dev desktop-file-utils libglib2.0-bin \
     dbus at-spi2-core python3 python3-pyatspi orca
 

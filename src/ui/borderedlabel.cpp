@@ -74,8 +74,11 @@ qreal luminance(const QColor &colour)
     return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
 }
 
-// The contrast that makes a small text readable.
-constexpr qreal readableContrast = 4.5;
+// The contrast a colour is given on a dark palette. A small text needs
+// 4.5:1 as drawn, but the strokes of a small font are drawn a pixel or less
+// wide, mixed with the background at their edges (at a scale of 1 most of
+// all); a colour of 7:1 keeps their darkest pixels above 5:1.
+constexpr qreal readableContrast = 7;
 
 } // namespace
 

@@ -22,9 +22,10 @@ public:
     explicit BorderedLabel(QWidget *parent = nullptr);
 
     // The text's colour. On a dark palette, where the colour would stand
-    // less than 4.5:1 against the window's background, the label draws a
-    // lighter colour of its hue that reaches that contrast instead; on a
-    // light palette it draws the colour as given.
+    // less than 7:1 against the window's background, the label draws a
+    // lighter colour of its hue that reaches that contrast instead, so that
+    // the text's drawn strokes stand well above 4.5:1; on a light palette
+    // it draws the colour as given.
     void setTextColour(const QColor &colour);
     QColor textColour() const { return m_colour; }
     static QColor readableColour(const QColor &colour, const QColor &background, const QColor &windowText);

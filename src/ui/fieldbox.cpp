@@ -3,8 +3,10 @@
 #include "showntext.h"
 #include "recordfieldvalidator.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QSignalBlocker>
 
 #include <limits>
 
@@ -136,4 +138,56 @@ void FieldBox::keyPressEvent(QKeyEvent *event)
         else
             setField(heldFile);
     }
+}
+
+void FieldBox::focusInEvent(QFocusEvent *event)
+{
+    // The Tab that comes into the box selects its text, as in every box,
+    // but before Qt tells a reader of the focus: the selection told first
+    // is said apart from the box, then again with it. The text is selected
+    // here in one step that tells no one, and the reader hears the box
+    // with its whole text selected once, with the focus.
+    const Qt::FocusReason reason = event->reason();
+    const bool selects = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                          || reason == Qt::ShortcutFocusReason)
+        && inputMask().isEmpty() && !hasSelectedText();
+    if (!selects) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(lineOfText());
+        QLineEdit::focusInEvent(event);
+    }
+    update();
+    emit selectionChanged();
+}
+
+void FieldBox::focusOutEvent(QFocusEvent *event)
+{
+    // Leaving the box drops its selection, which a reader would say
+    // ("text unselected") before the control the focus goes to. A text the
+    // validator would fix up as the box is left is left to tell its change.
+    const Qt::FocusReason reason = event->reason();
+    const bool deselects = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+        && hasSelectedText() && hasAcceptableInput();
+    if (!deselects) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(lineOfText());
+        QLineEdit::focusOutEvent(event);
+    }
+    update();
+    emit selectionChanged();
+}
+
+QObject *FieldBox::lineOfText() const
+{
+    for (QObject *child : children()) {
+        if (child->inherits("QWidgetLineControl"))
+            return child;
+    }
+    return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QString>
 
+class QFocusEvent;
 class QKeyEvent;
 class RecordFieldValidator;
 
@@ -44,10 +45,15 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void setShownText(const QString &text);
     void dropHeldField();
+    // Qt's own object that holds the box's line of text and tells a reader
+    // of its selection.
+    QObject *lineOfText() const;
 
     RecordFieldValidator *m_validator = nullptr;
     QString m_held;

@@ -415,6 +415,7 @@ void Form1::createControls()
     connect(lstIdol, &IdolListView::rowActivated, this, &Form1::modifyIdol);
     connect(lstIdol, &IdolListView::menuRequested, this, &Form1::showContextMenuAt);
     connect(cmbIndex, &QComboBox::activated, this, &Form1::compareWithJob);
+    connect(cmbSet, &QComboBox::activated, this, &Form1::sayCategory);
     connect(cmdAdd, &QPushButton::clicked, this, &Form1::addIdol);
     connect(cmdSave, &QPushButton::clicked, this, &Form1::saveIdol);
     connect(mnuModify, &QAction::triggered, this, &Form1::modifyIdol);
@@ -433,6 +434,9 @@ void Form1::setAccessibleNames()
     WindowAccessibility::liftScrollBars(lstIdol);
     WindowAccessibility::keepName(cmbIndex);
     WindowAccessibility::keepName(cmbSet);
+    WindowAccessibility::keepTextWhole(txtName);
+    for (FieldBox *box : txtStat)
+        WindowAccessibility::keepTextWhole(box);
     lstIdol->setAccessibleName(QStringLiteral("아이돌 목록"));
     cmdAdd->setAccessibleName(QStringLiteral("아이돌 추가"));
     lblName->setAccessibleName(QStringLiteral("선택한 아이돌"));
@@ -572,7 +576,7 @@ void Form1::showIdol(qsizetype n, bool anew)
     const int entry = cmbIndex->currentIndex();
     if (changed && !anew && entry >= 0 && jobs == m_jobModel->rows()) {
         if (showResults(n, entry))
-            cmbIndex->setAccessibleDescription(resultsSaid(cmbIndex->itemText(entry)));
+            cmbIndex->setAccessibleDescription(resultsSaid(QString()));
         return;
     }
     // One reset for the whole list, and no job chosen afterwards. The list
@@ -614,7 +618,9 @@ void Form1::compareWithJob(int entry)
 
 QString Form1::resultsSaid(const QString &job) const
 {
-    QStringList said{job};
+    QStringList said;
+    if (!job.isEmpty())
+        said << job;
     for (int k = 0; k < int(lblStat.size()); ++k)
         said << lblStat[k]->spokenName();
     return said.join(QStringLiteral(", "));
@@ -622,12 +628,23 @@ QString Form1::resultsSaid(const QString &job) const
 
 void Form1::announceResults(const QString &job)
 {
-    // The focus stays on the job list: the choice and the five results in
-    // words are said at once, and kept as the list's description for when
-    // the focus comes back to it.
-    const QString results = resultsSaid(job);
-    cmbIndex->setAccessibleDescription(results);
-    WindowAccessibility::announce(cmbIndex, results);
+    // The results in words are kept as the list's description, which a
+    // reader says after the job whenever the focus comes to the list.
+    cmbIndex->setAccessibleDescription(resultsSaid(QString()));
+    // A choice made in the open list gives the focus back to the closed
+    // one, which the reader then says whole: said again, the job and its
+    // results would come twice. A choice made in the closed list moves no
+    // focus, so the choice and its results are said at once.
+    if (!WindowAccessibility::pickedInOpenList(cmbIndex))
+        WindowAccessibility::announce(cmbIndex, resultsSaid(job));
+}
+
+void Form1::sayCategory(int entry)
+{
+    // Qt tells a closed list's new entry by a change of its name, which Orca
+    // drops for a drop-down list; the entry is said as the job list's is.
+    if (entry >= 0 && !WindowAccessibility::pickedInOpenList(cmbSet))
+        WindowAccessibility::announce(cmbSet, cmbSet->itemText(entry));
 }
 
 void Form1::addIdol()

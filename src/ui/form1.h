@@ -109,7 +109,9 @@ private:
     // neither Tab nor a screen reader finds them while they are out of view.
     void setPanelShown(bool shown);
     void announceResults(const QString &job);
-    // The job and its five results in words, as a screen reader hears them.
+    void sayCategory(int entry);
+    // The job, when given, and its five results in words, as a screen
+    // reader hears them.
     QString resultsSaid(const QString &job) const;
     void deleteIdol();
     // Keeps txtIndex naming the idol that Modify loaded, or no idol at all,

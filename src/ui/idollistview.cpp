@@ -325,7 +325,7 @@ void IdolListView::announceSelectedRow()
     const int row = selectedListRow();
     if (row < 0 || !model())
         return;
-    // The row's cells as a reader reads them, "서아, 가수, 보컬 55, ...".
+    // The row's cells as a reader reads them, "서아, 가수, 보컬 55, ...",
     QStringList cells;
     for (int column = 0; column < model()->columnCount(); ++column) {
         const QModelIndex cell = model()->index(row, column);
@@ -335,6 +335,10 @@ void IdolListView::announceSelectedRow()
         if (!said.isEmpty())
             cells << said;
     }
+    // And its place in the roster as the list shows it, which a reader
+    // otherwise tells only when asked where the keyboard is, and only once
+    // an arrow has taken it onto a cell.
+    cells << QStringLiteral("%1명 중 %2번째").arg(model()->rowCount()).arg(row + 1);
     WindowAccessibility::announce(this, cells.join(QStringLiteral(", ")));
 }
 

@@ -87,13 +87,15 @@ void RosterHeader::focusSection(int logicalIndex)
     // Qt 6.4 reports the name's change with the header where its text
     // should be, which Orca drops: the column the keys come to is said.
     if (hasFocus())
-        WindowAccessibility::announce(this, accessibleName() + QStringLiteral(", ") + accessibleDescription());
+        WindowAccessibility::announce(this, accessibleName() + QStringLiteral(" 열 머리글, ") + accessibleDescription());
 }
 
 void RosterHeader::describeFocused()
 {
     const QString title = model() ? model()->headerData(m_focused, orientation()).toString() : QString();
-    setAccessibleName(title + QStringLiteral(" 열 머리글"));
+    // The column's title alone: a reader says the role after it, and the
+    // announcement above, which has no role, says it in words.
+    setAccessibleName(title);
     QString state = QStringLiteral("정렬 안 됨, 스페이스로 정렬");
     if (m_focused == m_sorted)
         state = m_order == Qt::AscendingOrder ? QStringLiteral("오름차순 정렬됨") : QStringLiteral("내림차순 정렬됨");

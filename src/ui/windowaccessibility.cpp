@@ -7,8 +7,15 @@
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMargins>
 #include <QMetaObject>
+#include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QScrollBar>
 #include <QStringList>
 #include <QVariant>
@@ -16,12 +23,46 @@
 
 #include <initializer_list>
 
+#include <algorithm>
+
 namespace {
 
 const char *const roleProperty = "starloomAccessibleRole";
 const char *const keepsNameProperty = "starloomKeepsAccessibleName";
 const char *const liftsScrollBarsProperty = "starloomLiftsScrollBars";
 const char *const liftedProperty = "starloomLiftedScrollBars";
+const char *const closingListProperty = "starloomClosingList";
+const char *const keepsTextWholeProperty = "starloomKeepsTextWhole";
+
+// Marks a drop-down list whose open list hides, until the user next acts
+// on the closed list itself (a key, the wheel, a click) or opens it again.
+class ListClosingWatch : public QObject
+{
+public:
+    explicit ListClosingWatch(QComboBox *combo) : QObject(combo), m_combo(combo) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Hide:
+            if (watched != m_combo)
+                m_combo->setProperty(closingListProperty, true);
+            break;
+        case QEvent::Show:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::MouseButtonPress:
+            m_combo->setProperty(closingListProperty, false);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QComboBox *m_combo;
+};
 
 // The widgets that hold the scroll bars of the scroll areas among widget's
 // children that lift theirs.
@@ -162,11 +203,136 @@ private:
     AccessibleShownText m_text;
 };
 
+// An edit box as Qt's own interface for a QLineEdit reports it, but for
+// the attributes of its text, which run over the whole text.
+class EditBoxAccessible : public QAccessibleWidget,
+                          public QAccessibleTextInterface,
+                          public QAccessibleEditableTextInterface
+{
+public:
+    explicit EditBoxAccessible(QLineEdit *box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return box()->echoMode() == QLineEdit::Normal ? box()->text() : box()->displayText();
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t == QAccessible::Value && !box()->isReadOnly())
+            box()->setText(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (box()->isReadOnly())
+            state.readOnly = true;
+        else
+            state.editable = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    // Text
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !box()->hasSelectedText())
+            return;
+        *startOffset = box()->selectionStart();
+        *endOffset = box()->selectionEnd();
+    }
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            box()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            box()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return box()->cursorPosition(); }
+    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString whole = shown();
+        if (endOffset < 0 || endOffset > whole.size())
+            endOffset = int(whole.size());
+        startOffset = std::clamp(startOffset, 0, endOffset);
+        return whole.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shown().size()); }
+    QRect characterRect(int offset) const override
+    {
+        // Where the character lies as the box lays out a text that fits it,
+        // by its alignment inside its frame.
+        const QString whole = shown();
+        if (offset < 0 || offset >= whole.size())
+            return QRect();
+        const QFontMetrics metrics = box()->fontMetrics();
+        const QRect inside = box()->contentsRect().marginsRemoved(box()->textMargins()).adjusted(2, 1, -2, -1);
+        const int width = metrics.horizontalAdvance(whole);
+        int left = inside.left();
+        if (box()->alignment() & Qt::AlignHCenter)
+            left += (inside.width() - width) / 2;
+        else if (box()->alignment() & Qt::AlignRight)
+            left = inside.right() - width;
+        const QRect local(left + metrics.horizontalAdvance(whole.left(offset)),
+                          inside.top() + (inside.height() - metrics.height()) / 2,
+                          metrics.horizontalAdvance(whole.mid(offset, 1)), metrics.height());
+        return QRect(box()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return box()->cursorPositionAt(box()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int) override { box()->setCursorPosition(startIndex); }
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+
+    // Editable text, which takes what the box's validator takes.
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        if (box()->isReadOnly())
+            return;
+        box()->setSelection(startOffset, endOffset - startOffset);
+        box()->insert(text);
+    }
+
+private:
+    QLineEdit *box() const { return static_cast<QLineEdit *>(widget()); }
+    QString shown() const { return box()->echoMode() == QLineEdit::Normal ? box()->text() : box()->displayText(); }
+};
+
 QAccessibleInterface *windowInterface(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    if (auto *box = qobject_cast<QLineEdit *>(widget); box && box->property(keepsTextWholeProperty).toBool())
+        return new EditBoxAccessible(box);
     if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->property(keepsNameProperty).toBool())
         return new PickListAccessible(combo);
     if (widget->property(liftedProperty).toBool())
@@ -188,7 +354,7 @@ void replaceInterface(QWidget *widget)
     Q_UNUSED(installed);
     QAccessibleInterface *current = QAccessible::queryAccessibleInterface(widget);
     if (!current || dynamic_cast<RoleAccessible *>(current) || dynamic_cast<PickListAccessible *>(current)
-        || dynamic_cast<LiftedAccessible *>(current))
+        || dynamic_cast<LiftedAccessible *>(current) || dynamic_cast<EditBoxAccessible *>(current))
         return;
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
 }
@@ -219,6 +385,25 @@ void keepName(QComboBox *combo)
 {
     combo->setProperty(keepsNameProperty, true);
     replaceInterface(combo);
+    // The list's pop-up, which holds the view, hides as the list closes.
+    QWidget *popup = combo->view()->parentWidget();
+    if (popup && !popup->property(closingListProperty).isValid()) {
+        popup->setProperty(closingListProperty, true);
+        auto *watch = new ListClosingWatch(combo);
+        popup->installEventFilter(watch);
+        combo->installEventFilter(watch);
+    }
+}
+
+void keepTextWhole(QLineEdit *box)
+{
+    box->setProperty(keepsTextWholeProperty, true);
+    replaceInterface(box);
+}
+
+bool pickedInOpenList(const QComboBox *combo)
+{
+    return combo->property(closingListProperty).toBool();
 }
 
 void announce(QWidget *control, const QString &text)

@@ -5,6 +5,7 @@
 
 class QAbstractScrollArea;
 class QComboBox;
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -31,6 +32,18 @@ void liftScrollBars(QAbstractScrollArea *area);
 // and its text. Qt on Linux names a drop-down list by its chosen entry, so
 // that the name it was given is gone once a choice is made.
 void keepName(QComboBox *combo);
+
+// Reports an edit box with the text attributes of its whole text as one
+// run. Qt's interface for a QLineEdit gives each offset a run of no
+// characters, and Orca, which reads a line run by run, says only the first
+// character of the box ("7" of "72") as the focus comes to it.
+void keepTextWhole(QLineEdit *box);
+
+// Whether combo's open list is what the user closed last, by a choice in
+// it or by Escape, with no key, wheel or click on the closed list since.
+// The focus comes back to the closed list then, and a reader says it whole,
+// its value and description included. keepName() must have been called.
+bool pickedInOpenList(const QComboBox *combo);
 
 // Has a screen reader say text now, whatever control has the focus: for
 // news the focused control does not tell by itself, such as results shown

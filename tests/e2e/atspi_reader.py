@@ -188,7 +188,9 @@ check(jobs is not None, 'the job list keeps its name 직업 목록 after a choic
 if jobs is not None:
     check(states(jobs).contains(pyatspi.STATE_FOCUSED), 'the focus stays on the job list')
     check(text_of(jobs) == '콘서트 투어', 'the job list\'s text is the chosen job: %s' % text_of(jobs))
-    check(jobs.description == said, 'the job list\'s description names the results: ' + jobs.description)
+    # The results alone: a reader says the job as the list's text first.
+    results = said[len('콘서트 투어, '):]
+    check(jobs.description == results, 'the job list\'s description names the results: ' + jobs.description)
 after = [h for h in heard[heard.index(('-- second job', '', 0, '')):]]
 check(any(t == 'object:state-changed:showing' and s == 'notification "%s" in status bar' % said and d == 1
           for t, s, d, _ in after),

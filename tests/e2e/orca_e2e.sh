@@ -122,6 +122,7 @@ step() {
     shift
     texts=("$@")
     from=$(log_size)
+    step_from=$from step_what=$what
     "$xwin" "${args[@]}"
     for _ in $(seq 400); do
         said_all "$from" "${texts[@]}" && break
@@ -131,6 +132,35 @@ step() {
     echo "-- $what: Orca said"
     spoken_since "$from" | sed 's/^/     /'
     said_all "$from" "${texts[@]}" || fail "after $what Orca did not say all of: $(printf '"%s" ' "${texts[@]}")"
+}
+
+# once TEXT...: after the last step, Orca said each TEXT once, whole, and
+# no utterance held it a second time, in part or whole; an utterance made
+# only of a piece of it fails too ("7 selected" for "72 selected").
+once() {
+    local text spoken count
+    spoken=$(spoken_since "$step_from")
+    for text in "$@"; do
+        count=$(grep -cF -e "$text" <<<"$spoken" || true)
+        [ "$count" -eq 1 ] || fail "after $step_what Orca said \"$text\" $count times"
+    done
+}
+# absent TEXT...: after the last step, no utterance held TEXT at all.
+absent() {
+    local text spoken
+    spoken=$(spoken_since "$step_from")
+    for text in "$@"; do
+        ! grep -qF -e "$text" <<<"$spoken" || fail "after $step_what Orca said \"$text\""
+    done
+}
+# never TEXT...: after the last step, no utterance was TEXT (or TEXT with a
+# full stop).
+never() {
+    local text spoken
+    spoken=$(spoken_since "$step_from")
+    for text in "$@"; do
+        ! grep -qxF -e "$text" -e "$text." <<<"$spoken" || fail "after $step_what Orca said \"$text\""
+    done
 }
 
 for _ in $(seq 400); do
@@ -161,8 +191,9 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 start_command "$work/app/starloom"
 window=$("$xwin" wait "$title" "$app_pid" 10000) || fail "no window"
 
-row1='한별, 가수, 보컬 72, 연기 35, 스피치 41, 댄스 66, 외국어 18'
-row2='서아, 연기, 보컬 55, 연기 22, 스피치 없음, 댄스 없음, 외국어 없음'
+# An idol as the roster says it: its cells, then its place in the roster.
+row1='한별, 가수, 보컬 72, 연기 35, 스피치 41, 댄스 66, 외국어 18, 3명 중 1번째'
+row2='서아, 연기, 보컬 55, 연기 22, 스피치 없음, 댄스 없음, 외국어 없음, 2명 중 1번째'
 debut='신인 가요제, 보컬 충족, 요구 40, 연기 충족, 요구 10, 스피치 충족, 요구 20, 댄스 충족, 요구 30, 외국어 충족, 요구 10'
 tour='콘서트 투어, 보컬 8 부족, 연기 충족, 요구 30, 스피치 충족, 요구 40, 댄스 4 부족, 외국어 2 부족'
 show='Music Show, 보컬 충족, 요구 72, 연기 5 부족, 스피치 충족, 요구 41, 댄스 충족, 요구 66, 외국어 충족, 요구 18'
@@ -172,21 +203,49 @@ step "Space on the first idol" key space -- "$row1"
 # Orca reads the row the arrow comes to cell by cell, each stat by its name.
 step "Down to the second idol" key Down -- '서아' '보컬 55' '연기 22' '스피치 없음'
 step "Up to the first idol" key Up -- '한별' '가수' '보컬 72' '외국어 18'
+# Asked where it is, Orca tells the cell's column and row among them all,
+# from the roster's table.
+step "where am I (KP_Enter) on an idol" key KP_Enter -- '한별' 'column 1 of 7 row 1 of 3'
 step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Down in the closed job list" key Down -- "$debut"
 step "Down again" key Down -- "$tour"
 step "a typed letter" type m -- "$show"
 step "Alt+Down opens the job list" key Alt+Down -- '직업 목록'
 step "Up in the open list" key Up -- '콘서트 투어'
-step "Return chooses it" key Return -- "$tour"
+# The focus back on the closed list says the job and its results, once.
+step "Return chooses it" key Return -- '직업 목록 combo box' '콘서트 투어' "${tour#콘서트 투어, }"
+once '콘서트 투어' '보컬 8 부족'
 step "Shift+Tab back to the roster" key Shift+Tab -- '아이돌 목록' "$row1"
 step "Shift+F10 opens the roster's menu" key Shift+F10 -- '아이돌 수정(M)'
+once '아이돌 수정(M)'
 step "Escape closes it" key Escape -- "$row1"
 step "the Menu key opens it" key Menu -- '아이돌 수정(M)'
 step "Return on 아이돌 수정" key Return -- '아이돌 편집: 한별'
 step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
-step "Tab into the edit panel" key Tab -- '보컬 text'
+# The box with its caption and its whole value selected, once, with no
+# piece of the value said apart.
+step "Tab into the edit panel" key Tab -- '보컬 text' '72 selected'
+once '보컬' '72'
+never '7 selected' '72' 'selected'
+# Back round the chain onto the category list, the last control of all.
+# Leaving the box says the next control alone, not the selection dropped.
+step "Shift+Tab back to 아이돌 추가" key Shift+Tab -- '아이돌 추가 push button'
+absent 'unselected'
+step "Shift+Tab to the job list" key Shift+Tab -- '직업 목록 combo box'
+step "Shift+Tab to the roster" key Shift+Tab -- '아이돌 목록' "$row1"
+step "Shift+Tab onto the category list" key Shift+Tab -- '분야 combo box' '가수'
+step "Down in the closed category list" key Down -- '연기'
+once '연기'
+step "Up in the closed category list" key Up -- '가수'
+once '가수'
+# The name's box, Hangul, whole each time the focus comes to it.
+step "Shift+Tab to 저장" key Shift+Tab -- '저장 push button'
+step "Shift+Tab into 아이돌명" key Shift+Tab -- '아이돌명 text' '한별 selected'
+once '한별'
+never '한 selected' '한별' 'selected'
+step "Shift+Tab into 외국어" key Shift+Tab -- '외국어 text' '18 selected'
+once '18'
 step "저장 with Alt+S" key Alt+s -- '아이돌 목록' "$row1"
 step "the Menu key opens the menu again" key Menu -- '아이돌 수정(M)'
 step "D asks to delete" type d -- 'alert 아이돌 삭제' "'한별' 아이돌을 삭제합니다"
@@ -202,7 +261,10 @@ step "Ctrl+Z" key Ctrl+z -- "아이돌 '한별' 삭제를 취소했습니다"
 step "Ctrl+Y" key Ctrl+y -- "아이돌 '한별'을 다시 삭제했습니다"
 step "Ctrl+Z again" key Ctrl+z -- "아이돌 '한별' 삭제를 취소했습니다"
 step "Ctrl+Home to the first idol" key Ctrl+Home -- '한별'
-step "Up onto the roster's header" key Up -- '아이돌명 열 머리글 table column header' '정렬 안 됨, 스페이스로 정렬'
+# The column's title and Orca's own word for the role, not two of them.
+step "Up onto the roster's header" key Up -- '아이돌명 table column header' '정렬 안 됨, 스페이스로 정렬'
+once 'column header'
+absent '열 머리글'
 step "Right to the next column" key Right -- '직업 열 머리글, 정렬 안 됨, 스페이스로 정렬'
 step "Right again" key Right -- '보컬 열 머리글, 정렬 안 됨, 스페이스로 정렬'
 step "Space sorts by it" key space -- '보컬 오름차순으로 정렬했습니다'

@@ -2204,7 +2204,8 @@ void TestEditing::accessibleResults()
     QCOMPARE(jobs->text(QAccessible::Value), QStringLiteral("댄스 가수"));
     QVERIFY(jobs->textInterface());
     QCOMPARE(jobs->textInterface()->text(0, -1), QStringLiteral("댄스 가수"));
-    QCOMPARE(jobs->text(QAccessible::Description), QStringLiteral("댄스 가수, ") + said.join(QStringLiteral(", ")));
+    // The results alone: a reader says the job as the list's value first.
+    QCOMPARE(jobs->text(QAccessible::Description), said.join(QStringLiteral(", ")));
     QCOMPARE(jobs->childCount(), 1);
     QCOMPARE(jobs->child(0)->object(), w.cmbIndex->view());
     // Another idol has no job chosen yet, and the list tells no results.

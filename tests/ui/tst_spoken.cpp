@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMessageLogContext>
@@ -45,7 +47,8 @@ const QStringList idolLines = {
     QStringLiteral("두리,연기,11,,31, 41 ,51"),
 };
 
-const QString row1 = QStringLiteral("하나, 가수, 보컬 10, 연기 20, 스피치 30, 댄스 40, 외국어 50");
+// The first idol as the roster says it, with its place among the two.
+const QString row1 = QStringLiteral("하나, 가수, 보컬 10, 연기 20, 스피치 30, 댄스 40, 외국어 50, 2명 중 1번째");
 const QString ballad = QStringLiteral(
     "발라드 가수, 보컬 40 부족, 연기 충족, 요구 5, 스피치 충족, 요구 5, 댄스 충족, 요구 5, 외국어 충족, 요구 5");
 const QString dance = QStringLiteral(
@@ -100,6 +103,11 @@ private slots:
     void afterADelete_data();
     void afterADelete();
     void longRosterCellsAfterChanges();
+    void rowPlaceInALongRoster();
+    void closedCategoryListTellsItsValue();
+    void enteringAnEditBoxSaysItWhole_data();
+    void enteringAnEditBoxSaysItWhole();
+    void choiceInTheOpenListIsSaidWithTheFocus();
     void headerIsAColumnHeader();
     void keyboardMenuStartsOnItsFirstItem();
     void mouseMenuStartsOnNoItem();
@@ -242,12 +250,15 @@ void TestSpoken::afterKeys_data()
         QTest::keyClick(w.cmbIndex, Qt::Key_Down);
         QTest::keyClick(w.cmbIndex, Qt::Key_Up);
     }) << QStringList{ballad, dance, ballad};
-    QTest::newRow("Return in the open job list") << toJobs << Keys([](WindowDriver &w) {
+    // The focus back on the closed list says the job and its results, as
+    // the list's value and description (choiceInTheOpenList): nothing is
+    // announced over them.
+    QTest::newRow("Return in the open job list announces nothing") << toJobs << Keys([](WindowDriver &w) {
         QTest::keyClick(w.cmbIndex, Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(w.cmbIndex->view()->isVisible());
         QTest::keyClick(w.cmbIndex->view(), Qt::Key_Down);
         QTest::keyClick(w.cmbIndex->view(), Qt::Key_Return);
-    }) << QStringList{dance};
+    }) << QStringList{};
     QTest::newRow("a typed letter chooses a job")
         << toJobs << Keys([](WindowDriver &w) { typeText(w.cmbIndex, QStringLiteral("댄")); })
         << QStringList{dance};
@@ -281,9 +292,38 @@ void TestSpoken::afterKeys_data()
                        QStringLiteral("보컬 오름차순으로 정렬했습니다")};
     QTest::newRow("Down from the header back to the roster says the idol")
         << toHeader << onHeader({Qt::Key_Down}) << QStringList{row1};
+    // By name 두리 comes first: the place is the one the list shows.
     QTest::newRow("Down after a sort says the idol")
         << toHeader << onHeader({Qt::Key_Space, Qt::Key_Down})
-        << QStringList{QStringLiteral("아이돌명 오름차순으로 정렬했습니다"), row1};
+        << QStringList{QStringLiteral("아이돌명 오름차순으로 정렬했습니다"),
+                       QStringLiteral("하나, 가수, 보컬 10, 연기 20, 스피치 30, 댄스 40, 외국어 50, 2명 중 2번째")};
+    const Keys toCategories = [pickFirst](WindowDriver &w) {
+        pickFirst(w);
+        QTest::keyClick(w.lstIdol, Qt::Key_Return);
+        w.cmbSet->setFocus();
+    };
+    QTest::newRow("Down in the closed category list says the new entry")
+        << toCategories << Keys([](WindowDriver &w) { QTest::keyClick(w.cmbSet, Qt::Key_Down); })
+        << QStringList{QStringLiteral("연기")};
+    QTest::newRow("Down and Up in the closed category list say each entry") << toCategories << Keys([](WindowDriver &w) {
+        QTest::keyClick(w.cmbSet, Qt::Key_Down);
+        QTest::keyClick(w.cmbSet, Qt::Key_Up);
+    }) << QStringList{QStringLiteral("연기"), QStringLiteral("가수")};
+    QTest::newRow("Up on the first category says nothing")
+        << toCategories << Keys([](WindowDriver &w) { QTest::keyClick(w.cmbSet, Qt::Key_Up); }) << QStringList{};
+    QTest::newRow("Return in the open category list announces nothing") << toCategories << Keys([](WindowDriver &w) {
+        QTest::keyClick(w.cmbSet, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(w.cmbSet->view()->isVisible());
+        QTest::keyClick(w.cmbSet->view(), Qt::Key_Down);
+        QTest::keyClick(w.cmbSet->view(), Qt::Key_Return);
+    }) << QStringList{};
+    QTest::newRow("Down after a choice in the open list says the entry again") << toCategories << Keys([](WindowDriver &w) {
+        QTest::keyClick(w.cmbSet, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(w.cmbSet->view()->isVisible());
+        QTest::keyClick(w.cmbSet->view(), Qt::Key_Down);
+        QTest::keyClick(w.cmbSet->view(), Qt::Key_Return);
+        QTest::keyClick(w.cmbSet, Qt::Key_Down);
+    }) << QStringList{QStringLiteral("MC")};
     QTest::newRow("아이돌 추가 opens edit mode")
         << nothing << Keys([](WindowDriver &w) { QTest::mouseClick(w.cmdAdd, Qt::LeftButton); })
         << QStringList{QStringLiteral("아이돌 편집: 새 아이돌")};
@@ -325,8 +365,9 @@ void TestSpoken::afterADelete_data()
     QTest::addColumn<QStringList>("said");
 
     QTest::newRow("the first idol deleted, the next is said")
-        << 1 << QStringList{QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51")};
-    QTest::newRow("the last idol deleted, the one before it is said") << 2 << QStringList{row1};
+        << 1 << QStringList{QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51, 1명 중 1번째")};
+    QTest::newRow("the last idol deleted, the one before it is said")
+        << 2 << QStringList{QStringLiteral("하나, 가수, 보컬 10, 연기 20, 스피치 30, 댄스 40, 외국어 50, 1명 중 1번째")};
 }
 
 // The focus comes back to the roster as the question box closes, before
@@ -370,7 +411,7 @@ void TestSpoken::afterADelete()
     // there and selected: it is said then, before the question.
     QStringList texts = heard.texts();
     QVERIFY(!texts.isEmpty());
-    const QString deleted = row == 1 ? row1 : QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51");
+    const QString deleted = row == 1 ? row1 : QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51, 2명 중 2번째");
     if (texts.first() == deleted)
         texts.removeFirst();
     QCOMPARE(texts, said);
@@ -488,7 +529,174 @@ void TestSpoken::longRosterCellsAfterChanges()
     QCOMPARE(catcher.messages.filter(QStringLiteral("Fix my children")), QStringList());
 }
 
-// The header the keyboard is on is told as a column header, by the name of
+// The place of the idol picked is said with it, as the list shows the
+// roster; the table tells a reader the same place, row by row among all.
+void TestSpoken::rowPlaceInALongRoster()
+{
+    QStringList idols;
+    for (int i = 1; i <= 300; ++i)
+        idols << QStringLiteral("아이돌%1,가수,%1,%2,3,4,5").arg(i).arg(300 - i);
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("idol.ini")), recordBytes(idols)));
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.clickRow(11);
+    w.lstIdol->setFocus();
+    QVERIFY(settle(w.form.get()));
+    Announcements heard(w.form.get());
+    QTest::keyClick(w.lstIdol, Qt::Key_Down);
+    QVERIFY(settle(w.form.get()));
+    QTest::keyClick(w.lstIdol, Qt::Key_Space);
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(heard.texts().size(), qsizetype(1));
+    QVERIFY2(heard.texts().constFirst().startsWith(QStringLiteral("아이돌12, 가수, 보컬 12, ")), qPrintable(heard.texts().constFirst()));
+    QVERIFY2(heard.texts().constFirst().endsWith(QStringLiteral(", 300명 중 12번째")), qPrintable(heard.texts().constFirst()));
+
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(w.lstIdol);
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->rowCount(), 300);
+    QCOMPARE(table->tableInterface()->columnCount(), 7);
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(11, 0);
+    QVERIFY(cell && cell->tableCellInterface());
+    QCOMPARE(cell->tableCellInterface()->rowIndex(), 11);
+    QCOMPARE(cell->tableCellInterface()->columnIndex(), 0);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("아이돌12"));
+}
+
+// Down on the closed category list changes the value a reader reads for
+// it, by the list's own name; the new entry is said (afterKeys).
+void TestSpoken::closedCategoryListTellsItsValue()
+{
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.clickRow(1);
+    w.lstIdol->setFocus();
+    QTest::keyClick(w.lstIdol, Qt::Key_Return);
+    w.cmbSet->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.cmbSet);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(w.cmbSet);
+    QCOMPARE(list->text(QAccessible::Value), QStringLiteral("가수"));
+    QTest::keyClick(w.cmbSet, Qt::Key_Down);
+    QCOMPARE(list->role(), QAccessible::ComboBox);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("분야"));
+    QCOMPARE(list->text(QAccessible::Value), QStringLiteral("연기"));
+    QCOMPARE(list->textInterface()->text(0, -1), QStringLiteral("연기"));
+    QVERIFY(!list->state().expanded);
+}
+
+void TestSpoken::enteringAnEditBoxSaysItWhole_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Tab from 아이돌 추가 into 보컬") << Keys([](WindowDriver &w) {
+        w.cmdAdd->setFocus();
+        QTest::keyClick(w.cmdAdd, Qt::Key_Tab);
+    }) << QStringLiteral("txtStat(0)") << QStringLiteral("10");
+    QTest::newRow("Shift+Tab from 저장 into 아이돌명, Hangul") << Keys([](WindowDriver &w) {
+        w.cmdSave->setFocus();
+        QTest::keyClick(w.cmdSave, Qt::Key_Tab, Qt::ShiftModifier);
+    }) << QStringLiteral("txtName") << QStringLiteral("하나");
+    QTest::newRow("Tab from 보컬 on into 연기") << Keys([](WindowDriver &w) {
+        w.txtStat[0]->setFocus();
+        QTest::keyClick(w.txtStat[0], Qt::Key_Tab);
+    }) << QStringLiteral("txtStat(1)") << QStringLiteral("20");
+}
+
+// A reader told of the focus on an edit box finds its whole text selected,
+// and is told of no selection before: the selection told first would be
+// said apart from the box ("72 selected", then "보컬 text"). The text's attributes
+// run over the whole text, which Orca reads run by run.
+void TestSpoken::enteringAnEditBoxSaysItWhole()
+{
+    QFETCH(Keys, keys);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.clickRow(1);
+    w.lstIdol->setFocus();
+    QTest::keyClick(w.lstIdol, Qt::Key_Return);
+    auto *edit = w.form->findChild<QLineEdit *>(box);
+    QVERIFY(edit && edit->isVisible());
+    QVERIFY(settle(w.form.get()));
+    // Qt tells a reader of a selection as the box's line of text, its own
+    // object, signals it; the box's own signal still tells the program.
+    QObject *line = nullptr;
+    for (QObject *child : edit->children()) {
+        if (child->inherits("QWidgetLineControl"))
+            line = child;
+    }
+    QVERIFY(line);
+    QSignalSpy lineNews(line, SIGNAL(selectionChanged()));
+    QSignalSpy boxNews(edit, &QLineEdit::selectionChanged);
+    keys(w);
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(lineNews.size(), 0);
+    QCOMPARE(boxNews.size(), 1);
+
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(spoken && spoken->textInterface());
+    QCOMPARE(spoken->role(), QAccessible::EditableText);
+    QVERIFY(spoken->state().focused);
+    QVERIFY(spoken->state().editable);
+    QAccessibleTextInterface *shown = spoken->textInterface();
+    QCOMPARE(shown->text(0, shown->characterCount()), text);
+    QCOMPARE(shown->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    shown->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
+    for (int offset = 0; offset < int(text.size()); ++offset) {
+        shown->attributes(offset, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
+    }
+    QVERIFY(edit->hasSelectedText());
+    QCOMPARE(edit->selectedText(), text);
+    QVERIFY(spoken->editableTextInterface());
+
+    // Leaving it drops the selection without a word to the reader, who
+    // would say it before the control the focus goes to.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::focusWidget() != edit);
+    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(lineNews.size(), 0);
+    QCOMPARE(boxNews.size(), 2);
+}
+
+// A job chosen in the open list is said by the focus that comes back to
+// the closed list: the job as its value, the results as its description,
+// each once, and nothing announced over them.
+void TestSpoken::choiceInTheOpenListIsSaidWithTheFocus()
+{
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.lstIdol->setFocus();
+    QTest::keyClick(w.lstIdol, Qt::Key_Space);
+    QTest::keyClick(w.lstIdol, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), w.cmbIndex);
+    QVERIFY(settle(w.form.get()));
+    Announcements heard(w.form.get());
+    QTest::keyClick(w.cmbIndex, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(w.cmbIndex->view()->isVisible());
+    QTest::keyClick(w.cmbIndex->view(), Qt::Key_Down);
+    QTest::keyClick(w.cmbIndex->view(), Qt::Key_Return);
+    QTRY_VERIFY(!w.cmbIndex->view()->isVisible());
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(heard.texts(), QStringList());
+    QAccessibleInterface *jobs = QAccessible::queryAccessibleInterface(w.cmbIndex);
+    QCOMPARE(jobs->text(QAccessible::Value), QStringLiteral("댄스 가수"));
+    QCOMPARE(jobs->text(QAccessible::Description), dance.mid(dance.indexOf(QStringLiteral("보컬"))));
+    QVERIFY(!jobs->text(QAccessible::Description).contains(QStringLiteral("댄스 가수")));
+    // A Down on the closed list after it is said at once, job and results.
+    QTest::keyClick(w.cmbIndex, Qt::Key_Up);
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(heard.texts(), QStringList{ballad});
+}
+
+// The header the keyboard is on is told as a column header, by the title of
 // the column: a screen reader says nothing of a plain client area.
 void TestSpoken::headerIsAColumnHeader()
 {
@@ -502,7 +710,8 @@ void TestSpoken::headerIsAColumnHeader()
     QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(header);
     QVERIFY(spoken);
     QCOMPARE(spoken->role(), QAccessible::ColumnHeader);
-    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("아이돌명 열 머리글"));
+    // The title alone: a reader says the role after the name.
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("아이돌명"));
     QCOMPARE(spoken->text(QAccessible::Description), QStringLiteral("정렬 안 됨, 스페이스로 정렬"));
     QVERIFY(spoken->state().focused);
 }

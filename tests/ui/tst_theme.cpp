@@ -1,8 +1,10 @@
 // The results are readable in the desktop's theme, read through Qt's gtk3
 // platform theme as a GNOME desktop gives it: under Adwaita-dark the red
-// and the gray stand at least 4.5:1 against the window's background, in the
-// palette and in the pixels drawn; under the light Adwaita they are the
-// red and the gray the results are specified in.
+// and the gray stand at least 5:1 against the window's background in the
+// pixels drawn, at every scale and in each style a user may have (Qt's own
+// Fusion, and the Adwaita style of adwaita-qt6, whose font is smaller);
+// under the light Adwaita they are the red and the gray the results are
+// specified in.
 //
 // GTK reads its theme when the application starts, so each theme runs in a
 // process of its own; the test runs under an X server of its own
@@ -13,6 +15,7 @@
 #include "windowdriver.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +27,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,7 +86,12 @@ void ChecksInTheme::results()
     const QPalette palette = w.form->palette();
     const QColor background = palette.color(QPalette::Window);
     const QColor text = palette.color(QPalette::WindowText);
-    qInfo("window %s, text %s", qPrintable(background.name()), qPrintable(text.name()));
+    qInfo("style %s, scale %.2f, font %s, window %s, text %s", qPrintable(QApplication::style()->name()),
+          w.form->devicePixelRatioF(), qPrintable(w.form->font().toString()), qPrintable(background.name()),
+          qPrintable(text.name()));
+    const QByteArray style = qgetenv("QT_STYLE_OVERRIDE");
+    if (!style.isEmpty() && QApplication::style()->name().compare(QLatin1String(style), Qt::CaseInsensitive) != 0)
+        QSKIP(qPrintable(QStringLiteral("the %1 style is not installed").arg(QLatin1String(style))));
     if (dark)
         QVERIFY2(background.lightness() < text.lightness(), "the theme gave no dark palette");
     else
@@ -105,8 +114,10 @@ void ChecksInTheme::results()
               qPrintable(shown.name()), qPrintable(behind.name()), inPalette, inPixels,
               BorderedLabel::contrast(specified, behind));
         if (dark) {
-            QVERIFY2(inPalette >= 4.5, qPrintable(QStringLiteral("%1:1").arg(inPalette)));
-            QVERIFY2(inPixels >= 4.5, qPrintable(QStringLiteral("%1:1 drawn").arg(inPixels)));
+            QVERIFY2(inPalette >= 5, qPrintable(QStringLiteral("%1:1").arg(inPalette)));
+            // The strokes' edges are mixed with the background; the
+            // stroke's core is what the eye reads the text by.
+            QVERIFY2(inPixels >= 5, qPrintable(QStringLiteral("%1:1 drawn").arg(inPixels)));
             // Still a red, and still a gray.
             if (k == 0)
                 QVERIFY(shown.red() > shown.green() && shown.green() == shown.blue());
@@ -133,10 +144,23 @@ void TestTheme::resultsReadable_data()
     QTest::addColumn<QString>("gtkTheme");
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("expect");
-    QTest::newRow("Adwaita-dark by GTK_THEME") << QStringLiteral("Adwaita:dark") << QString() << QStringLiteral("dark");
-    QTest::newRow("Adwaita-dark by the GTK settings")
-        << QString() << QStringLiteral("gtk-application-prefer-dark-theme=1") << QStringLiteral("dark");
-    QTest::newRow("Adwaita, light") << QStringLiteral("Adwaita") << QString() << QStringLiteral("light");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("scale");
+    const QString dark = QStringLiteral("Adwaita:dark");
+    for (const QString &scale : {QStringLiteral("1"), QStringLiteral("1.25"), QStringLiteral("1.5"), QStringLiteral("2")}) {
+        const QByteArray at = (QStringLiteral(", scale ") + scale).toUtf8();
+        QTest::newRow("Adwaita-dark by GTK_THEME" + at) << dark << QString() << QStringLiteral("dark") << QString() << scale;
+        QTest::newRow("Adwaita-dark by the GTK settings" + at)
+            << QString() << QStringLiteral("gtk-application-prefer-dark-theme=1") << QStringLiteral("dark") << QString()
+            << scale;
+        QTest::newRow("Adwaita-dark, Fusion style" + at)
+            << dark << QString() << QStringLiteral("dark") << QStringLiteral("Fusion") << scale;
+        // adwaita-qt6's style, with its own dark palette and smaller font.
+        QTest::newRow("Adwaita-dark, adwaita-qt6's Adwaita-Dark style" + at)
+            << dark << QString() << QStringLiteral("dark") << QStringLiteral("Adwaita-Dark") << scale;
+        QTest::newRow("Adwaita, light" + at)
+            << QStringLiteral("Adwaita") << QString() << QStringLiteral("light") << QString() << scale;
+    }
 }
 
 void TestTheme::resultsReadable()
@@ -144,6 +168,8 @@ void TestTheme::resultsReadable()
     QFETCH(QString, gtkTheme);
     QFETCH(QString, settings);
     QFETCH(QString, expect);
+    QFETCH(QString, style);
+    QFETCH(QString, scale);
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QFAIL("GTK needs an X server: run the test through under_xvfb.sh");
     QTemporaryDir config;
@@ -159,6 +185,10 @@ void TestTheme::resultsReadable()
     environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     environment.remove(QStringLiteral("GTK_THEME"));
+    environment.remove(QStringLiteral("QT_STYLE_OVERRIDE"));
+    if (!style.isEmpty())
+        environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), style);
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
     if (!gtkTheme.isEmpty())
         environment.insert(QStringLiteral("GTK_THEME"), gtkTheme);
     child.setProcessEnvironment(environment);
@@ -168,8 +198,10 @@ void TestTheme::resultsReadable()
     const QString output = QString::fromUtf8(child.readAll());
     qInfo("%s", qPrintable(output));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    if (output.contains(QLatin1String("SKIP   : ")))
-        QSKIP("Qt's gtk3 platform theme is not installed (qt6-gtk-platformtheme)");
+    if (output.contains(QLatin1String("SKIP   : "))) {
+        const qsizetype at = output.indexOf(QLatin1String("SKIP   : "));
+        QSKIP(qPrintable(output.mid(at, output.indexOf(u'\n', at) - at)));
+    }
 }
 
 int main(int argc, char *argv[])
