@@ -2,6 +2,7 @@
 
 #include "fileerror.h"
 #include "recordfileio.h"
+#include "recordfileiohooks.h"
 
 #include <QCryptographicHash>
 #include <QMutex>

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "recordfileio.h"
+#include "recordfileiohooks.h"
 
 #include <functional>
 #include <memory>

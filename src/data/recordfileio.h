@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // The file-system steps behind the record files, on the system's own calls:
@@ -107,10 +106,6 @@ QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray
 QByteArray pathBytes(const QString &path);
 QString pathText(const QByteArray &path);
 
-// Whether temporary files may be unnamed where the system allows it; off,
-// every temporary file is named from the start, as without /proc.
-void setUnnamedTemporariesAllowed(bool allowed);
-
 // Whether the file that `now` describes is one its user marked read-only:
 // the read-only attribute on Windows; on Linux a file of this user's own
 // without write permission for them.
@@ -118,50 +113,6 @@ bool markedReadOnly(const FileSnapshot &now);
 
 // The device and inode of a folder, to tell whether it is still the same.
 bool folderIdentity(const QByteArray &folder, quint64 *device, quint64 *inode);
-
-// A call that makes a save durable, and the path it was made on: the new
-// file's contents reach the disk before its name does, and its name before
-// the save counts as done.
-struct SaveStep
-{
-    enum class Call {
-        SyncFile,   // fsync of the new file's contents, under its final path
-        Rename,     // the new file takes the final name
-        Exchange,   // the new file and the old one swap names
-        SyncFolder, // fsync of the folder that holds the name
-    };
-    Call call;
-    QByteArray path;
-};
-
-// For tests of the order: from now on every such call is appended to
-// *steps, as it succeeds; nullptr ends that.
-void recordSaveSteps(QList<SaveStep> *steps);
-
-// The moments between two steps of a save at which another program may
-// act. A test runs a step of another program there.
-enum class SavePoint {
-    TemporaryReady, // the new file is durable under its temporary name; the old one not checked yet
-    OldFileChecked, // the old file was checked (and its lease taken); nothing swapped or written yet
-    Exchanged,      // the two names were swapped; the old file not checked again yet
-    OldFileLinked,  // no exchange: the old file has its hidden name too; the last check is next
-    Replaced,       // the new file has the name, the old one its hidden name; the lease is still held
-    JournalDurable, // in place: the journal is on disk; the file not checked again yet
-    Overwriting,    // in place: the first piece of the new content is written, the rest not yet
-    Overwritten,    // in place: the new content is on disk, not checked again yet; the lease is still held
-};
-// For tests: hook is called at each such point of every save; an empty
-// function ends that.
-void setSavePointHook(std::function<void(SavePoint)> hook);
-
-// For tests: off, a save acts as on a file system that cannot swap two
-// names in one step.
-void setExchangeAllowed(bool allowed);
-
-// For tests: hook is called before every call of a save or a start that
-// creates, writes, syncs, names or removes a file; an empty function ends
-// that.
-void setCallHook(std::function<void()> hook);
 
 } // namespace RecordFileIO
 

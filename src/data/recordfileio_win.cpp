@@ -1,4 +1,5 @@
 #include "recordfileio.h"
+#include "recordfileiohooks.h"
 
 #include "recordfilecommon.h"
 

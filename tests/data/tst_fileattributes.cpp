@@ -6,6 +6,7 @@
 
 #include "fileerror.h"
 #include "recordfileio.h"
+#include "recordfileiohooks.h"
 #include "recordset.h"
 #include "testfiles.h"
 

@@ -7,6 +7,7 @@
 #include "codepage949.h"
 #include "jobfit.h"
 #include "recordfileio.h"
+#include "recordfileiohooks.h"
 #include "recordset.h"
 #include "testfiles.h"
 #include "utf8text.h"

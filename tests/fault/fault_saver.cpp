@@ -30,6 +30,7 @@
 // "conflict<TAB><path>"; the exit code is 1 when there was an error.
 
 #include "recordfileio.h"
+#include "recordfileiohooks.h"
 #include "recordset.h"
 #include "recordformat.h"
 

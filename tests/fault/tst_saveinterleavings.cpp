@@ -8,6 +8,7 @@
 
 #include "codepage949.h"
 #include "recordfileio.h"
+#include "recordfileiohooks.h"
 #include "recordformat.h"
 #include "recordset.h"
 #include "testfiles.h"
