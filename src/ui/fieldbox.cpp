@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QSignalBlocker>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -155,12 +156,7 @@ void FieldBox::focusInEvent(QFocusEvent *event)
         QLineEdit::focusInEvent(event);
         return;
     }
-    {
-        const QSignalBlocker quiet(lineOfText());
-        QLineEdit::focusInEvent(event);
-    }
-    update();
-    emit selectionChanged();
+    changeSelectionQuietly([this, event] { QLineEdit::focusInEvent(event); });
 }
 
 void FieldBox::focusOutEvent(QFocusEvent *event)
@@ -175,9 +171,14 @@ void FieldBox::focusOutEvent(QFocusEvent *event)
         QLineEdit::focusOutEvent(event);
         return;
     }
+    changeSelectionQuietly([this, event] { QLineEdit::focusOutEvent(event); });
+}
+
+void FieldBox::changeSelectionQuietly(const std::function<void()> &change)
+{
     {
         const QSignalBlocker quiet(lineOfText());
-        QLineEdit::focusOutEvent(event);
+        change();
     }
     update();
     emit selectionChanged();

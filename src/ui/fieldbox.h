@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <functional>
+
 class QFocusEvent;
 class QKeyEvent;
 class RecordFieldValidator;
@@ -54,6 +56,9 @@ private:
     // Qt's own object that holds the box's line of text and tells a reader
     // of its selection.
     QObject *lineOfText() const;
+    // Runs change, which selects or deselects the text, with no selection
+    // news on the way, then tells the new selection once.
+    void changeSelectionQuietly(const std::function<void()> &change);
 
     RecordFieldValidator *m_validator = nullptr;
     QString m_held;

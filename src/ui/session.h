@@ -89,8 +89,6 @@ public:
 private:
     bool saveBeforeClosing();
     void tellConflictCopy(const SaveResult &saved);
-    // Asks for a folder and writes the roster there; whether it was written.
-    bool saveRosterElsewhere();
     // An end no one can refuse, with the roster unsaved: a copy beside the
     // record files, else in the user's documents folder, said on standard
     // error.

@@ -128,6 +128,35 @@ HelperRun runHelper(const SaverAccount &account, const QStringList &arguments)
     return run;
 }
 
+// The next start after a kill, made by the saver's own user (a journal of
+// another user's would not be trusted): what it found. False, with why,
+// when that start could not run.
+bool startAgain(const SaverAccount &account, const QString &folder, LoadResult *loaded, QByteArray *why)
+{
+    if (!account.switchUser) {
+        RecordSet next(folder);
+        *loaded = next.LoadSetFile();
+        return true;
+    }
+    *loaded = LoadResult();
+    const HelperRun run = runHelper(account, {QStringLiteral("load"), folder});
+    if (run.exitCode != 0) {
+        *why = run.errorOutput + run.lines.join('\n');
+        return false;
+    }
+    for (const QByteArray &line : run.lines) {
+        const QByteArrayList parts = line.split('\t');
+        if (parts.first() == "interrupted" && parts.size() == 3)
+            loaded->interruptedSaves.append(
+                InterruptedSave{QString::fromUtf8(parts[1]), InterruptedSave::Outcome(parts[2].toInt()), {}});
+        else if (parts.first() == "untrusted")
+            loaded->untrustedLeft.append(QString::fromUtf8(line));
+        else if (parts.first() == "conflict")
+            loaded->changesKept.append(QString::fromUtf8(line));
+    }
+    return true;
+}
+
 // Empty when an unprivileged saver can run here; otherwise why not.
 QString prepareAccount(SaverAccount &account)
 {
@@ -362,26 +391,10 @@ void TestSaveFaults::killedWhileSaving()
         // unnamed ones, or in the instant before the rename, and a journal
         // during a write in place; the next start knows both for its own.
         leftTemporaries += int(folderEntries(folder).size()) - 2;
-        // The next start is the saver's own: a journal of another user's
-        // would not be trusted.
         LoadResult loaded;
-        if (account.switchUser) {
-            const HelperRun run = runHelper(account, {QStringLiteral("load"), folder});
-            QVERIFY2(run.exitCode == 0, run.errorOutput.constData());
-            for (const QByteArray &line : run.lines) {
-                const QByteArrayList parts = line.split('\t');
-                if (parts.first() == "interrupted" && parts.size() == 3)
-                    loaded.interruptedSaves.append(InterruptedSave{QString::fromUtf8(parts[1]),
-                                                                   InterruptedSave::Outcome(parts[2].toInt()), {}});
-                else if (parts.first() == "untrusted")
-                    loaded.untrustedLeft.append(QString::fromUtf8(line));
-            }
-        } else {
-            RecordSet next(folder);
-            loaded = next.LoadSetFile();
-            QVERIFY(loaded.errors.isEmpty());
-            QVERIFY(loaded.untrustedLeft.isEmpty());
-        }
+        QByteArray why;
+        QVERIFY2(startAgain(account, folder, &loaded, &why), why.constData());
+        QVERIFY(loaded.errors.isEmpty());
         QVERIFY(loaded.untrustedLeft.isEmpty());
         for (const QString &name : names) {
             const QByteArray bytes = readFile(QDir(folder).filePath(name));
@@ -533,27 +546,13 @@ void TestSaveFaults::killedAtEveryCall()
                 ++cutShort;
         }
 
-        // The next start is the saver's own: a journal of another user's
-        // would not be trusted.
-        QList<InterruptedSave> interrupted;
-        if (account.switchUser) {
-            const HelperRun run = runHelper(account, {QStringLiteral("load"), folder});
-            QVERIFY2(run.exitCode == 0, run.lines.join('\n').constData());
-            for (const QByteArray &line : run.lines) {
-                const QByteArrayList parts = line.split('\t');
-                QVERIFY2(parts.first() != "untrusted" && parts.first() != "conflict", line.constData());
-                if (parts.first() == "interrupted" && parts.size() == 3)
-                    interrupted.append(InterruptedSave{QString::fromUtf8(parts[1]),
-                                                       InterruptedSave::Outcome(parts[2].toInt()), {}});
-            }
-        } else {
-            RecordSet next(folder);
-            const LoadResult loaded = next.LoadSetFile();
-            QVERIFY(loaded.errors.isEmpty());
-            QVERIFY2(loaded.untrustedLeft.isEmpty(), qPrintable(loaded.untrustedLeft.join(u' ')));
-            QVERIFY(loaded.changesKept.isEmpty());
-            interrupted = loaded.interruptedSaves;
-        }
+        LoadResult loaded;
+        QByteArray why;
+        QVERIFY2(startAgain(account, folder, &loaded, &why), why.constData());
+        QVERIFY(loaded.errors.isEmpty());
+        QVERIFY2(loaded.untrustedLeft.isEmpty(), qPrintable(loaded.untrustedLeft.join(u' ')));
+        QVERIFY2(loaded.changesKept.isEmpty(), qPrintable(loaded.changesKept.join(u' ')));
+        const QList<InterruptedSave> &interrupted = loaded.interruptedSaves;
         for (const QString &name : names) {
             const QByteArray bytes = readFile(QDir(folder).filePath(name));
             if (bytes != before && bytes != after) {
