@@ -29,11 +29,11 @@ QVariant IdolTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole))
         return {};
     const qsizetype n = index.row() + 1;
-    const int column = index.column() + 1;
+    const IdolColumn column = columnAt<IdolColumn>(index.column());
     if (role == Qt::EditRole)
         return m_table.field(n, column);
     const QString shown = ShownText::ofField(m_table, n, column);
-    if (role == Qt::DisplayRole || column < firstStatColumn || index.column() >= m_headers.size())
+    if (role == Qt::DisplayRole || !isStatColumn(column) || index.column() >= m_headers.size())
         return shown;
     return m_headers.at(index.column()) + u' ' + (shown.isEmpty() ? QStringLiteral("없음") : shown);
 }

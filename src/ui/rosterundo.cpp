@@ -142,7 +142,7 @@ class DeleteCommand : public RosterCommand
 {
 public:
     DeleteCommand(IdolTableModel &model, qsizetype n)
-        : RosterCommand(Change::Delete, model, model.table().field(n, 1)), m_n(n), m_row(model.storedRow(n))
+        : RosterCommand(Change::Delete, model, model.table().field(n, IdolColumn::Name)), m_n(n), m_row(model.storedRow(n))
     {
     }
 
