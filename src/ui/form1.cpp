@@ -15,6 +15,7 @@
 #include "session.h"
 #include "showntext.h"
 #include "windowaccessibility.h"
+#include "windowannouncer.h"
 #include "windowbox.h"
 #include "windowicon.h"
 #include "windowlayout.h"
@@ -566,7 +567,7 @@ void Form1::announceResults(const QString &job)
     // results would come twice. A choice made in the closed list moves no
     // focus, so the choice and its results are said at once.
     if (!WindowAccessibility::pickedInOpenList(cmbIndex))
-        WindowAccessibility::announce(cmbIndex, resultsSaid(job));
+        WindowAnnouncer::announce(cmbIndex, resultsSaid(job));
 }
 
 void Form1::sayCategory(int entry)
@@ -574,7 +575,7 @@ void Form1::sayCategory(int entry)
     // Qt tells a closed list's new entry by a change of its name, which Orca
     // drops for a drop-down list; the entry is said as the job list's is.
     if (entry >= 0 && !WindowAccessibility::pickedInOpenList(cmbSet))
-        WindowAccessibility::announce(cmbSet, cmbSet->itemText(entry));
+        WindowAnnouncer::announce(cmbSet, cmbSet->itemText(entry));
 }
 
 void Form1::addIdol()
@@ -586,7 +587,7 @@ void Form1::addIdol()
         box->setField(QString());
     setEditMode();
     cmdSave->setEnabled(true);
-    WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: 새 아이돌"));
+    WindowAnnouncer::announce(this, QStringLiteral("아이돌 편집: 새 아이돌"));
 }
 
 void Form1::modifyIdol()
@@ -621,7 +622,7 @@ void Form1::modifyIdol()
     m_loadedRowGone = {};
     setEditMode();
     cmdSave->setEnabled(true);
-    WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: ") + ShownText::ofField(m_idols, n, IdolColumn::Name));
+    WindowAnnouncer::announce(this, QStringLiteral("아이돌 편집: ") + ShownText::ofField(m_idols, n, IdolColumn::Name));
 }
 
 bool Form1::panelHolds(qsizetype n) const

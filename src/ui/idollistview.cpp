@@ -1,7 +1,7 @@
 #include "idollistview.h"
 
 #include "rosterheader.h"
-#include "windowaccessibility.h"
+#include "windowannouncer.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -339,7 +339,7 @@ void IdolListView::announceSelectedRow()
     // otherwise tells only when asked where the keyboard is, and only once
     // an arrow has taken it onto a cell.
     cells << QStringLiteral("%1명 중 %2번째").arg(model()->rowCount()).arg(row + 1);
-    WindowAccessibility::announce(this, cells.join(QStringLiteral(", ")));
+    WindowAnnouncer::announce(this, cells.join(QStringLiteral(", ")));
 }
 
 void IdolListView::inputMethodEvent(QInputMethodEvent *event)
