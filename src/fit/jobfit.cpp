@@ -1,5 +1,7 @@
 #include "jobfit.h"
 
+#include "recordcolumns.h"
+
 #include <QByteArray>
 #include <QLocale>
 

@@ -9,6 +9,7 @@
 #include "joblistmodel.h"
 #include "jobfit.h"
 #include "koreantexts.h"
+#include "recordcolumns.h"
 #include "rosterheader.h"
 #include "rostersort.h"
 #include "rosterundo.h"
@@ -497,7 +498,7 @@ void Form1::showIdol(qsizetype n, bool anew)
     if (same && !m_shownIdolChanged && (!anew || nothingChosen))
         return;
     const bool changed = same && m_shownIdolChanged;
-    m_shownIdol = QPersistentModelIndex(m_idolModel->index(int(n - 1), 0));
+    m_shownIdol = QPersistentModelIndex(m_idolModel->index(int(n - 1), columnIndex(IdolColumn::Name)));
     m_shownIdolChanged = false;
     lblName->showText(ShownText::ofField(m_idols, n, IdolColumn::Name));
     QList<qsizetype> jobs = listJobRows(m_stats, m_idols.field(n, IdolColumn::Category));

@@ -1,5 +1,6 @@
 #include "idollistview.h"
 
+#include "recordcolumns.h"
 #include "rosterheader.h"
 #include "windowannouncer.h"
 
@@ -369,7 +370,7 @@ void IdolListView::requestMenu()
     const int row = selectedListRow();
     if (row < 0)
         return;
-    const QModelIndex index = model()->index(row, 0);
+    const QModelIndex index = model()->index(row, columnIndex(IdolColumn::Name));
     scrollTo(index);
     // Just below the row's first cell, where the pointer would be had the
     // user right-clicked the row's name.

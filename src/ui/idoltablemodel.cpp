@@ -1,5 +1,6 @@
 #include "idoltablemodel.h"
 
+#include "recordcolumns.h"
 #include "showntext.h"
 
 #include <utility>
@@ -71,7 +72,8 @@ void IdolTableModel::setRecord(qsizetype n, const IdolRecord &record)
     // Saving an idol unchanged is no change to the roster.
     if (!m_table.rowEquals(n, record))
         m_table.setRow(n, record);
-    emit dataChanged(index(int(n - 1), 0), index(int(n - 1), recordFieldCount - 1), {Qt::DisplayRole});
+    emit dataChanged(index(int(n - 1), columnIndex(IdolColumn::Name)), index(int(n - 1), columnIndex(IdolColumn::Language)),
+                     {Qt::DisplayRole});
 }
 
 void IdolTableModel::removeRecord(qsizetype n)
@@ -93,7 +95,8 @@ void IdolTableModel::setStoredRow(qsizetype n, const IdolTable::StoredRow &row, 
 {
     m_table.setStoredRow(n, row);
     m_table.restoreRevision(revision);
-    emit dataChanged(index(int(n - 1), 0), index(int(n - 1), recordFieldCount - 1), {Qt::DisplayRole});
+    emit dataChanged(index(int(n - 1), columnIndex(IdolColumn::Name)), index(int(n - 1), columnIndex(IdolColumn::Language)),
+                     {Qt::DisplayRole});
 }
 
 void IdolTableModel::removeRecord(qsizetype n, quint64 revision)

@@ -1,5 +1,6 @@
 #include "joblistmodel.h"
 
+#include "recordcolumns.h"
 #include "showntext.h"
 
 #include <utility>

@@ -2,6 +2,7 @@
 
 #include "hangulparticle.h"
 #include "idoltablemodel.h"
+#include "recordcolumns.h"
 #include "showntext.h"
 #include "windowannouncer.h"
 
