@@ -24,7 +24,6 @@
 
 #include <cstdio>
 
-
 namespace {
 
 // The box's first line goes to standard error as well, for a start from a

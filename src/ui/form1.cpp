@@ -131,7 +131,6 @@ const std::array<QString, 3> categories = {
 // with a final consonant, Latin capitals and descenders, digits, parentheses.
 const QString fitSample = QStringLiteral("한별 똠방각하 외국어 Agjpqy(100)-88");
 
-
 // Drop-down lists open below their box, as a list of a few rows that
 // scrolls. A style that lays the list over the box instead (Fusion) first
 // measures the text of every entry to size it, which at tens of thousands of
