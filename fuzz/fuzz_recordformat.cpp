@@ -322,10 +322,11 @@ QStringView view(const std::u16string &s)
 template <typename Record>
 Record recordOf(const Line &line, std::u16string &buffer)
 {
+    using Column = typename Record::Column;
     Record record;
     for (int c = 1; c <= recordFieldCount; ++c) {
         decodeAs(line.utf8, line.fields[size_t(c - 1)], buffer);
-        record.column(c) = view(buffer).toString();
+        record.column(Column(c)) = view(buffer).toString();
     }
     return record;
 }
@@ -337,9 +338,10 @@ Record recordOf(const Line &line, std::u16string &buffer)
 template <typename Record>
 bool ownRowBytes(const Record &record, bool lineUtf8, const Encodings &e, QByteArray &out, bool *usedUtf8 = nullptr)
 {
+    using Column = typename Record::Column;
     bool standIns = false;
     for (int c = 1; c <= recordFieldCount; ++c) {
-        for (const QChar ch : record.column(c))
+        for (const QChar ch : record.column(Column(c)))
             standIns = standIns || isStandIn(ch.unicode());
     }
     const auto encodeIn = [&](bool utf8) {
@@ -347,7 +349,7 @@ bool ownRowBytes(const Record &record, bool lineUtf8, const Encodings &e, QByteA
         for (int c = 1; c <= recordFieldCount; ++c) {
             if (c > 1)
                 bytes += ',';
-            if (!encodeAppendAs(utf8, record.column(c), bytes))
+            if (!encodeAppendAs(utf8, record.column(Column(c)), bytes))
                 return false;
         }
         out = bytes;
@@ -369,11 +371,12 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
               bool fully, Oracle &o)
 {
     using Record = typename Table::RecordType;
+    using Column = typename Table::Column;
     const qsizetype count = qsizetype(lines.size());
     const quint8 pick = quint8(input[n % input.size()]);
     for (int c = 1; c <= recordFieldCount; ++c) {
         decodeAs(line.utf8, line.fields[size_t(c - 1)], o.text);
-        if (table.field(n, c) != view(o.text))
+        if (table.field(n, Column(c)) != view(o.text))
             fail("a field is not the text of its bytes in its line's encoding", input, line.fields[size_t(c - 1)]);
     }
     if (!fully)
@@ -383,7 +386,7 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
     const int column = 1 + pick % recordFieldCount;
     const qsizetype units = pick % 9;
     decodeAs(line.utf8, line.fields[size_t(column - 1)], o.text);
-    const QString start = table.fieldStart(n, column, units);
+    const QString start = table.fieldStart(n, Column(column), units);
     const QStringView whole = view(o.text);
     if (start != whole.first(qMin(units, whole.size())))
         fail("the start of a field is not its first units", input, line.fields[size_t(column - 1)]);
@@ -398,7 +401,7 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
     Record record = recordOf<Record>(line, o.text);
     if (!(table.row(n) == record) || !table.rowEquals(n, record))
         fail("a row is not its fields", input, line.bytes);
-    record.column(column) += QLatin1Char('x');
+    record.column(Column(column)) += QLatin1Char('x');
     if (table.rowEquals(n, record))
         fail("a row equals fields it does not hold", input, line.bytes);
 
@@ -406,7 +409,9 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
     const qsizetype m = 1 + qsizetype(pick) * 7 % count;
     decodeAs(line.utf8, line.fields[1], o.text);
     decodeAs(lines[size_t(m - 1)].utf8, lines[size_t(m - 1)].fields[1], o.other);
-    if (table.fieldIs(n, 2, table.field(m, 2)) != (o.text == o.other))
+    // The second field: the roster's category, the job table's title.
+    constexpr Column second = columnAt<Column>(1);
+    if (table.fieldIs(n, second, table.field(m, second)) != (o.text == o.other))
         fail("two categories compared wrong", input, line.bytes);
 }
 
@@ -415,20 +420,21 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
 template <typename Table>
 void checkOwnRow(const Table &table, qsizetype n, const typename Table::RecordType &record, QByteArrayView input)
 {
+    using Column = typename Table::Column;
     for (int c = 1; c <= recordFieldCount; ++c) {
-        if (table.field(n, c) != record.column(c))
-            fail("a field of a row edited in memory is not its text", input, record.column(c).toUtf8());
+        if (table.field(n, Column(c)) != record.column(Column(c)))
+            fail("a field of a row edited in memory is not its text", input, record.column(Column(c)).toUtf8());
     }
     const quint8 pick = quint8(input[n % input.size()]);
     const int column = 1 + pick % recordFieldCount;
     const qsizetype units = pick % 9;
-    const QString &whole = record.column(column);
-    const QString start = table.fieldStart(n, column, units);
+    const QString &whole = record.column(Column(column));
+    const QString start = table.fieldStart(n, Column(column), units);
     if (start != whole.first(qMin(units, whole.size())))
         fail("the start of a field edited in memory is not its first units", input, whole.toUtf8());
     const StatTexts stats = table.stats(n);
     for (int s = 0; s < statCount; ++s) {
-        if (stats[size_t(s)] != record.column(firstStatColumn + s))
+        if (stats[size_t(s)] != record.stat(s))
             fail("a stat of a row edited in memory is not its text", input, {});
     }
     if (!table.rowEquals(n, record) || !(table.row(n) == record))
@@ -438,6 +444,10 @@ void checkOwnRow(const Table &table, qsizetype n, const typename Table::RecordTy
 template <typename Table>
 void checkTable(QByteArrayView input, Oracle &o)
 {
+    using Column = typename Table::Column;
+    // The first and the last field of a row.
+    constexpr Column first = columnAt<Column>(0);
+    constexpr Column last = columnAt<Column>(recordFieldCount - 1);
     using Record = typename Table::RecordType;
     Table loaded;
     RecordFormat::parse(input.toByteArray(), loaded);
@@ -516,7 +526,7 @@ void checkTable(QByteArrayView input, Oracle &o)
             const Line &line = o.lines[size_t(n < gone ? n - 1 : n)];
             for (int c = 1; c <= recordFieldCount; ++c) {
                 decodeAs(line.utf8, line.fields[size_t(c - 1)], o.text);
-                if (removed.field(n, c) != view(o.text))
+                if (removed.field(n, Column(c)) != view(o.text))
                     fail("a row after a removal is not the line that follows", input, line.bytes);
             }
         }
@@ -572,11 +582,11 @@ void checkTable(QByteArrayView input, Oracle &o)
         if (!editedTwice) {
             editedTwice = true;
             decodeAs(o.lines.back().utf8, o.lines.back().fields[1], o.text);
-            mixed.edit(n).column(1) = view(o.text).toString();
-            mixed.edit(n).column(recordFieldCount) = QStringLiteral("가수");
-            record.column(1) = view(o.text).toString();
-            record.column(recordFieldCount) = QStringLiteral("가수");
-            if (!mixed.rowEquals(n, record) || mixed.field(n, 1) != record.column(1))
+            mixed.edit(n).column(first) = view(o.text).toString();
+            mixed.edit(n).column(last) = QStringLiteral("가수");
+            record.column(first) = view(o.text).toString();
+            record.column(last) = QStringLiteral("가수");
+            if (!mixed.rowEquals(n, record) || mixed.field(n, first) != record.column(first))
                 fail("a row edited twice does not hold its last texts", input, line.bytes);
             checkOwnRow(mixed, n, record, input);
             if (!ownRowBytes(record, line.utf8, e, o.bytes)) {
@@ -591,9 +601,9 @@ void checkTable(QByteArrayView input, Oracle &o)
     }
     Record added;
     decodeAs(o.lines.back().utf8, o.lines.back().fields[1], o.text);
-    added.column(1) = view(o.text).toString();
+    added.column(first) = view(o.text).toString();
     decodeAs(o.lines.front().utf8, o.lines.front().fields[0], o.text);
-    added.column(recordFieldCount) = view(o.text).toString();
+    added.column(last) = view(o.text).toString();
     mixed.append() = added;
     checkOwnRow(mixed, count + 1, added, input);
     const bool ok = ownRowBytes(added, e.utf8, e, o.bytes);

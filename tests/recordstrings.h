@@ -20,7 +20,7 @@ QString fields(const Record &record)
 {
     QStringList texts;
     for (int column = 1; column <= recordFieldCount; ++column)
-        texts.append(record.column(column));
+        texts.append(record.column(typename Record::Column(column)));
     return texts.join(u',');
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QtGlobal>
 
 // Small file helpers shared by the test suites.
 
@@ -31,10 +32,12 @@ inline bool writeRecordFiles(const QString &folder, const QByteArray &statBytes,
 // Windows, whose ANSI code page cannot hold every name.
 inline QByteArray path8(const QString &path)
 {
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     return path.toUtf8();
-#else
+#elif defined(Q_OS_LINUX)
     return QFile::encodeName(path);
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include "standarderror.h"
 #include "startguard.h"
 #include "windowicon.h"
+#include "windowlayout.h"
 #include "windowraiser.h"
 
 #include <QApplication>
@@ -19,7 +20,9 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QString>
+#include <QtGlobal>
 
+#include <cstdio>
 
 namespace {
 
@@ -35,12 +38,25 @@ void showLockProblem(const QString &text, const QString &folder)
     box.exec();
 }
 
+// The window's layout, one control a line, for the scripts that drive the
+// window from outside and find its controls by it.
+int printLayout()
+{
+    const QByteArray bytes = WindowLayout::listing().toUtf8();
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // Before Qt takes its own arguments out of argv.
     const char *argv0 = argc > 0 ? argv[0] : nullptr;
+    // Before the application object, so that it needs no display and
+    // touches no file.
+    if (argc == 2 && qstrcmp(argv[1], "--print-layout") == 0)
+        return printLayout();
     StartGuard guard;
     QApplication app(argc, argv);
     guard.release();

@@ -2,6 +2,7 @@
 #define SIGNALCLOSER_H
 
 #include <QObject>
+#include <QtGlobal>
 
 class QSocketNotifier;
 class QWinEventNotifier;
@@ -37,10 +38,12 @@ private:
     void closeWithoutAsking();
 
     QWidget *m_window;
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     QWinEventNotifier *m_notifier = nullptr;
-#else
+#elif defined(Q_OS_LINUX)
     QSocketNotifier *m_notifier = nullptr;
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
     bool m_closing = false;
 };

@@ -2,6 +2,7 @@
 #define WINDOWRAISER_H
 
 #include <QObject>
+#include <QtGlobal>
 
 class QSocketNotifier;
 class QString;
@@ -30,13 +31,15 @@ private:
     void answer();
 
     QWidget *m_window;
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     // The named pipe the knocks arrive on, and what waits for them.
     struct Pipe;
     Pipe *m_pipe = nullptr;
-#else
+#elif defined(Q_OS_LINUX)
     int m_listener = -1;
     QSocketNotifier *m_notifier = nullptr;
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
 };
 

@@ -52,10 +52,12 @@ struct FileSnapshot
     // touching its content: its write permissions on Linux, the read-only,
     // hidden and not-indexed attributes on Windows. Clearing read-only to
     // let the program save moves the change time too.
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     static constexpr uint attributeBits = 0x1 | 0x2 | 0x2000;
-#else
+#elif defined(Q_OS_LINUX)
     static constexpr uint attributeBits = 0222;
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
 
     // As sameFileAs without the change time and those attribute bits: the

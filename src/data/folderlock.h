@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -63,7 +64,7 @@ public:
 
     QString runtimeLockPath() const;
 
-#ifndef Q_OS_WIN
+#if defined(Q_OS_LINUX)
 protected:
     // The kernel's lock on the opened folder, without waiting: 0, or the
     // errno of its failure. A test makes a folder refuse it here, as a file
@@ -79,11 +80,13 @@ private:
     QByteArray m_path;
     QString m_folder;
     mutable QString m_runtimePath;
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     // The lock file's handle, which holds its lock.
     void *m_handle = nullptr;
-#else
+#elif defined(Q_OS_LINUX)
     int m_fd = -1;
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
     std::unique_ptr<QLockFile> m_runtimeLock;
 };

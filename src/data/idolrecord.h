@@ -8,7 +8,7 @@
 #include <array>
 
 // One idol of the roster: seven texts, kept exactly as typed or read.
-struct IdolRecord : RecordColumns<IdolRecord>
+struct IdolRecord : RecordColumns<IdolRecord, IdolColumn>
 {
     QString name;
     QString category;

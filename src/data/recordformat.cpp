@@ -383,6 +383,7 @@ template <typename Table>
 bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodable *problem)
 {
     using Record = typename Table::RecordType;
+    using Column = typename Record::Column;
     constexpr int columns = recordFieldCount;
     if (table.unchangedFile(&out))
         return true;
@@ -400,7 +401,7 @@ bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodab
         } else {
             const Record record = table.row(n);
             for (int column = 1; column <= columns; ++column)
-                room += perUnit * record.column(column).size();
+                room += perUnit * record.column(Column(column)).size();
         }
         room += columns + 1;
     }
@@ -448,7 +449,7 @@ bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodab
             // them stays in the encoding of the line it was read from.
             bool standIns = false;
             for (int column = 1; column <= columns && !standIns; ++column) {
-                const QString &text = record.column(column);
+                const QString &text = record.column(Column(column));
                 standIns = std::any_of(text.begin(), text.end(), CodePage949::isStandIn);
             }
             const RecordCodec first = standIns ? table.rowCodec(n) : codec;
@@ -461,7 +462,7 @@ bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodab
                 for (int column = 1; column <= columns; ++column) {
                     if (column > 1)
                         *dst++ = ',';
-                    const QString &text = record.column(column);
+                    const QString &text = record.column(Column(column));
                     qsizetype written = 0;
                     bad = rowCodec.encodeInto(text, dst, &written);
                     if (bad >= 0) {
@@ -475,7 +476,7 @@ bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodab
             }
             if (bad >= 0) {
                 if (problem) {
-                    const QString &text = record.column(badColumn);
+                    const QString &text = record.column(Column(badColumn));
                     const char16_t c = text.at(bad).unicode();
                     const bool pair =
                         QChar::isHighSurrogate(c) && bad + 1 < text.size() && text.at(bad + 1).isLowSurrogate();

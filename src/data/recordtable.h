@@ -41,6 +41,7 @@ class RecordTable
 {
 public:
     using RecordType = Record;
+    using Column = typename Record::Column;
 
     // The encoding a line read from a file is in.
     enum class LineEncoding : quint8 { Table, Utf8, CodePage949 };
@@ -55,8 +56,8 @@ public:
             return m_rows.own()[size_t(line.begin)];
         Record record;
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
-        for (int column = 1; column <= recordFieldCount; ++column)
-            record.column(column) = decode(line, fields[size_t(column - 1)]);
+        for (int i = 0; i < recordFieldCount; ++i)
+            record.column(columnAt<Column>(i)) = decode(line, fields[size_t(i)]);
         return record;
     }
 
@@ -66,8 +67,8 @@ public:
         std::array<FieldText, recordFieldCount> texts;
         const Line &line = lineAt(n);
         if (line.size < 0) {
-            for (int column = 1; column <= recordFieldCount; ++column)
-                texts[size_t(column - 1)] = FieldText(m_rows.own()[size_t(line.begin)].column(column));
+            for (int i = 0; i < recordFieldCount; ++i)
+                texts[size_t(i)] = FieldText(m_rows.own()[size_t(line.begin)].column(columnAt<Column>(i)));
             return texts;
         }
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
@@ -76,8 +77,8 @@ public:
         return texts;
     }
 
-    // 1 <= n <= count(), 1 <= column <= recordFieldCount.
-    QString field(qsizetype n, int column) const
+    // 1 <= n <= count().
+    QString field(qsizetype n, Column column) const
     {
         const Line &line = lineAt(n);
         if (line.size < 0)
@@ -87,7 +88,7 @@ public:
 
     // The first units of a field, or the field whole when it is shorter,
     // for a field too long to be shown whole.
-    QString fieldStart(qsizetype n, int column, qsizetype units) const
+    QString fieldStart(qsizetype n, Column column, qsizetype units) const
     {
         const Line &line = lineAt(n);
         if (line.size < 0) {
@@ -106,10 +107,10 @@ public:
     }
 
     // Whether row n's field holds exactly text.
-    bool fieldIs(qsizetype n, int column, const QString &text) const { return fieldEquals(n, column, Key(text)); }
+    bool fieldIs(qsizetype n, Column column, const QString &text) const { return fieldEquals(n, column, Key(text)); }
 
     // The numbers of the rows whose field holds exactly text, in order.
-    QList<qsizetype> rowsWith(int column, const QString &text) const
+    QList<qsizetype> rowsWith(Column column, const QString &text) const
     {
         const Key key(text);
         QList<qsizetype> rows;
@@ -121,7 +122,7 @@ public:
     }
 
     // The first of them; 0 for none.
-    qsizetype firstRowWith(int column, const QString &text) const
+    qsizetype firstRowWith(Column column, const QString &text) const
     {
         const Key key(text);
         for (qsizetype n = 1; n <= count(); ++n) {
@@ -143,7 +144,7 @@ public:
         }
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
         for (int s = 0; s < statCount; ++s)
-            texts[size_t(s)] = decode(line, fields[size_t(firstStatColumn + s - 1)]);
+            texts[size_t(s)] = decode(line, fields[size_t(columnIndex(statColumn<Column>(s)))]);
         return texts;
     }
 
@@ -155,8 +156,8 @@ public:
             return m_rows.own()[size_t(line.begin)] == record;
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
         const RecordCodec codec = codecOf(line);
-        for (int column = 1; column <= recordFieldCount; ++column) {
-            if (!codec.decodesTo(fields[size_t(column - 1)], record.column(column)))
+        for (int i = 0; i < recordFieldCount; ++i) {
+            if (!codec.decodesTo(fields[size_t(i)], record.column(columnAt<Column>(i))))
                 return false;
         }
         return true;
@@ -376,7 +377,7 @@ private:
         std::array<bool, 2> m_comparable{};
     };
 
-    bool fieldEquals(qsizetype n, int column, const Key &key) const
+    bool fieldEquals(qsizetype n, Column column, const Key &key) const
     {
         const Line &line = lineAt(n);
         if (line.size < 0)
@@ -393,7 +394,7 @@ private:
 
     // The field's bytes within a line: pieces after the seventh are no
     // field, a missing one is empty.
-    QByteArrayView fileField(const Line &line, int column) const
+    QByteArrayView fileField(const Line &line, Column column) const
     {
         // A long line is split once for all its fields: a list asks for
         // each field of a row in turn, and each would be a search through
@@ -405,11 +406,11 @@ private:
                 m_splitBegin = line.begin;
                 m_splitSize = line.size;
             }
-            return m_split[size_t(column - 1)];
+            return m_split[size_t(columnIndex(column))];
         }
         const char *p = m_rows.bytes().constData() + line.begin;
         const char *const end = p + line.size;
-        for (int c = 1; c < column; ++c) {
+        for (int c = 0; c < columnIndex(column); ++c) {
             p = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
             if (!p)
                 return QByteArrayView();

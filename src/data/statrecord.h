@@ -9,7 +9,7 @@
 
 // One job of the job table: the category it is open to, its title and the
 // five stats it requires, all as the texts the file holds.
-struct StatRecord : RecordColumns<StatRecord>
+struct StatRecord : RecordColumns<StatRecord, JobColumn>
 {
     QString category;
     QString job;

@@ -1,5 +1,7 @@
 #include "jobfit.h"
 
+#include "recordcolumns.h"
+
 #include <QByteArray>
 #include <QLocale>
 
@@ -80,18 +82,18 @@ QStringList listJobTitles(const StatTable &table, const QString &category)
 {
     QStringList titles;
     for (const qsizetype n : listJobRows(table, category))
-        titles.append(table.field(n, 2));
+        titles.append(table.field(n, JobColumn::Job));
     return titles;
 }
 
 QList<qsizetype> listJobRows(const StatTable &table, const QString &category)
 {
-    return table.rowsWith(1, category);
+    return table.rowsWith(JobColumn::Category, category);
 }
 
 qsizetype findIndex(const StatTable &table, const QString &stIndex)
 {
-    return table.firstRowWith(2, stIndex);
+    return table.firstRowWith(JobColumn::Job, stIndex);
 }
 
 namespace {

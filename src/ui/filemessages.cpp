@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QList>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <cerrno>
 
@@ -102,19 +103,23 @@ QString describe(const FileError &error)
     case Kind::NoPermission:
         return QStringLiteral("권한이 없습니다.");
     case Kind::ReadOnlyFile:
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
         return QStringLiteral("읽기 전용 파일입니다. 파일 속성에서 '읽기 전용'을 끄고 다시 시도해 주세요.");
-#else
+#elif defined(Q_OS_LINUX)
         return QStringLiteral("읽기 전용 파일입니다. 파일 권한에서 쓰기를 허용하고 다시 시도해 주세요.");
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
     case Kind::InUse:
         return QStringLiteral("다른 프로그램이 사용 중입니다.");
     case Kind::ReadOnlyFileSystem:
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
         // What Windows calls a write-protected disk or memory stick.
         return QStringLiteral("읽기 전용 드라이브입니다.");
-#else
+#elif defined(Q_OS_LINUX)
         return QStringLiteral("읽기 전용 파일 시스템입니다.");
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
     case Kind::NoSpace:
         return QStringLiteral("디스크 공간이 부족합니다.");

@@ -9,14 +9,17 @@
 #include "joblistmodel.h"
 #include "jobfit.h"
 #include "koreantexts.h"
+#include "recordcolumns.h"
 #include "rosterheader.h"
 #include "rostersort.h"
 #include "rosterundo.h"
 #include "session.h"
 #include "showntext.h"
 #include "windowaccessibility.h"
+#include "windowannouncer.h"
 #include "windowbox.h"
 #include "windowicon.h"
+#include "windowlayout.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -55,71 +58,17 @@
 
 namespace {
 
+using WindowLayout::Control;
+using WindowLayout::Placement;
+using WindowLayout::placement;
+
 // The window is laid out in twips. Its scale is given as the client's width
 // in pixels: 497 is 15 twips a pixel, which Qt's logical pixels keep on
 // high-DPI screens; a larger desktop font widens the client, and every
 // place, size and column grows in proportion.
-constexpr int clientWidth = 7455;
-constexpr int browseClientHeight = 2955;
-constexpr int editClientHeight = 4605;
-constexpr int statColumnWidth = 800;
-constexpr int unscaledWidth = 497;
-
 int toPixels(int twips, int width)
 {
-    return twipsToPixels(twips, width, clientWidth);
-}
-
-struct Placement
-{
-    const char *control;
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-// Every control's place in the client area, in twips.
-constexpr Placement layoutTable[] = {
-    {"lstIdol", 120, 120, 7215, 1455},
-    {"cmdAdd", 5760, 1680, 1575, 255},
-    {"lblName", 240, 2160, 1575, 210},
-    {"lbl(0)", 2295, 2160, 360, 180},
-    {"lbl(1)", 3375, 2160, 360, 180},
-    {"lbl(2)", 4365, 2160, 540, 180},
-    {"lbl(3)", 5535, 2160, 360, 180},
-    {"lbl(4)", 6525, 2160, 540, 180},
-    {"cmbIndex", 240, 2475, 1575, 300},
-    {"lblStat(0)", 2040, 2520, 870, 210},
-    {"lblStat(1)", 3120, 2520, 870, 210},
-    {"lblStat(2)", 4200, 2520, 870, 210},
-    {"lblStat(3)", 5280, 2520, 870, 210},
-    {"lblStat(4)", 6360, 2520, 870, 210},
-    {"Shape1", 120, 3120, 7215, 1335},
-    {"lbl(10)", 660, 3240, 720, 180},
-    {"lbl(9)", 2280, 3240, 360, 180},
-    {"lbl(8)", 3360, 3240, 360, 180},
-    {"lbl(7)", 4350, 3240, 540, 180},
-    {"lbl(6)", 5520, 3240, 360, 180},
-    {"lbl(5)", 6510, 3240, 540, 180},
-    {"txtName", 480, 3600, 1095, 270},
-    {"txtStat(0)", 2040, 3600, 855, 270},
-    {"txtStat(1)", 3120, 3600, 855, 270},
-    {"txtStat(2)", 4200, 3600, 855, 270},
-    {"txtStat(3)", 5280, 3600, 855, 270},
-    {"txtStat(4)", 6360, 3600, 855, 270},
-    {"cmbSet", 480, 3960, 1095, 300},
-    {"txtIndex", 1920, 3960, 1095, 270},
-    {"cmdSave", 4800, 3960, 1095, 375},
-};
-
-const Placement &placement(const char *control)
-{
-    for (const Placement &place : layoutTable) {
-        if (qstrcmp(place.control, control) == 0)
-            return place;
-    }
-    Q_UNREACHABLE();
+    return twipsToPixels(twips, width, WindowLayout::clientWidth);
 }
 
 QSize sizeInPixels(const Placement &place, int width)
@@ -131,11 +80,6 @@ QRect toPixels(const Placement &place, int width)
 {
     return QRect(QPoint(toPixels(place.left, width), toPixels(place.top, width)), sizeInPixels(place, width));
 }
-
-// Where the refusal hint lies in edit mode: the free band below the job list
-// and the result labels and above the edit panel's frame, so that it hides
-// no caption, no line and no box while the user types.
-constexpr Placement hintBand = {"lblHint", 120, 2775, 7215, 345};
 
 const QString formTitle = QStringLiteral("StarLoom V.2 - for QZ.");
 
@@ -158,6 +102,7 @@ constexpr int editCaption(int k)
 }
 constexpr int nameCaption = 2 * statCount;
 static_assert(nameCaption + 1 == Form1::captionCount);
+static_assert(Form1::captionCount == WindowLayout::captionCount);
 
 const std::array<QString, Form1::captionCount> captions = [] {
     std::array<QString, Form1::captionCount> texts;
@@ -170,9 +115,11 @@ const std::array<QString, Form1::captionCount> captions = [] {
 }();
 
 const std::array<QString, recordFieldCount> idolHeaders = [] {
-    std::array<QString, recordFieldCount> texts = {QStringLiteral("아이돌명"), QStringLiteral("직업")};
+    std::array<QString, recordFieldCount> texts;
+    texts[size_t(columnIndex(IdolColumn::Name))] = QStringLiteral("아이돌명");
+    texts[size_t(columnIndex(IdolColumn::Category))] = QStringLiteral("직업");
     for (int k = 0; k < statCount; ++k)
-        texts[size_t(firstStatColumn - 1 + k)] = statNames[size_t(k)];
+        texts[size_t(columnIndex(statColumn<IdolColumn>(k)))] = statNames[size_t(k)];
     return texts;
 }();
 
@@ -180,28 +127,9 @@ const std::array<QString, 3> categories = {
     QStringLiteral("가수"), QStringLiteral("연기"), QStringLiteral("MC"),
 };
 
-QString indexed(const char *name, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
 // A line with the tallest shapes the window's texts have: Hangul syllables
 // with a final consonant, Latin capitals and descenders, digits, parentheses.
 const QString fitSample = QStringLiteral("한별 똠방각하 외국어 Agjpqy(100)-88");
-
-BorderedLabel *borderedLabel(QWidget *parent, const QString &name)
-{
-    auto *label = new BorderedLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-
-FieldBox *fieldBox(QWidget *parent, const QString &name)
-{
-    auto *box = new FieldBox(parent);
-    box->setObjectName(name);
-    return box;
-}
 
 // Drop-down lists open below their box, as a list of a few rows that
 // scrolls. A style that lays the list over the box instead (Fusion) first
@@ -229,10 +157,9 @@ QStyle *dropDownBelowStyle(const QWidget *window)
     return base ? new DropDownBelowStyle(base) : nullptr;
 }
 
-QComboBox *pickList(QWidget *parent, const QString &name, QStyle *style)
+QComboBox *pickList(QWidget *parent, QStyle *style)
 {
     auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
     combo->setEditable(false);
     // The box has a fixed size; measuring every entry for it would cost
     // time in proportion to a long job list.
@@ -284,13 +211,13 @@ LayoutFit Form1::layoutFit(const QFont &desktopFont)
 {
     // Every caption in its own place; a line of record text within a
     // caption's height and the inside of a bordered label.
-    FitDemands demands{::clientWidth, unscaledWidth, {}, nameCaption, {}, fitSample};
+    FitDemands demands{WindowLayout::clientWidth, WindowLayout::unscaledWidth, {}, nameCaption, {}, fitSample};
     for (int i = 0; i < int(captions.size()); ++i) {
-        const Placement &place = placement(indexed("lbl", i).toLatin1().constData());
+        const Placement &place = placement(WindowLayout::lbl(i));
         demands.captions.append({captions[i], place.width, place.height});
     }
     Q_ASSERT(captions[demands.inkCaption] == QStringLiteral("아이돌명"));
-    for (const char *label : {"lblName", "lblStat(0)"})
+    for (const Control label : {Control::lblName, WindowLayout::lblStat(0)})
         demands.lineBoxes.append({placement(label).height, BorderedLabel::borderWidth});
     return fitLayout(desktopFont, demands);
 }
@@ -302,12 +229,12 @@ QString Form1::title()
 
 int Form1::browseHeight() const
 {
-    return toPixels(browseClientHeight, m_clientWidth);
+    return toPixels(WindowLayout::browseClientHeight, m_clientWidth);
 }
 
 int Form1::editHeight() const
 {
-    return toPixels(editClientHeight, m_clientWidth);
+    return toPixels(WindowLayout::editClientHeight, m_clientWidth);
 }
 
 void Form1::createControls()
@@ -316,39 +243,35 @@ void Form1::createControls()
     m_jobModel = new JobListModel(m_stats, this);
 
     // The frame is made first so that the panel's controls lie above it.
-    Shape1 = new OutlineFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1 = place(new OutlineFrame(this), Control::Shape1);
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    lstIdol = new IdolListView(this);
-    lstIdol->setObjectName(QStringLiteral("lstIdol"));
+    lstIdol = place(new IdolListView(this), Control::lstIdol);
     // Its frame keeps four sides on a screen scaled by a fraction.
     auto *rosterStyle = new OutlineFrameStyle;
     rosterStyle->setParent(lstIdol);
     lstIdol->setStyle(rosterStyle);
 
-    cmdAdd = new QPushButton(QStringLiteral("아이돌 추가"), this);
-    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdAdd = place(new QPushButton(QStringLiteral("아이돌 추가"), this), Control::cmdAdd);
 
-    lblName = borderedLabel(this, QStringLiteral("lblName"));
+    lblName = place(new BorderedLabel(this), Control::lblName);
     for (int i = 0; i < int(lbl.size()); ++i) {
-        lbl[i] = new QLabel(captions[i], this);
-        lbl[i]->setObjectName(indexed("lbl", i));
+        lbl[i] = place(new QLabel(captions[i], this), WindowLayout::lbl(i));
         lbl[i]->setAlignment(Qt::AlignCenter);
     }
 
     QStyle *const listStyle = dropDownBelowStyle(this);
-    cmbIndex = pickList(this, QStringLiteral("cmbIndex"), listStyle);
+    cmbIndex = place(pickList(this, listStyle), Control::cmbIndex);
     cmbIndex->setModel(m_jobModel);
 
     for (int i = 0; i < int(lblStat.size()); ++i)
-        lblStat[i] = borderedLabel(this, indexed("lblStat", i));
+        lblStat[i] = place(new BorderedLabel(this), WindowLayout::lblStat(i));
 
-    txtName = fieldBox(this, QStringLiteral("txtName"));
+    txtName = place(new FieldBox(this), Control::txtName);
     for (int i = 0; i < int(txtStat.size()); ++i)
-        txtStat[i] = fieldBox(this, indexed("txtStat", i));
+        txtStat[i] = place(new FieldBox(this), WindowLayout::txtStat(i));
 
-    cmbSet = pickList(this, QStringLiteral("cmbSet"), listStyle);
+    cmbSet = place(pickList(this, listStyle), Control::cmbSet);
     // After the lists among the window's children, so that it goes after them.
     if (listStyle)
         listStyle->setParent(this);
@@ -363,18 +286,15 @@ void Form1::createControls()
     cmbSet->setPalette(colours);
 
     // Holds the row number that Modify loaded; never shown, never focused.
-    txtIndex = new QLineEdit(this);
-    txtIndex->setObjectName(QStringLiteral("txtIndex"));
+    txtIndex = place(new QLineEdit(this), Control::txtIndex);
     txtIndex->setAlignment(Qt::AlignCenter);
     txtIndex->setFocusPolicy(Qt::NoFocus);
     txtIndex->setVisible(false);
 
-    cmdSave = new QPushButton(QStringLiteral("저장(&S)"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave = place(new QPushButton(QStringLiteral("저장(&S)"), this), Control::cmdSave);
 
     // Made last, so that it lies above every other control.
-    lblHint = new FieldHint(this);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint = place(new FieldHint(this), Control::lblHint);
 
     // The context menu of the roster; the window has no menu bar.
     mnuMain = new QMenu(QStringLiteral("메뉴"), this);
@@ -464,10 +384,18 @@ void Form1::setAccessibleNames()
     lblHint->setAccessibleName(QStringLiteral("입력 안내"));
 }
 
+template <typename Widget>
+Widget *Form1::place(Widget *widget, WindowLayout::Control control)
+{
+    widget->setObjectName(WindowLayout::controlName(control));
+    m_placed[size_t(control)] = widget;
+    return widget;
+}
+
 void Form1::placeControls()
 {
-    for (const Placement &place : layoutTable) {
-        auto *control = findChild<QWidget *>(QLatin1String(place.control), Qt::FindDirectChildrenOnly);
+    for (const Placement &place : WindowLayout::placements) {
+        QWidget *control = m_placed[size_t(place.control)];
         Q_ASSERT(control);
         control->setGeometry(toPixels(place, m_clientWidth));
     }
@@ -484,21 +412,24 @@ void Form1::setFocusOrder()
 
 void Form1::SetDefault()
 {
-    for (int column = 0; column < recordFieldCount; ++column)
-        m_idolModel->setHeaderData(column, Qt::Horizontal, idolHeaders[column]);
-    for (int column = firstStatColumn - 1; column < recordFieldCount; ++column)
-        lstIdol->setColumnWidth(column, toPixels(statColumnWidth, m_clientWidth));
+    using WindowLayout::unscaledWidth;
+    for (int section = 0; section < recordFieldCount; ++section)
+        m_idolModel->setHeaderData(section, Qt::Horizontal, idolHeaders[size_t(section)]);
+    for (int k = 0; k < statCount; ++k)
+        lstIdol->setColumnWidth(columnIndex(statColumn<IdolColumn>(k)),
+                                toPixels(WindowLayout::statColumnWidth, m_clientWidth));
     // The name and category columns keep the style's width, in proportion
     // to the layout.
+    const QList<int> unsized = {columnIndex(IdolColumn::Name), columnIndex(IdolColumn::Category)};
     if (m_clientWidth != unscaledWidth) {
         QHeaderView *header = lstIdol->horizontalHeader();
         const qint64 unscaled = header->defaultSectionSize();
-        for (int column = 0; column < firstStatColumn - 1; ++column)
-            header->resizeSection(column, int((2 * unscaled * m_clientWidth + unscaledWidth) / (2 * unscaledWidth)));
+        for (const int section : unsized)
+            header->resizeSection(section, int((2 * unscaled * m_clientWidth + unscaledWidth) / (2 * unscaledWidth)));
     }
     // The two columns without a width of their own make room for the
     // vertical scroll bar.
-    lstIdol->setNarrowingColumns({0, 1});
+    lstIdol->setNarrowingColumns(unsized);
 }
 
 void Form1::setBrowseMode()
@@ -566,10 +497,10 @@ void Form1::showIdol(qsizetype n, bool anew)
     if (same && !m_shownIdolChanged && (!anew || nothingChosen))
         return;
     const bool changed = same && m_shownIdolChanged;
-    m_shownIdol = QPersistentModelIndex(m_idolModel->index(int(n - 1), 0));
+    m_shownIdol = QPersistentModelIndex(m_idolModel->index(int(n - 1), columnIndex(IdolColumn::Name)));
     m_shownIdolChanged = false;
-    lblName->showText(ShownText::ofField(m_idols, n, 1));
-    QList<qsizetype> jobs = listJobRows(m_stats, m_idols.field(n, 2));
+    lblName->showText(ShownText::ofField(m_idols, n, IdolColumn::Name));
+    QList<qsizetype> jobs = listJobRows(m_stats, m_idols.field(n, IdolColumn::Category));
     // The idol shown, saved over or given back by an undo, keeps its job
     // while its category still lists it, compared with its stats as they
     // are now.
@@ -597,7 +528,7 @@ bool Form1::showResults(qsizetype n, int entry)
 {
     if (n == 0 || entry < 0 || entry >= m_jobModel->rowCount())
         return false;
-    const qsizetype job = findIndex(m_stats, m_stats.field(m_jobModel->jobRow(entry), 2));
+    const qsizetype job = findIndex(m_stats, m_stats.field(m_jobModel->jobRow(entry), JobColumn::Job));
     // A title that no row carries leaves the labels as they are.
     if (job == 0)
         return false;
@@ -636,7 +567,7 @@ void Form1::announceResults(const QString &job)
     // results would come twice. A choice made in the closed list moves no
     // focus, so the choice and its results are said at once.
     if (!WindowAccessibility::pickedInOpenList(cmbIndex))
-        WindowAccessibility::announce(cmbIndex, resultsSaid(job));
+        WindowAnnouncer::announce(cmbIndex, resultsSaid(job));
 }
 
 void Form1::sayCategory(int entry)
@@ -644,7 +575,7 @@ void Form1::sayCategory(int entry)
     // Qt tells a closed list's new entry by a change of its name, which Orca
     // drops for a drop-down list; the entry is said as the job list's is.
     if (entry >= 0 && !WindowAccessibility::pickedInOpenList(cmbSet))
-        WindowAccessibility::announce(cmbSet, cmbSet->itemText(entry));
+        WindowAnnouncer::announce(cmbSet, cmbSet->itemText(entry));
 }
 
 void Form1::addIdol()
@@ -656,7 +587,7 @@ void Form1::addIdol()
         box->setField(QString());
     setEditMode();
     cmdSave->setEnabled(true);
-    WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: 새 아이돌"));
+    WindowAnnouncer::announce(this, QStringLiteral("아이돌 편집: 새 아이돌"));
 }
 
 void Form1::modifyIdol()
@@ -666,10 +597,10 @@ void Form1::modifyIdol()
         return;
     // A field too long to edit is never decoded unless it is saved changed.
     const std::array<FieldText, recordFieldCount> texts = m_idols.fieldTexts(n);
-    txtName->setField(texts[0]);
+    txtName->setField(texts[size_t(columnIndex(IdolColumn::Name))]);
     for (int k = 0; k < int(txtStat.size()); ++k)
-        txtStat[k]->setField(texts[size_t(firstStatColumn + k - 1)]);
-    const QString category = texts[1].text();
+        txtStat[k]->setField(texts[size_t(columnIndex(statColumn<IdolColumn>(k)))]);
+    const QString category = texts[size_t(columnIndex(IdolColumn::Category))].text();
     // An exact match chooses that entry. Any other category, the empty one
     // included, is kept as loaded, so that a Save without a change writes
     // the row back as it was; the previous choice would silently replace it.
@@ -691,22 +622,22 @@ void Form1::modifyIdol()
     m_loadedRowGone = {};
     setEditMode();
     cmdSave->setEnabled(true);
-    WindowAccessibility::announce(this, QStringLiteral("아이돌 편집: ") + ShownText::ofField(m_idols, n, 1));
+    WindowAnnouncer::announce(this, QStringLiteral("아이돌 편집: ") + ShownText::ofField(m_idols, n, IdolColumn::Name));
 }
 
 bool Form1::panelHolds(qsizetype n) const
 {
     const std::array<FieldText, recordFieldCount> texts = m_idols.fieldTexts(n);
-    const auto holds = [&](const FieldBox *box, int column) {
+    const auto holds = [&](const FieldBox *box, IdolColumn column) {
         // A field held undecoded is the row's own when it is its very field.
-        if (box->heldFieldText().sameAs(texts[size_t(column - 1)]))
+        if (box->heldFieldText().sameAs(texts[size_t(columnIndex(column))]))
             return true;
         return m_idols.fieldIs(n, column, box->field());
     };
-    if (!holds(txtName, 1) || !m_idols.fieldIs(n, 2, chosenCategory()))
+    if (!holds(txtName, IdolColumn::Name) || !m_idols.fieldIs(n, IdolColumn::Category, chosenCategory()))
         return false;
     for (int k = 0; k < int(txtStat.size()); ++k) {
-        if (!holds(txtStat[k], firstStatColumn + k))
+        if (!holds(txtStat[k], statColumn<IdolColumn>(k)))
             return false;
     }
     return true;
@@ -753,6 +684,7 @@ void Form1::showHint(const QString &hint)
 {
     // The band from edge to edge, so that it meets the frame's line exactly.
     const auto edge = [this](int twips) { return toPixels(twips, m_clientWidth); };
+    const Placement &hintBand = WindowLayout::hintBand;
     const QPoint topLeft(edge(hintBand.left), edge(hintBand.top));
     const QPoint bottomRight(edge(hintBand.left + hintBand.width) - 1, edge(hintBand.top + hintBand.height) - 1);
     lblHint->showHint(hint, QRect(topLeft, bottomRight));
@@ -786,7 +718,7 @@ void Form1::deleteIdol()
 {
     if (selectedTableRow() == 0)
         return;
-    const QString prompt = u'\'' + m_idols.field(selectedTableRow(), 1)
+    const QString prompt = u'\'' + m_idols.field(selectedTableRow(), IdolColumn::Name)
         + QStringLiteral("' 아이돌을 삭제합니다.\r\n\r\n계속 하시겠습니까?");
     QMessageBox box(QMessageBox::Question, QStringLiteral("아이돌 삭제"), prompt,
                     QMessageBox::Yes | QMessageBox::No, this);

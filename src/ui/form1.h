@@ -3,6 +3,7 @@
 
 #include "layoutfit.h"
 #include "recordset.h"
+#include "windowlayout.h"
 
 #include <QPersistentModelIndex>
 #include <QString>
@@ -64,7 +65,7 @@ public:
 
     // The captions lbl(): one over each stat's result label, one over each
     // stat's edit box, and the name's.
-    static constexpr int captionCount = 2 * statCount + 1;
+    static constexpr int captionCount = WindowLayout::captionCount;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -72,6 +73,10 @@ protected:
 
 private:
     void createControls();
+    // Names widget as control of the layout, which placeControls() puts it
+    // in place by.
+    template <typename Widget>
+    Widget *place(Widget *widget, WindowLayout::Control control);
     void placeControls();
     void setFocusOrder();
     void SetDefault();
@@ -147,6 +152,9 @@ private:
     // The category Modify loaded when it is none of cmbSet's entries: cmbSet
     // shows it while no entry is chosen, and Save writes it back.
     QString m_heldCategory;
+
+    // The controls by the layout's name for them.
+    std::array<QWidget *, WindowLayout::controlCount> m_placed{};
 
     IdolListView *lstIdol = nullptr;
     QPushButton *cmdAdd = nullptr;

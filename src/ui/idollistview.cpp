@@ -1,7 +1,8 @@
 #include "idollistview.h"
 
+#include "recordcolumns.h"
 #include "rosterheader.h"
-#include "windowaccessibility.h"
+#include "windowannouncer.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -339,7 +340,7 @@ void IdolListView::announceSelectedRow()
     // otherwise tells only when asked where the keyboard is, and only once
     // an arrow has taken it onto a cell.
     cells << QStringLiteral("%1명 중 %2번째").arg(model()->rowCount()).arg(row + 1);
-    WindowAccessibility::announce(this, cells.join(QStringLiteral(", ")));
+    WindowAnnouncer::announce(this, cells.join(QStringLiteral(", ")));
 }
 
 void IdolListView::inputMethodEvent(QInputMethodEvent *event)
@@ -369,7 +370,7 @@ void IdolListView::requestMenu()
     const int row = selectedListRow();
     if (row < 0)
         return;
-    const QModelIndex index = model()->index(row, 0);
+    const QModelIndex index = model()->index(row, columnIndex(IdolColumn::Name));
     scrollTo(index);
     // Just below the row's first cell, where the pointer would be had the
     // user right-clicked the row's name.

@@ -1,5 +1,6 @@
 #include "idoltablemodel.h"
 
+#include "recordcolumns.h"
 #include "showntext.h"
 
 #include <utility>
@@ -29,11 +30,11 @@ QVariant IdolTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole))
         return {};
     const qsizetype n = index.row() + 1;
-    const int column = index.column() + 1;
+    const IdolColumn column = columnAt<IdolColumn>(index.column());
     if (role == Qt::EditRole)
         return m_table.field(n, column);
     const QString shown = ShownText::ofField(m_table, n, column);
-    if (role == Qt::DisplayRole || column < firstStatColumn || index.column() >= m_headers.size())
+    if (role == Qt::DisplayRole || !isStatColumn(column) || index.column() >= m_headers.size())
         return shown;
     return m_headers.at(index.column()) + u' ' + (shown.isEmpty() ? QStringLiteral("없음") : shown);
 }
@@ -71,7 +72,8 @@ void IdolTableModel::setRecord(qsizetype n, const IdolRecord &record)
     // Saving an idol unchanged is no change to the roster.
     if (!m_table.rowEquals(n, record))
         m_table.setRow(n, record);
-    emit dataChanged(index(int(n - 1), 0), index(int(n - 1), recordFieldCount - 1), {Qt::DisplayRole});
+    emit dataChanged(index(int(n - 1), columnIndex(IdolColumn::Name)), index(int(n - 1), columnIndex(IdolColumn::Language)),
+                     {Qt::DisplayRole});
 }
 
 void IdolTableModel::removeRecord(qsizetype n)
@@ -93,7 +95,8 @@ void IdolTableModel::setStoredRow(qsizetype n, const IdolTable::StoredRow &row, 
 {
     m_table.setStoredRow(n, row);
     m_table.restoreRevision(revision);
-    emit dataChanged(index(int(n - 1), 0), index(int(n - 1), recordFieldCount - 1), {Qt::DisplayRole});
+    emit dataChanged(index(int(n - 1), columnIndex(IdolColumn::Name)), index(int(n - 1), columnIndex(IdolColumn::Language)),
+                     {Qt::DisplayRole});
 }
 
 void IdolTableModel::removeRecord(qsizetype n, quint64 revision)

@@ -1,5 +1,6 @@
 #include "joblistmodel.h"
 
+#include "recordcolumns.h"
 #include "showntext.h"
 
 #include <utility>
@@ -27,6 +28,6 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
         return {};
     const qsizetype n = m_rows.at(index.row());
     if (role == Qt::EditRole)
-        return m_jobs.field(n, 2);
-    return ShownText::ofField(m_jobs, n, 2);
+        return m_jobs.field(n, JobColumn::Job);
+    return ShownText::ofField(m_jobs, n, JobColumn::Job);
 }

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSizeF>
 #include <QTextLayout>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -158,10 +159,12 @@ QFont asOnAnUnscaledScreen(const QFont &font)
     if (!screen || screen->devicePixelRatio() == 1 || font.hintingPreference() != QFont::PreferDefaultHinting)
         return font;
     QFont measured = font;
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     measured.setHintingPreference(QFont::PreferFullHinting);
-#else
+#elif defined(Q_OS_LINUX)
     measured.setHintingPreference(QFont::PreferVerticalHinting);
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
     return measured;
 }

@@ -1,6 +1,7 @@
 #include "rosterheader.h"
 
 #include "windowaccessibility.h"
+#include "windowannouncer.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -87,7 +88,7 @@ void RosterHeader::focusSection(int logicalIndex)
     // Qt 6.4 reports the name's change with the header where its text
     // should be, which Orca drops: the column the keys come to is said.
     if (hasFocus())
-        WindowAccessibility::announce(this, accessibleName() + QStringLiteral(" 열 머리글, ") + accessibleDescription());
+        WindowAnnouncer::announce(this, accessibleName() + QStringLiteral(" 열 머리글, ") + accessibleDescription());
 }
 
 void RosterHeader::describeFocused()

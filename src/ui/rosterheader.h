@@ -21,8 +21,6 @@ class RosterHeader : public QHeaderView
 public:
     explicit RosterHeader(QAbstractItemView *view);
 
-    // The column the keyboard is on while the header has the focus.
-    int focusedSection() const { return m_focused; }
     // The width that shows the section's text whole.
     int textWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
     // Shows the sort on column, or none for -1.

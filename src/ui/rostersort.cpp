@@ -2,7 +2,7 @@
 
 #include "idoltablemodel.h"
 #include "rosterheader.h"
-#include "windowaccessibility.h"
+#include "windowannouncer.h"
 #include "rostersortmodel.h"
 
 #include <QItemSelectionModel>
@@ -89,5 +89,5 @@ void RosterSort::request(int column)
         said = title + (m_order == Qt::AscendingOrder ? QStringLiteral(" 오름차순으로 정렬했습니다")
                                                       : QStringLiteral(" 내림차순으로 정렬했습니다"));
     }
-    WindowAccessibility::announce(m_window, said);
+    WindowAnnouncer::announce(m_window, said);
 }

@@ -15,10 +15,12 @@ namespace {
 // Qt 6.4 on Windows writes a sort key into a buffer twice the size it fills
 // and compares the whole buffer, so that two keys of one text may differ:
 // there the texts themselves are compared.
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
 constexpr bool sortKeysHold = false;
-#else
+#elif defined(Q_OS_LINUX)
 constexpr bool sortKeysHold = true;
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
 
 } // namespace

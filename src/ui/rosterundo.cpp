@@ -2,8 +2,9 @@
 
 #include "hangulparticle.h"
 #include "idoltablemodel.h"
+#include "recordcolumns.h"
 #include "showntext.h"
-#include "windowaccessibility.h"
+#include "windowannouncer.h"
 
 #include <QKeyCombination>
 #include <QKeyEvent>
@@ -142,7 +143,7 @@ class DeleteCommand : public RosterCommand
 {
 public:
     DeleteCommand(IdolTableModel &model, qsizetype n)
-        : RosterCommand(Change::Delete, model, model.table().field(n, 1)), m_n(n), m_row(model.storedRow(n))
+        : RosterCommand(Change::Delete, model, model.table().field(n, IdolColumn::Name)), m_n(n), m_row(model.storedRow(n))
     {
     }
 
@@ -219,25 +220,25 @@ void RosterUndo::remove(qsizetype n)
 void RosterUndo::undo()
 {
     if (!m_stack->canUndo()) {
-        WindowAccessibility::announce(m_window, QStringLiteral("취소할 편집이 없습니다"));
+        WindowAnnouncer::announce(m_window, QStringLiteral("취소할 편집이 없습니다"));
         return;
     }
     const auto *command = static_cast<const RosterCommand *>(m_stack->command(m_stack->index() - 1));
     const QString said = command->undoneText();
     m_stack->undo();
-    WindowAccessibility::announce(m_window, said);
+    WindowAnnouncer::announce(m_window, said);
 }
 
 void RosterUndo::redo()
 {
     if (!m_stack->canRedo()) {
-        WindowAccessibility::announce(m_window, QStringLiteral("다시 할 편집이 없습니다"));
+        WindowAnnouncer::announce(m_window, QStringLiteral("다시 할 편집이 없습니다"));
         return;
     }
     const auto *command = static_cast<const RosterCommand *>(m_stack->command(m_stack->index()));
     const QString said = command->redoneText();
     m_stack->redo();
-    WindowAccessibility::announce(m_window, said);
+    WindowAnnouncer::announce(m_window, said);
 }
 
 void RosterUndo::watchEditBox(QLineEdit *box)

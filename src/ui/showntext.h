@@ -18,7 +18,7 @@ QString of(const QString &field);
 // Field column of row n as shown; only as much of it as is shown, and one
 // unit more to tell whether it goes on, is decoded.
 template <typename Table>
-QString ofField(const Table &table, qsizetype n, int column)
+QString ofField(const Table &table, qsizetype n, typename Table::Column column)
 {
     return of(table.fieldStart(n, column, maxLength + 1));
 }

@@ -1,7 +1,6 @@
 #include "windowaccessibility.h"
 
 #include "accessibletext.h"
-#include "windowannouncer.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -11,10 +10,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMargins>
-#include <QMetaObject>
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
 #include <QScrollBar>
 #include <QStringList>
@@ -404,26 +401,6 @@ void keepTextWhole(QLineEdit *box)
 bool pickedInOpenList(const QComboBox *combo)
 {
     return combo->property(closingListProperty).toBool();
-}
-
-void announce(QWidget *control, const QString &text)
-{
-    if (!control || text.isEmpty())
-        return;
-    // Said after the events of what is happening now, a change of focus
-    // among them, which a reader would otherwise speak over it.
-    QPointer<QWidget> window = control->window();
-    QMetaObject::invokeMethod(
-        window,
-        [window, text] {
-            if (!window)
-                return;
-            WindowAnnouncer *announcer = WindowAnnouncer::of(window);
-            if (!announcer)
-                announcer = new WindowAnnouncer(window);
-            announcer->say(text);
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace WindowAccessibility

@@ -6,7 +6,6 @@
 class QAbstractScrollArea;
 class QComboBox;
 class QLineEdit;
-class QString;
 class QWidget;
 
 // What a screen reader is told about the window's own controls where Qt's
@@ -44,13 +43,6 @@ void keepTextWhole(QLineEdit *box);
 // The focus comes back to the closed list then, and a reader says it whole,
 // its value and description included. keepName() must have been called.
 bool pickedInOpenList(const QComboBox *combo);
-
-// Has a screen reader say text now, whatever control has the focus: for
-// news the focused control does not tell by itself, such as results shown
-// in labels beside it. It is said as a status bar message of control's
-// window, once for each call, the same text again included, after the
-// events of the moment (a change of focus among them), in the order called.
-void announce(QWidget *control, const QString &text);
 
 } // namespace WindowAccessibility
 

@@ -3,6 +3,8 @@
 #include "windowaccessibility.h"
 
 #include <QAccessible>
+#include <QMetaObject>
+#include <QPointer>
 
 #include <initializer_list>
 
@@ -18,6 +20,26 @@ WindowAnnouncer::WindowAnnouncer(QWidget *window)
     WindowAccessibility::setRole(this, QAccessible::StatusBar);
     WindowAccessibility::setRole(m_message, QAccessible::Notification);
     setVisible(true);
+}
+
+void WindowAnnouncer::announce(QWidget *control, const QString &text)
+{
+    if (!control || text.isEmpty())
+        return;
+    // Said after the events of what is happening now, a change of focus
+    // among them, which a reader would otherwise speak over it.
+    QPointer<QWidget> window = control->window();
+    QMetaObject::invokeMethod(
+        window,
+        [window, text] {
+            if (!window)
+                return;
+            WindowAnnouncer *announcer = WindowAnnouncer::of(window);
+            if (!announcer)
+                announcer = new WindowAnnouncer(window);
+            announcer->say(text);
+        },
+        Qt::QueuedConnection);
 }
 
 WindowAnnouncer *WindowAnnouncer::of(const QWidget *window)

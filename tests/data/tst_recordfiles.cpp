@@ -343,9 +343,9 @@ void TestRecordFiles::unencodableCharacter()
     const LoadResult loaded = set.LoadSetFile();
     QVERIFY(loaded.errors.isEmpty());
     if (inIdols)
-        idols.edit(row).column(column) = text;
+        idols.edit(row).column(IdolColumn(column)) = text;
     else
-        stats.edit(row).column(column) = text;
+        stats.edit(row).column(JobColumn(column)) = text;
 
     const SaveResult saved = set.SaveSetFile();
     const QString refused = inIdols ? idolName : statName;
@@ -472,7 +472,7 @@ void TestRecordFiles::filesFromLinuxEditors()
     QVERIFY(writeFile(dir.filePath(idolName), fileBytes));
     RecordSet set(dir.path());
     QVERIFY(set.LoadSetFile().errors.isEmpty());
-    QCOMPARE(set.idols().field(1, 1), firstName);
+    QCOMPARE(set.idols().field(1, IdolColumn::Name), firstName);
     ::addIdol(set.idols(), QStringLiteral("새별"));
     QVERIFY(set.SaveSetFile().ok());
     QCOMPARE(readFile(dir.filePath(idolName)), savedBytes);
@@ -492,7 +492,7 @@ void TestRecordFiles::rosterAndJobsInOtherEncodings()
         QVERIFY(set.LoadSetFile().errors.isEmpty());
         QCOMPARE(set.idols().isUtf8(), rosterUtf8);
         QCOMPARE(set.stats().isUtf8(), !rosterUtf8);
-        QCOMPARE(listJobTitles(set.stats(), set.idols().field(1, 2)), QStringList{QStringLiteral("드라마 주연")});
+        QCOMPARE(listJobTitles(set.stats(), set.idols().field(1, IdolColumn::Category)), QStringList{QStringLiteral("드라마 주연")});
         QCOMPARE(findIndex(set.stats(), QStringLiteral("드라마 주연")), 2);
     }
 }
@@ -530,7 +530,7 @@ void TestRecordFiles::lookAlikeSyllablesStayCodePage949()
     QVERIFY(!set.idols().isUtf8());
     QCOMPARE(set.idols().count(), names.size());
     for (qsizetype n = 1; n <= names.size(); ++n)
-        QCOMPARE(set.idols().field(n, 1), names[n - 1]);
+        QCOMPARE(set.idols().field(n, IdolColumn::Name), names[n - 1]);
     ::addIdol(set.idols(), QStringLiteral("새별"));
     QVERIFY(set.SaveSetFile().ok());
     QCOMPARE(readFile(dir.filePath(idolName)), roster + cp949("새별,MC,10,20,30,40,50\r\n"));
@@ -578,7 +578,7 @@ void TestRecordFiles::mixedEncodings()
     QCOMPARE(loaded.mixedEncodings[0].newRowsUtf8, newRowsUtf8);
     QCOMPARE(set.idols().count(), names.size());
     for (qsizetype n = 1; n <= names.size(); ++n)
-        QCOMPARE(set.idols().field(n, 1), names[n - 1]);
+        QCOMPARE(set.idols().field(n, IdolColumn::Name), names[n - 1]);
 
     // Unchanged, every line comes back as its bytes, ended in CR LF.
     QVERIFY(set.SaveSetFile().ok());
@@ -599,7 +599,7 @@ void TestRecordFiles::mixedEncodings()
     lines.removeLast();
     QStringList fields;
     for (int column = 1; column <= recordFieldCount; ++column)
-        fields << changed.column(column);
+        fields << changed.column(IdolColumn(column));
     lines[1] = inMajority(fields.join(u',')).append('\r');
     QByteArray expected = lines.join('\n') + "\n" + inMajority(QStringLiteral("새별,MC,10,20,30,40,50\r\n"));
     QCOMPARE(readFile(dir.filePath(idolName)), expected);
@@ -607,7 +607,7 @@ void TestRecordFiles::mixedEncodings()
     RecordSet again(dir.path());
     again.LoadSetFile();
     QCOMPARE(again.idols().row(2), changed);
-    QCOMPARE(again.idols().field(names.size() + 1, 1), QStringLiteral("새별"));
+    QCOMPARE(again.idols().field(names.size() + 1, IdolColumn::Name), QStringLiteral("새별"));
 }
 
 void TestRecordFiles::mixedJobsStillFound()
@@ -625,9 +625,9 @@ void TestRecordFiles::mixedJobsStillFound()
     QCOMPARE(set.LoadSetFile().mixedEncodings.size(), 2);
     const QStringList acting{QStringLiteral("드라마 주연"), QStringLiteral("영화 조연")};
     const QStringList singing{QStringLiteral("음악방송"), QStringLiteral("콘서트")};
-    QCOMPARE(listJobTitles(set.stats(), set.idols().field(1, 2)), acting);
-    QCOMPARE(listJobTitles(set.stats(), set.idols().field(2, 2)), singing);
-    QCOMPARE(listJobTitles(set.stats(), set.idols().field(3, 2)), acting);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().field(1, IdolColumn::Category)), acting);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().field(2, IdolColumn::Category)), singing);
+    QCOMPARE(listJobTitles(set.stats(), set.idols().field(3, IdolColumn::Category)), acting);
     QCOMPARE(findIndex(set.stats(), QStringLiteral("드라마 주연")), 2);
     QCOMPARE(findIndex(set.stats(), QStringLiteral("영화 조연")), 3);
 }

@@ -318,7 +318,7 @@ void TestRecordFormat::encodingByLine()
         const RecordCodec decoder(utf8 ? RecordCodec::Kind::Utf8 : RecordCodec::Kind::CodePage949);
         const QList<QByteArray> fields = lines[n - 1].split(',');
         for (int column = 1; column <= recordFieldCount && column <= fields.size(); ++column) {
-            if (table.field(n, column) != decoder.decode(fields[column - 1]))
+            if (table.field(n, IdolColumn(column)) != decoder.decode(fields[column - 1]))
                 QFAIL(qPrintable(QStringLiteral("row %1, column %2: \"%3\" read in the other encoding")
                                      .arg(n)
                                      .arg(column)

@@ -1081,7 +1081,7 @@ void TestRecordSet::writtenRosterChangesReachTheFile()
     for (qsizetype n = 1; n <= again.idols().count(); ++n) {
         QStringList fields;
         for (int column = 1; column <= recordFieldCount; ++column)
-            fields << again.idols().field(n, column);
+            fields << again.idols().field(n, IdolColumn(column));
         QCOMPARE(fields.join(u','), after.at(n - 1));
     }
 }

@@ -23,8 +23,9 @@ Table tableOf(const QStringList &names)
     Table table;
     for (const QString &name : names) {
         auto &record = table.append();
+        using Column = typename Table::Column;
         for (int column = 1; column <= recordFieldCount; ++column)
-            record.column(column) = name + QString::number(column);
+            record.column(Column(column)) = name + QString::number(column);
     }
     return table;
 }
@@ -35,9 +36,10 @@ QStringList namesOf(const Table &table)
     QStringList names;
     for (qsizetype n = 1; n <= table.count(); ++n) {
         const auto &record = table.row(n);
-        const QString name = record.column(1).chopped(1);
+        using Column = typename Table::Column;
+        const QString name = record.column(columnAt<Column>(0)).chopped(1);
         for (int column = 1; column <= recordFieldCount; ++column) {
-            if (record.column(column) != name + QString::number(column))
+            if (record.column(Column(column)) != name + QString::number(column))
                 return {QStringLiteral("row %1 column %2 damaged").arg(n).arg(column)};
         }
         names.append(name);
@@ -49,7 +51,7 @@ template <typename Record>
 bool allEmpty(const Record &record)
 {
     for (int column = 1; column <= recordFieldCount; ++column) {
-        if (!record.column(column).isEmpty())
+        if (!record.column(typename Record::Column(column)).isEmpty())
             return false;
     }
     return true;
@@ -153,16 +155,17 @@ void TestRecordTable::idolColumns()
     QFETCH(QString, field);
 
     IdolRecord record;
+    const IdolColumn numbered = IdolColumn(column);
     const QHash<QString, QString *> fields{
         {QStringLiteral("name"), &record.name},     {QStringLiteral("category"), &record.category}, {QStringLiteral("vocal"), &record.vocal},
         {QStringLiteral("acting"), &record.acting}, {QStringLiteral("speech"), &record.speech},     {QStringLiteral("dance"), &record.dance},
         {QStringLiteral("language"), &record.language},
     };
-    record.column(column) = QStringLiteral("set by number");
+    record.column(numbered) = QStringLiteral("set by number");
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         QCOMPARE(*it.value(), it.key() == field ? QStringLiteral("set by number") : QString());
     *fields.value(field) = QStringLiteral("set by field");
-    QCOMPARE(std::as_const(record).column(column), QStringLiteral("set by field"));
+    QCOMPARE(std::as_const(record).column(numbered), QStringLiteral("set by field"));
 }
 
 void TestRecordTable::statColumns_data()
@@ -185,16 +188,17 @@ void TestRecordTable::statColumns()
     QFETCH(QString, field);
 
     StatRecord record;
+    const JobColumn numbered = JobColumn(column);
     const QHash<QString, QString *> fields{
         {QStringLiteral("category"), &record.category}, {QStringLiteral("job"), &record.job},     {QStringLiteral("vocal"), &record.vocal},
         {QStringLiteral("acting"), &record.acting},     {QStringLiteral("speech"), &record.speech}, {QStringLiteral("dance"), &record.dance},
         {QStringLiteral("language"), &record.language},
     };
-    record.column(column) = QStringLiteral("set by number");
+    record.column(numbered) = QStringLiteral("set by number");
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         QCOMPARE(*it.value(), it.key() == field ? QStringLiteral("set by number") : QString());
     *fields.value(field) = QStringLiteral("set by field");
-    QCOMPARE(std::as_const(record).column(column), QStringLiteral("set by field"));
+    QCOMPARE(std::as_const(record).column(numbered), QStringLiteral("set by field"));
 }
 
 void TestRecordTable::statIsColumnPlusThree()
@@ -202,8 +206,8 @@ void TestRecordTable::statIsColumnPlusThree()
     IdolRecord idol;
     StatRecord stat;
     for (int column = 1; column <= 7; ++column) {
-        idol.column(column) = QString::number(column);
-        stat.column(column) = QString::number(column);
+        idol.column(IdolColumn(column)) = QString::number(column);
+        stat.column(JobColumn(column)) = QString::number(column);
     }
     for (int s = 0; s < 5; ++s) {
         QCOMPARE(idol.stat(s), QString::number(s + 3));
@@ -279,9 +283,9 @@ void TestRecordTable::linesOfAnyLength()
     RecordFormat::parse(bytes, table);
     QCOMPARE(table.count(), 4);
     QCOMPARE(table.fileLine(2), QByteArrayView(longLine));
-    QCOMPARE(table.field(3, 1).size(), length - tail.size());
-    QCOMPARE(table.field(3, 7), QStringLiteral("5"));
-    QCOMPARE(table.field(4, 1), QStringLiteral("last"));
+    QCOMPARE(table.field(3, IdolColumn::Name).size(), length - tail.size());
+    QCOMPARE(table.field(3, IdolColumn::Language), QStringLiteral("5"));
+    QCOMPARE(table.field(4, IdolColumn::Name), QStringLiteral("last"));
     QByteArray unchanged;
     QVERIFY(table.unchangedFile(&unchanged));
     QCOMPARE(unchanged, bytes);
@@ -289,13 +293,13 @@ void TestRecordTable::linesOfAnyLength()
     // The first long row set, the first row gone: the others keep their
     // lines and are written from them.
     table.setRow(2, IdolRecord{});
-    table.edit(2).column(1) = QStringLiteral("set");
+    table.edit(2).column(IdolColumn::Name) = QStringLiteral("set");
     table.remove(1);
     QCOMPARE(table.count(), 3);
-    QCOMPARE(table.field(1, 1), QStringLiteral("set"));
+    QCOMPARE(table.field(1, IdolColumn::Name), QStringLiteral("set"));
     QVERIFY(table.isFileLine(2));
     QCOMPARE(table.fileLine(2), QByteArrayView(longLine));
-    QCOMPARE(table.field(3, 1), QStringLiteral("last"));
+    QCOMPARE(table.field(3, IdolColumn::Name), QStringLiteral("last"));
     QByteArray written;
     QVERIFY(RecordFormat::serialize(table, written, nullptr));
     QCOMPARE(written, "set,,,,,,\r\n" + longLine + "\r\nlast" + tail + "\r\n");
@@ -362,8 +366,8 @@ void TestRecordTable::storedRowsComeBack()
     table.restoreRevision(afterSave);
     table.edit(row).vocal = QStringLiteral("1");
     table.setStoredRow(row, saved);
-    QCOMPARE(table.field(row, 3), QStringLiteral("99"));
-    QCOMPARE(table.field(row, 1), changed.name);
+    QCOMPARE(table.field(row, IdolColumn::Vocal), QStringLiteral("99"));
+    QCOMPARE(table.field(row, IdolColumn::Name), changed.name);
 }
 
 QTEST_GUILESS_MAIN(TestRecordTable)

@@ -25,6 +25,8 @@ fail() {
 }
 # shellcheck source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# The controls are found where the program under test places them.
+read_layout "$starloom"
 
 # Our own server on a free display, with a cookie so that no one else on the
 # machine can connect to it while the test runs.

@@ -1,9 +1,10 @@
 # Helpers of the end-to-end scripts, e2e.sh, orca_e2e.sh and wine_e2e.sh:
-# the program's controls found by name in the window's own layout, clicks
+# the program's controls found by name in the layout the program prints, clicks
 # and keys that wait until the program has handled them, waits for a
 # window's size, a process's end and the cover window, the program's start
 # and a private session and accessibility bus. Sourced once the script has
-# set $scenario, $xwin and $title and defined fail; the starts also need
+# set $scenario, $xwin and $title and defined fail; the controls' places
+# need read_layout first; the starts also need
 # $work, the script's own folder, and record what they start in $app_pids
 # and $term_pids, which end_processes ends.
 
@@ -11,10 +12,25 @@ lib_folder=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=../skips.sh
 . "$lib_folder/../skips.sh"
 
-# The window's layout table, in twips, as the program places its controls.
-layout_source=$lib_folder/../../src/ui/form1.cpp
-# The width of the layout at 15 twips a pixel: 497 pixels.
-layout_twips=7455
+# The window's layout table, in twips, as the program places its controls:
+# one control a line, "NAME LEFT TOP WIDTH HEIGHT", and the client area in
+# each mode. read_layout fills it from the program itself.
+layout=''
+# The client's width and its height in each mode, in twips; the width is 497
+# pixels at 15 twips a pixel.
+layout_twips='' browse_twips='' edit_twips=''
+
+# Asks the program for its layout: the command that runs it (the program by
+# its path, or wine and the program), which then prints the layout and ends
+# without a window.
+read_layout() { # command...
+    local _
+    layout=$("$@" --print-layout | tr -d '\r') || fail "$* --print-layout failed"
+    read -r _ _ _ layout_twips browse_twips <<<"$(grep '^client-browse ' <<<"$layout")"
+    read -r _ _ _ _ edit_twips <<<"$(grep '^client-edit ' <<<"$layout")"
+    [ -n "$layout_twips" ] && [ -n "$browse_twips" ] && [ -n "$edit_twips" ] \
+        || fail "no client area in the layout that $* prints"
+}
 
 # Shows the last lines of a log on standard error, under a title, for a
 # failure's report; a log that is missing or empty shows nothing.
@@ -83,20 +99,20 @@ px() { # twips width
     echo $(((2 * $1 * $2 + layout_twips) / (2 * layout_twips)))
 }
 
-# The client's size in browse or edit mode at a width: the layout's 497x197
-# and 497x307 in proportion.
+# The client's size in browse or edit mode at a width: the layout's client
+# area in proportion, 497x197 and 497x307 at 15 twips a pixel.
 mode_size() { # browse|edit width
-    local height=197
-    [ "$1" = browse ] || height=307
-    echo "$2x$(((2 * height * $2 + 497) / 994))"
+    local height=$browse_twips
+    [ "$1" = browse ] || height=$edit_twips
+    echo "$2x$(px "$height" "$2")"
 }
 
 # A control's place in twips from the layout table, left in $place as
 # "left top width height".
 control_place() {
-    place=$(grep -F "{\"$1\", " "$layout_source" \
-        | sed -nE 's/^ *\{"[^"]*", ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)\},.*/\1 \2 \3 \4/p')
-    [ -n "$place" ] || fail "no control $1 in the layout of $layout_source"
+    [ -n "$layout" ] || fail "no layout read for control $1 (read_layout)"
+    place=$(awk -v name="$1" '$1 == name { print $2, $3, $4, $5 }' <<<"$layout")
+    [ -n "$place" ] || fail "no control $1 in the layout the program prints"
 }
 
 # A control's place in the window's pixels, left in $pixels as "left top

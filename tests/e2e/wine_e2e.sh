@@ -37,6 +37,9 @@ fail() {
 mkdir -p "$folder"
 (cd "$folder" && unzip -q "$zip")
 [ "$scenario" = first_start_copies_samples ] || cp "$fixtures/stat.ini" "$fixtures/idol.ini" "$folder/StarLoom/"
+# The controls are found where the Windows build places them; printing its
+# layout, the program opens no window and touches no file.
+read_layout wine "$folder/StarLoom/starloom.exe"
 
 # Started from another working folder, as a double click does.
 start_app() {

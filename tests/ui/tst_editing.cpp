@@ -549,7 +549,7 @@ void TestEditing::scenario()
     for (qsizetype n = 1; n <= rows.size(); ++n) {
         QStringList fields;
         for (int c = 1; c <= recordFieldCount; ++c)
-            fields << w.form->idolTable().row(n).column(c);
+            fields << w.form->idolTable().row(n).column(IdolColumn(c));
         QCOMPARE(fields.join(u','), rows.at(n - 1));
     }
 }
@@ -1260,7 +1260,7 @@ void TestEditing::savedValuesReadBackAfterReopening()
     QCOMPARE(again.rows(), expected);
     const IdolRecord &idol = again.form->idolTable().row(expected.size());
     for (int c = 1; c <= recordFieldCount; ++c)
-        QCOMPARE(idol.column(c), values.at(c - 1));
+        QCOMPARE(idol.column(IdolColumn(c)), values.at(c - 1));
 }
 
 // Four-byte characters of UTF-8 (an emoji, a rare hanja), typed into a
@@ -1284,7 +1284,7 @@ void TestEditing::utf8RosterKeepsCharactersBeyondTheBmp()
 
     Window again(folder());
     QVERIFY(again.shown);
-    QCOMPARE(again.form->idolTable().field(3, 1), name);
+    QCOMPARE(again.form->idolTable().field(3, IdolColumn::Name), name);
 }
 
 // Modify shows a category that is none of the entries as cmbSet's text,

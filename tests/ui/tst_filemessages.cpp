@@ -123,10 +123,12 @@ void TestFileMessages::readOnlyDrive()
 {
     const FileError error = FileError::fromSystem(QStringLiteral("idol.ini"), EROFS);
     QCOMPARE(error.kind, FileError::Kind::ReadOnlyFileSystem);
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     QCOMPARE(FileMessages::describe(error), QStringLiteral("읽기 전용 드라이브입니다."));
-#else
+#elif defined(Q_OS_LINUX)
     QCOMPARE(FileMessages::describe(error), QStringLiteral("읽기 전용 파일 시스템입니다."));
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
 }
 
@@ -138,12 +140,14 @@ FileSnapshot fileMarked(bool readOnly, bool ownFile = true)
 {
     FileSnapshot file;
     file.state = FileSnapshot::State::Regular;
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     Q_UNUSED(ownFile);
     file.mode = readOnly ? 0x1 : 0x80;
-#else
+#elif defined(Q_OS_LINUX)
     file.owner = ownFile ? uint(::geteuid()) : uint(::geteuid()) + 1;
     file.mode = 0100000 | (readOnly ? 0444 : 0644);
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
     return file;
 }
@@ -185,10 +189,12 @@ void TestFileMessages::whatHappenedIsSaid()
     QVERIFY2(said.startsWith(words), qPrintable(said));
     if (error.kind == FileError::Kind::ReadOnlyFile) {
         // What the user is to do about it, in the system's own words.
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
         QVERIFY2(said.contains(QStringLiteral("파일 속성에서 '읽기 전용'을 끄고 다시 시도해 주세요.")), qPrintable(said));
-#else
+#elif defined(Q_OS_LINUX)
         QVERIFY2(said.contains(QStringLiteral("다시 시도해 주세요.")), qPrintable(said));
+#else
+#error "No system files for this system: see the README, Another system"
 #endif
     }
 }

@@ -11,6 +11,7 @@
 #include "privileges.h"
 #include "recordfileio.h"
 #include "windowdriver.h"
+#include "windowlayout.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -411,6 +412,10 @@ void TestForm1::controlPlaces()
     QVERIFY(control);
     QVERIFY2(control->inherits(kind.constData()), control->metaObject()->className());
     QCOMPARE(control->geometry(), QRect(px(left), px(top), px(width), px(height)));
+    // The end-to-end scripts click the control where the program's
+    // --print-layout puts it.
+    const QString listed = QStringLiteral("%1 %2 %3 %4 %5").arg(name).arg(left).arg(top).arg(width).arg(height);
+    QVERIFY2(WindowLayout::listing().split(u'\n').contains(listed), qPrintable(listed));
 
     if (auto *label = qobject_cast<QLabel *>(control)) {
         QCOMPARE(label->text(), text);

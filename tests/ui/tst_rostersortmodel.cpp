@@ -25,8 +25,8 @@ IdolTable rosterWith(int column, const QStringList &texts)
     for (qsizetype i = 0; i < texts.size(); ++i) {
         IdolRecord &record = table.append();
         for (int c = 1; c <= recordFieldCount; ++c)
-            record.column(c) = QStringLiteral("r%1c%2").arg(i + 1).arg(c);
-        record.column(column + 1) = texts.at(i);
+            record.column(IdolColumn(c)) = QStringLiteral("r%1c%2").arg(i + 1).arg(c);
+        record.column(columnAt<IdolColumn>(column)) = texts.at(i);
     }
     return table;
 }
@@ -141,7 +141,7 @@ void TestRosterSortModel::orders()
     QCOMPARE(listedRows(s.sorted), fileOrder(int(texts.size())));
     // The table never moved.
     for (qsizetype n = 1; n <= texts.size(); ++n)
-        QCOMPARE(s.table.field(n, column + 1), texts.at(n - 1));
+        QCOMPARE(s.table.field(n, columnAt<IdolColumn>(column)), texts.at(n - 1));
 }
 
 // A row saved while sorted goes to its place; a row added goes to the end of
@@ -159,7 +159,7 @@ void TestRosterSortModel::changesWhileSorted()
 
     record.vocal = QStringLiteral("15");
     QCOMPARE(s.model.appendRecord(record), 4);
-    QCOMPARE(s.table.field(4, 3), QStringLiteral("15"));
+    QCOMPARE(s.table.field(4, IdolColumn::Vocal), QStringLiteral("15"));
     QCOMPARE(listedRows(s.sorted), (QList<int>{4, 3, 1, 2}));
 
     s.model.removeRecord(3);

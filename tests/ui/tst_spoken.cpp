@@ -4,7 +4,6 @@
 
 #include "form1.h"
 #include "testfiles.h"
-#include "windowaccessibility.h"
 #include "windowannouncer.h"
 #include "windowdriver.h"
 
@@ -145,16 +144,16 @@ void TestSpoken::announceSaysEachCall()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The first call makes the window's announcer.
-    WindowAccessibility::announce(control, QStringLiteral("셋"));
+    WindowAnnouncer::announce(control, QStringLiteral("셋"));
     QVERIFY(!WindowAnnouncer::of(&window));
     QTRY_VERIFY(WindowAnnouncer::of(&window));
     QCOMPARE(WindowAnnouncer::of(&window)->lastText(), QStringLiteral("셋"));
 
     Announcements heard(&window);
-    WindowAccessibility::announce(control, QStringLiteral("하나"));
-    WindowAccessibility::announce(control, QStringLiteral("하나"));
-    WindowAccessibility::announce(control, QString());
-    WindowAccessibility::announce(control, QStringLiteral("두리"));
+    WindowAnnouncer::announce(control, QStringLiteral("하나"));
+    WindowAnnouncer::announce(control, QStringLiteral("하나"));
+    WindowAnnouncer::announce(control, QString());
+    WindowAnnouncer::announce(control, QStringLiteral("두리"));
     // Nothing yet: the messages come after the events of the moment.
     QVERIFY(heard.texts().isEmpty());
     QTRY_COMPARE(heard.texts(), (QStringList{QStringLiteral("하나"), QStringLiteral("하나"), QStringLiteral("두리")}));
