@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -244,10 +245,23 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
     // and costs one pass. Any other is looked at line by line: it may be a
     // code page 949 roster a UTF-8 editor added lines to, or the other way
     // round, and each such line is read in its own encoding.
+    //
+    // But a line whose bytes are such UTF-8 may be code page 949 all the
+    // same: 祗예호 is F2 B4 BF B9 C8 A3, valid UTF-8 of four and two bytes.
+    // Where every line that only UTF-8 reads is also code page 949 and
+    // other lines are code page 949 alone, the file is one encoding, and
+    // those lines are read in it. Only lines read as UTF-8 before a line
+    // that code page 949 cannot read are looked at again, so a code page
+    // 949 file pays for its rare hanja names alone, and a UTF-8 one with a
+    // line added in code page 949 for its first UTF-8 line.
     const Utf8Text::Form form = Utf8Text::classify(QByteArrayView(begin, end));
     const bool byLine = form == Utf8Text::Form::Invalid;
     qsizetype utf8Lines = 0;
     qsizetype codePageLines = 0;
+    // Whether a line read as UTF-8 is no code page 949; until one is, the
+    // rows read as UTF-8, which code page 949 reads too.
+    bool onlyUtf8 = false;
+    std::vector<qsizetype> eitherRows;
     const auto lineEncoding = [&](const char *lineBegin, const char *lineEnd) {
         // Most lines of a code page 949 file end the question at their first
         // byte beyond ASCII, a name's first. A line asked about holds a
@@ -268,13 +282,17 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
         case Utf8Text::Form::Ascii:
             break;
         case Utf8Text::Form::Narrow:
-            if (byteOrderMark) {
-                ++utf8Lines;
-                return LineEncoding::Utf8;
-            }
-            break;
+            if (!byteOrderMark)
+                break;
+            Q_FALLTHROUGH();
         case Utf8Text::Form::Wide:
             ++utf8Lines;
+            if (!onlyUtf8) {
+                if (CodePage949::decodesWhole(QByteArrayView(p, lineEnd)))
+                    eitherRows.push_back(table.count() + 1);
+                else
+                    onlyUtf8 = true;
+            }
             return LineEncoding::Utf8;
         case Utf8Text::Form::Invalid:
             ++codePageLines;
@@ -309,6 +327,11 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
         allCrLf = byLine ? splitLines<S>(begin, end, onLine(std::true_type()))
                          : splitLines<S>(begin, end, onLine(std::false_type()));
     });
+    if (!onlyUtf8 && codePageLines > 0 && !eitherRows.empty()) {
+        table.setFileLineEncodings(eitherRows, LineEncoding::CodePage949);
+        utf8Lines -= qsizetype(eitherRows.size());
+        codePageLines += qsizetype(eitherRows.size());
+    }
     // New rows go in the encoding of most lines; on a tie, in the one a
     // byte-order mark names, or else the program's own.
     const bool utf8 = byLine ? utf8Lines > codePageLines || (utf8Lines == codePageLines && byteOrderMark)
