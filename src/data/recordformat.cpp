@@ -196,6 +196,31 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
     return allCrLf;
 }
 
+// A line whose bytes are valid UTF-8 with a character of three or four
+// bytes may be code page 949 all the same: 祗예호 is F2 B4 BF B9 C8 A3, UTF-8
+// of four bytes and two. Where every row from firstRow on that is read as
+// UTF-8 is code page 949 too, and others are code page 949 alone (the caller
+// asks only then), the file is one encoding: those rows are read as code
+// page 949, and their number is returned. One row that code page 949 cannot
+// read is a file of both, and ends the look: a UTF-8 roster a line was added
+// to in code page 949 pays for its first UTF-8 rows alone. Done after the
+// lines are all in, so that a file that looks like one encoding pays nothing.
+template <typename Table>
+qsizetype readAsCodePage949WhereAllCan(Table &table, qsizetype firstRow)
+{
+    using LineEncoding = typename Table::LineEncoding;
+    std::vector<qsizetype> rows;
+    for (qsizetype n = firstRow; n <= table.count(); ++n) {
+        if (table.fileLineEncoding(n) != LineEncoding::Utf8)
+            continue;
+        if (!CodePage949::decodesWhole(table.fileLine(n)))
+            return 0;
+        rows.push_back(n);
+    }
+    table.setFileLineEncodings(rows, LineEncoding::CodePage949);
+    return qsizetype(rows.size());
+}
+
 // Each line of the bytes becomes a row that is the line's byte range; what
 // its fields hold is looked at only when asked for. A line without a "," is
 // skipped.
@@ -208,6 +233,7 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
         return;
     }
     const bool byteOrderMark = Utf8Text::startsWithByteOrderMark(bytes);
+    const qsizetype firstRow = table.count() + 1;
     const qsizetype base = table.takeFileBytes(bytes);
     const char *const begin = bytes.constData() + (byteOrderMark ? 3 : 0);
     const char *const end = bytes.constData() + bytes.size();
@@ -247,21 +273,11 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
     // round, and each such line is read in its own encoding.
     //
     // But a line whose bytes are such UTF-8 may be code page 949 all the
-    // same: 祗예호 is F2 B4 BF B9 C8 A3, valid UTF-8 of four and two bytes.
-    // Where every line that only UTF-8 reads is also code page 949 and
-    // other lines are code page 949 alone, the file is one encoding, and
-    // those lines are read in it. Only lines read as UTF-8 before a line
-    // that code page 949 cannot read are looked at again, so a code page
-    // 949 file pays for its rare hanja names alone, and a UTF-8 one with a
-    // line added in code page 949 for its first UTF-8 line.
+    // same (see readAsCodePage949WhereAllCan).
     const Utf8Text::Form form = Utf8Text::classify(QByteArrayView(begin, end));
     const bool byLine = form == Utf8Text::Form::Invalid;
     qsizetype utf8Lines = 0;
     qsizetype codePageLines = 0;
-    // Whether a line read as UTF-8 is no code page 949; until one is, the
-    // rows read as UTF-8, which code page 949 reads too.
-    bool onlyUtf8 = false;
-    std::vector<qsizetype> eitherRows;
     const auto lineEncoding = [&](const char *lineBegin, const char *lineEnd) {
         // Most lines of a code page 949 file end the question at their first
         // byte beyond ASCII, a name's first. A line asked about holds a
@@ -282,17 +298,13 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
         case Utf8Text::Form::Ascii:
             break;
         case Utf8Text::Form::Narrow:
-            if (!byteOrderMark)
-                break;
-            Q_FALLTHROUGH();
+            if (byteOrderMark) {
+                ++utf8Lines;
+                return LineEncoding::Utf8;
+            }
+            break;
         case Utf8Text::Form::Wide:
             ++utf8Lines;
-            if (!onlyUtf8) {
-                if (CodePage949::decodesWhole(QByteArrayView(p, lineEnd)))
-                    eitherRows.push_back(table.count() + 1);
-                else
-                    onlyUtf8 = true;
-            }
             return LineEncoding::Utf8;
         case Utf8Text::Form::Invalid:
             ++codePageLines;
@@ -327,10 +339,10 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
         allCrLf = byLine ? splitLines<S>(begin, end, onLine(std::true_type()))
                          : splitLines<S>(begin, end, onLine(std::false_type()));
     });
-    if (!onlyUtf8 && codePageLines > 0 && !eitherRows.empty()) {
-        table.setFileLineEncodings(eitherRows, LineEncoding::CodePage949);
-        utf8Lines -= qsizetype(eitherRows.size());
-        codePageLines += qsizetype(eitherRows.size());
+    if (utf8Lines > 0 && codePageLines > 0) {
+        const qsizetype either = readAsCodePage949WhereAllCan(table, firstRow);
+        utf8Lines -= either;
+        codePageLines += either;
     }
     // New rows go in the encoding of most lines; on a tie, in the one a
     // byte-order mark names, or else the program's own.

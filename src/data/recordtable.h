@@ -261,6 +261,13 @@ public:
     {
         appendFileLines([&](auto &&addLine) { addLine(begin, size, encoding); });
     }
+    // The encoding row n's line was read in, 1 <= n <= count(), a row read
+    // from a file.
+    LineEncoding fileLineEncoding(qsizetype n) const
+    {
+        Q_ASSERT(isFileLine(n));
+        return LineEncoding(lineAt(n).encoding);
+    }
     // Rows read from a file, in order, 1 <= n <= count(), whose lines are
     // read in that encoding after all: a line that is valid in both is in
     // the file's own once the rest of the file has shown which that is.
