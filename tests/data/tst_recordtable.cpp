@@ -320,6 +320,10 @@ void TestRecordTable::shortRowsReadWhole_data()
     QTest::newRow("two fields, no line end") << QByteArray("a,b") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("two fields in code page 949") << QByteArray("\xB0\xA1,MC\r\n") << QStringList{ga, QStringLiteral("MC")};
     QTest::newRow("two fields in UTF-8") << QByteArray("\xEA\xB0\x80,MC\r\n") << QStringList{ga, QStringLiteral("MC")};
+    // A character of four bytes, two units, first: the start of one unit
+    // is its first half, not a cut character.
+    QTest::newRow("two fields, an emoji first")
+        << QByteArray("\xF0\x9F\x98\x80s,MC\r\n") << QStringList{QStringLiteral("😀s"), QStringLiteral("MC")};
     // Over 4 KiB, a line the table splits once for all its fields.
     QTest::newRow("two fields of a long line")
         << QByteArray(QByteArray(5000, 'n') + ",b\r\n") << QStringList{QString(5000, u'n'), QStringLiteral("b")};
@@ -348,8 +352,11 @@ void TestRecordTable::shortRowsReadWhole()
             record.column(column) = field;
             QCOMPARE(t.field(1, column), field);
             QCOMPARE(text.text(), field);
-            QCOMPARE(text.textStart(2), field.left(text.textStart(2).size()));
-            QVERIFY(text.textStart(2).size() >= qMin<qsizetype>(2, field.size()));
+            for (qsizetype units = 0; units <= 3; ++units) {
+                const qsizetype wanted = qMin(units, field.size());
+                QVERIFY(text.textStart(units).size() >= wanted);
+                QCOMPARE(text.textStart(units).first(wanted), field.first(wanted));
+            }
             QCOMPARE(text.surelyLongerThan(field.size()), false);
             QVERIFY(!text.isNull());
             QVERIFY(text.sameAs(again[size_t(column - 1)]));
