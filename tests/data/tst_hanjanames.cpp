@@ -55,6 +55,7 @@ void TestHanjaNames::everyHanjaBeforeEverySyllable()
     const QByteArray singer = "\xB1\xE8\xBF\xB9\xC1\xF6,\xB0\xA1\xBC\xF6,1,2,3,4,5\r\n"; // 김예지,가수
     const QByteArray mcRow = ",MC,10,20,30,40,50\r\n";
     qsizetype wrong = 0;
+    qsizetype wrongCommon = 0;
     qsizetype mixedFiles = 0;
     qsizetype validUtf8 = 0;
     QString expected(2, QChar());
@@ -75,11 +76,16 @@ void TestHanjaNames::everyHanjaBeforeEverySyllable()
         expected[0] = hanjaText.at(0);
         for (int k = 0; k < syllables; ++k) {
             expected[1] = QChar(char16_t(0xAC00 + k));
-            wrong += table.field(k + 2, 1) != expected;
+            if (table.field(k + 2, 1) != expected) {
+                ++wrong;
+                wrongCommon += quint8(syllableBytes[k][0]) >= 0xB0 && quint8(syllableBytes[k][1]) >= 0xA1;
+            }
         }
     }
-    qInfo("%lld of %lld names are valid UTF-8; %lld read wrong; %lld rosters taken for UTF-8 or both",
-          qlonglong(validUtf8), qlonglong(hanja.size()) * syllables, qlonglong(wrong), qlonglong(mixedFiles));
+    qInfo("%lld of %lld names are valid UTF-8; %lld read wrong, %lld of them with one of the 2,350 syllables of "
+          "KS X 1001; %lld rosters taken for UTF-8 or both",
+          qlonglong(validUtf8), qlonglong(hanja.size()) * syllables, qlonglong(wrong), qlonglong(wrongCommon),
+          qlonglong(mixedFiles));
     QCOMPARE(wrong, qsizetype(0));
     QCOMPARE(mixedFiles, qsizetype(0));
 }
