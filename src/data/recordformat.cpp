@@ -210,7 +210,8 @@ qsizetype readAsCodePage949WhereAllCan(Table &table, qsizetype firstRow)
 {
     using LineEncoding = typename Table::LineEncoding;
     std::vector<qsizetype> rows;
-    for (qsizetype n = firstRow; n <= table.count(); ++n) {
+    const qsizetype count = table.count();
+    for (qsizetype n = firstRow; n <= count; ++n) {
         if (table.fileLineEncoding(n) != LineEncoding::Utf8)
             continue;
         if (!CodePage949::decodesWhole(table.fileLine(n)))
