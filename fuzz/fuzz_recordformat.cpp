@@ -14,11 +14,15 @@
 // corpus's long-line seeds goes there.
 
 #include "cp949fromconverter.h"
+#include "fieldtext.h"
 #include "recordformat.h"
+#include "recordtable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QChar>
+#include <QLatin1Char>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -262,7 +266,8 @@ void appendKeptLine(const Line &line, QByteArray &out)
 // is UTF-8 with a character of three or four bytes (or a byte-order mark and
 // any character beyond ASCII) and code page 949 otherwise; any other file
 // has each kept line in the encoding its bytes show, the undecided ones in
-// the encoding of most lines. Sets each line's own.
+// the encoding of most lines, and lines valid in both in code page 949 where
+// no line is UTF-8 alone. Sets each line's own.
 struct Encodings
 {
     bool mark = false;
@@ -293,6 +298,24 @@ Encodings findEncodings(QByteArrayView body, bool mark, std::vector<Line> &lines
         utf8Lines += which == 1;
         codePageLines += which == 0;
         own.push_back(static_cast<signed char>(which));
+    }
+    // A line UTF-8 reads may be code page 949 all the same: where code page
+    // 949 reads every such line without a stand-in and some line is code
+    // page 949 alone, the file is code page 949 throughout.
+    if (utf8Lines > 0 && codePageLines > 0) {
+        bool allEither = true;
+        static std::u16string text;
+        for (size_t i = 0; allEither && i < lines.size(); ++i) {
+            if (own[i] == 1) {
+                codePage().decode(lines[i].bytes, text);
+                allEither = std::none_of(text.begin(), text.end(), isStandIn);
+            }
+        }
+        if (allEither) {
+            std::replace(own.begin(), own.end(), static_cast<signed char>(1), static_cast<signed char>(0));
+            codePageLines += utf8Lines;
+            utf8Lines = 0;
+        }
     }
     e.utf8 = utf8Lines > codePageLines || (utf8Lines == codePageLines && mark);
     e.mixed = utf8Lines > 0 && codePageLines > 0;
@@ -366,6 +389,21 @@ bool ownRowBytes(const Record &record, bool lineUtf8, const Encodings &e, QByteA
     return !standIns && e.mixed && encodeIn(!first);
 }
 
+// A field as the edit panel holds it: its text, a start of at least the
+// first units (the bytes after them may be cut), and whether it is longer.
+void checkFieldText(const FieldText &field, QStringView whole, qsizetype units, QByteArrayView input,
+                    QByteArrayView bytes)
+{
+    if (field.isNull() || field.text() != whole)
+        fail("a field's text is not the text of its bytes", input, bytes);
+    const QString start = field.textStart(units);
+    const qsizetype wanted = qMin(units, whole.size());
+    if (start.size() < wanted || QStringView(start).first(wanted) != whole.first(wanted))
+        fail("a field's start is not its first units", input, bytes);
+    if (field.surelyLongerThan(units) && whole.size() <= units)
+        fail("a field is said to be longer than it is", input, bytes);
+}
+
 template <typename Table>
 void checkRow(const Table &table, qsizetype n, const Line &line, const std::vector<Line> &lines, QByteArrayView input,
               bool fully, Oracle &o)
@@ -396,6 +434,16 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
         decodeAs(line.utf8, line.fields[size_t(firstStatColumn + s - 1)], o.text);
         if (stats[size_t(s)] != view(o.text))
             fail("a stat is not the text of its field", input, line.bytes);
+    }
+
+    // The fields as the edit panel takes them, each decoded when asked.
+    const std::array<FieldText, recordFieldCount> texts = table.fieldTexts(n);
+    const std::array<FieldText, recordFieldCount> again = table.fieldTexts(n);
+    for (int c = 1; c <= recordFieldCount; ++c) {
+        decodeAs(line.utf8, line.fields[size_t(c - 1)], o.text);
+        checkFieldText(texts[size_t(c - 1)], view(o.text), units, input, line.fields[size_t(c - 1)]);
+        if (!texts[size_t(c - 1)].sameAs(again[size_t(c - 1)]))
+            fail("a field read from the file is not the same field when asked again", input, line.bytes);
     }
 
     Record record = recordOf<Record>(line, o.text);
@@ -439,6 +487,9 @@ void checkOwnRow(const Table &table, qsizetype n, const typename Table::RecordTy
     }
     if (!table.rowEquals(n, record) || !(table.row(n) == record))
         fail("a row edited in memory is not its texts", input, {});
+    const std::array<FieldText, recordFieldCount> texts = table.fieldTexts(n);
+    for (int c = 1; c <= recordFieldCount; ++c)
+        checkFieldText(texts[size_t(c - 1)], record.column(c), units, input, {});
 }
 
 template <typename Table>
@@ -473,6 +524,25 @@ void checkTable(QByteArrayView input, Oracle &o)
     for (qsizetype n = 1; n <= count; ++n) {
         const bool fully = n == 1 || n == count || n % stride == 0;
         checkRow(loaded, n, o.lines[size_t(n - 1)], o.lines, input, fully, o);
+    }
+
+    // The rows that hold a field's text, as the job list and the fit look
+    // them up: the oracle's texts compared one by one.
+    if (count > 0) {
+        const quint8 pick = quint8(input[input.size() - 1]);
+        const int column = 1 + pick % recordFieldCount;
+        const qsizetype m = 1 + qsizetype(pick) * 5 % count;
+        const QString wanted = loaded.field(m, column);
+        QList<qsizetype> holding;
+        for (qsizetype n = 1; n <= count; ++n) {
+            decodeAs(o.lines[size_t(n - 1)].utf8, o.lines[size_t(n - 1)].fields[size_t(column - 1)], o.text);
+            if (view(o.text) == wanted)
+                holding.append(n);
+        }
+        if (loaded.rowsWith(column, wanted) != holding)
+            fail("the rows that hold a text are not those whose field is it", input, {});
+        if (loaded.firstRowWith(column, wanted) != holding.value(0, 0))
+            fail("the first row that holds a text is another", input, {});
     }
 
     QByteArray saved;
@@ -546,6 +616,43 @@ void checkTable(QByteArrayView input, Oracle &o)
     // written back, as checked above.
     if constexpr (!std::is_same_v<Table, IdolTable>)
         return;
+
+    // An undo's steps, as the window takes them: a row deleted and given
+    // back, a row set and given back, each with the revision it had before;
+    // the table is then again the table as read, and saves as it did. A
+    // redo gives back the row as set, and a row of its own comes back too.
+    if constexpr (std::is_same_v<Table, IdolTable>) {
+        Table undone = loaded;
+        const quint64 read = undone.revision();
+        const qsizetype k = 1 + qsizetype(quint8(input[input.size() / 2])) % count;
+        const auto stored = undone.storedRow(k);
+        undone.remove(k);
+        undone.insertStoredRow(k, stored);
+        if (undone.revision() == read)
+            fail("a row given back did not move the revision", input, {});
+        undone.restoreRevision(read);
+        Record changed = undone.row(k);
+        changed.column(firstStatColumn) += QLatin1Char('9');
+        undone.setRow(k, changed);
+        const auto set = undone.storedRow(k);
+        const quint64 afterSet = undone.revision();
+        undone.setStoredRow(k, stored);
+        undone.restoreRevision(read);
+        if (!(undone == loaded))
+            fail("a table given back its rows is not the table as read", input, {});
+        QByteArray undoneSaved;
+        if (!RecordFormat::serialize(undone, undoneSaved, &problem) || undoneSaved != saved)
+            fail("a table given back its rows does not save as read", saved, undoneSaved);
+        undone.setStoredRow(k, set);
+        undone.restoreRevision(afterSet);
+        checkOwnRow(undone, k, changed, input);
+        const auto own = undone.storedRow(k);
+        undone.remove(k);
+        undone.insertStoredRow(k, own);
+        checkOwnRow(undone, k, changed, input);
+        if (undone.count() != count)
+            fail("an undo changed the number of rows", input, {});
+    }
 
     // Rows that hold their own texts beside rows that are still the file's
     // lines: about every eighth row is set to the fields the oracle read,

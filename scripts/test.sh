@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds StarLoom and runs every test: the plain build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# fuzzing run of the record-file reader and writer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and once more
+# under clang's UndefinedBehaviorSanitizer, then a short fuzzing run of the
+# record-file reader and writer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -67,6 +68,19 @@ sanitized() {
     run_tests build-asan
 }
 
+# clang's UndefinedBehaviorSanitizer checks what GCC's does not, such as a
+# subtraction of pointers into two different objects; built with clang, as
+# the fuzz target is, and ending its process at the first report. The
+# install tests strip with GNU strip, as in the other builds: llvm-strip
+# takes each "%" of a path for a random digit of its temporary file's name.
+clang_undefined() {
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=99"
+    CC=clang CXX=clang++ cmake -S . -B build-ubsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLOOM_SANITIZE_UNDEFINED=ON \
+        -DSTARLOOM_BENCHMARKS=ON -DCMAKE_STRIP="$(command -v strip)"
+    cmake --build build-ubsan -j "$jobs"
+    run_tests build-ubsan
+}
+
 # A little over a minute of fuzzing on a copy of the corpus, so that the
 # inputs it finds do not pile up in the repository; run it longer by hand the
 # same way. Short inputs first, where most of the code is; then long ones,
@@ -87,6 +101,7 @@ fuzz() { # seconds max_len [libFuzzer options...]
 
 stage "plain build and tests" plain
 stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitized
+stage "tests under clang's UndefinedBehaviorSanitizer" clang_undefined
 stage "fuzzing the record-file reader and writer" fuzzing
 
 if [ ${#failed_stages[@]} -gt 0 ]; then

@@ -109,6 +109,33 @@ bool decodesTo(QByteArrayView bytes, QStringView text)
     return text.isEmpty();
 }
 
+bool decodesWhole(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p != end) {
+        // ASCII, eight bytes at a time: most of a line beside its name.
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        if (*p < leadFirst || *p > leadLast || p + 1 == end || p[1] < trailFirst || p[1] > trailLast
+            || pairToCharTable[(*p - leadFirst) * trailCount + p[1] - trailFirst] == 0)
+            return false;
+        p += 2;
+    }
+    return true;
+}
+
 void decodeAppend(QByteArrayView bytes, QString &out)
 {
     const qsizetype start = out.size();

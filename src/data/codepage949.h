@@ -30,6 +30,10 @@ void decodeAppend(QByteArrayView bytes, QString &out);
 // Whether bytes decode to text, without decoding them into a copy.
 bool decodesTo(QByteArrayView bytes, QStringView text);
 
+// Whether the bytes are code page 949 throughout: every byte from 0x80 is
+// part of a character, so that none of them decodes to a stand-in.
+bool decodesWhole(QByteArrayView bytes);
+
 // Writes the text of bytes to out, which has room for bytes.size() units;
 // returns the number of units written.
 qsizetype decodeInto(QByteArrayView bytes, char16_t *out);

@@ -32,7 +32,10 @@ public:
     {
         if (m_own)
             return m_text.first(qMin(units, m_text.size()));
-        return m_codec.decode(bytes().first(qMin(m_size, RecordCodec::maxBytesPerUnit * units)));
+        // A unit more than wanted: the last one wanted may be the first of a
+        // pair, whose character takes four bytes in UTF-8, and is then not
+        // cut in half.
+        return m_codec.decode(bytes().first(qMin(m_size, RecordCodec::maxBytesPerUnit * (units + 1))));
     }
     // Whether the text is longer than units, as far as that is known without
     // decoding it: false may still be a longer one.

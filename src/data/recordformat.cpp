@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -195,6 +196,32 @@ bool splitLines(const char *begin, const char *end, OnLine &&onLine)
     return allCrLf;
 }
 
+// A line whose bytes are valid UTF-8 with a character of three or four
+// bytes may be code page 949 all the same: 祗예호 is F2 B4 BF B9 C8 A3, UTF-8
+// of four bytes and two. Where every row from firstRow on that is read as
+// UTF-8 is code page 949 too, and others are code page 949 alone (the caller
+// asks only then), the file is one encoding: those rows are read as code
+// page 949, and their number is returned. One row that code page 949 cannot
+// read is a file of both, and ends the look: a UTF-8 roster a line was added
+// to in code page 949 pays for its first UTF-8 rows alone. Done after the
+// lines are all in, so that a file that looks like one encoding pays nothing.
+template <typename Table>
+qsizetype readAsCodePage949WhereAllCan(Table &table, qsizetype firstRow)
+{
+    using LineEncoding = typename Table::LineEncoding;
+    std::vector<qsizetype> rows;
+    const qsizetype count = table.count();
+    for (qsizetype n = firstRow; n <= count; ++n) {
+        if (table.fileLineEncoding(n) != LineEncoding::Utf8)
+            continue;
+        if (!CodePage949::decodesWhole(table.fileLine(n)))
+            return 0;
+        rows.push_back(n);
+    }
+    table.setFileLineEncodings(rows, LineEncoding::CodePage949);
+    return qsizetype(rows.size());
+}
+
 // Each line of the bytes becomes a row that is the line's byte range; what
 // its fields hold is looked at only when asked for. A line without a "," is
 // skipped.
@@ -207,6 +234,7 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
         return;
     }
     const bool byteOrderMark = Utf8Text::startsWithByteOrderMark(bytes);
+    const qsizetype firstRow = table.count() + 1;
     const qsizetype base = table.takeFileBytes(bytes);
     const char *const begin = bytes.constData() + (byteOrderMark ? 3 : 0);
     const char *const end = bytes.constData() + bytes.size();
@@ -244,6 +272,9 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
     // and costs one pass. Any other is looked at line by line: it may be a
     // code page 949 roster a UTF-8 editor added lines to, or the other way
     // round, and each such line is read in its own encoding.
+    //
+    // But a line whose bytes are such UTF-8 may be code page 949 all the
+    // same (see readAsCodePage949WhereAllCan).
     const Utf8Text::Form form = Utf8Text::classify(QByteArrayView(begin, end));
     const bool byLine = form == Utf8Text::Form::Invalid;
     qsizetype utf8Lines = 0;
@@ -309,6 +340,11 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
         allCrLf = byLine ? splitLines<S>(begin, end, onLine(std::true_type()))
                          : splitLines<S>(begin, end, onLine(std::false_type()));
     });
+    if (utf8Lines > 0 && codePageLines > 0) {
+        const qsizetype either = readAsCodePage949WhereAllCan(table, firstRow);
+        utf8Lines -= either;
+        codePageLines += either;
+    }
     // New rows go in the encoding of most lines; on a tie, in the one a
     // byte-order mark names, or else the program's own.
     const bool utf8 = byLine ? utf8Lines > codePageLines || (utf8Lines == codePageLines && byteOrderMark)

@@ -12,7 +12,8 @@
 // The bytes of a record file: one record per line, seven fields cut at ","
 // with no quoting or trimming. A file is in code page 949 or in UTF-8, with
 // or without a byte-order mark; one that mixes them is read line by line,
-// each line in the encoding its bytes show (the table's RecordCodec).
+// each line in the encoding its bytes show (the table's RecordCodec). A line
+// valid in both is in the file's one encoding where the rest shows one.
 namespace RecordFormat {
 
 // Where a row holds a character its encoding cannot store: row 1..count,

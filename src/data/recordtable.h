@@ -262,6 +262,25 @@ public:
     {
         appendFileLines([&](auto &&addLine) { addLine(begin, size, encoding); });
     }
+    // The encoding row n's line was read in, 1 <= n <= count(), a row read
+    // from a file.
+    LineEncoding fileLineEncoding(qsizetype n) const
+    {
+        Q_ASSERT(isFileLine(n));
+        return LineEncoding(lineAt(n).encoding);
+    }
+    // Rows read from a file, in order, 1 <= n <= count(), whose lines are
+    // read in that encoding after all: a line that is valid in both is in
+    // the file's own once the rest of the file has shown which that is.
+    void setFileLineEncodings(const std::vector<qsizetype> &rows, LineEncoding encoding)
+    {
+        m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
+            for (const qsizetype n : rows) {
+                Q_ASSERT(n >= 1 && n <= qsizetype(lines.size()) && lines[size_t(n - 1)].size >= 0);
+                lines[size_t(n - 1)].encoding = quint64(encoding);
+            }
+        });
+    }
     // The lines are all in; canonical tells whether the bytes are exactly
     // what writing the rows gives. The first file taken sets the table's
     // encoding, and whether a byte-order mark goes before the first line;
@@ -422,16 +441,18 @@ private:
 
     QString decode(const Line &line, QByteArrayView bytes) const { return codecOf(line).decode(bytes); }
 
-    // All fields of a line in one pass.
+    // All fields of a line in one pass. A missing field is empty at the
+    // line's end, so that every field is a part of the table's bytes, as a
+    // FieldText takes it.
     std::array<QByteArrayView, recordFieldCount> fileFields(const Line &line) const
     {
         std::array<QByteArrayView, recordFieldCount> fields;
         const char *p = m_rows.bytes().constData() + line.begin;
         const char *const end = p + line.size;
-        for (size_t c = 0; c < fields.size() && p; ++c) {
+        for (size_t c = 0; c < fields.size(); ++c) {
             const char *fieldEnd = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
             fields[c] = QByteArrayView(p, fieldEnd ? fieldEnd : end);
-            p = fieldEnd ? fieldEnd + 1 : nullptr;
+            p = fieldEnd ? fieldEnd + 1 : end;
         }
         return fields;
     }

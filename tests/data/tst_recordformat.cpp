@@ -2,6 +2,7 @@
 // blocks the reader looks at, in files of either encoding. CTest runs it
 // once for each scan (STARLOOM_SCAN), so that each reads the files whole.
 
+#include "codepage949.h"
 #include "recordformat.h"
 #include "recordtable.h"
 #include "utf8text.h"
@@ -11,6 +12,8 @@
 #include <QObject>
 #include <QString>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -151,10 +154,35 @@ QByteArray mixedLines(bool byteOrderMark)
     return bytes;
 }
 
+// Code page 949 rosters with an MC row whose hanja name is also valid
+// UTF-8 (祗예호, F2 B4 BF B9 C8 A3), among rows that code page 949 alone
+// reads (가수 and 연기 are never valid UTF-8).
+QByteArray hanjaNameRoster(bool utf8Row)
+{
+    QByteArray bytes = "\xB1\xE8\xBF\xB9\xC1\xF6,\xB0\xA1\xBC\xF6,1,2,3,4,5\r\n"; // 김예지,가수
+    bytes += "\xF2\xB4\xBF\xB9\xC8\xA3,MC,10,20,30,40,50\r\n"; // 祗예호,MC
+    bytes += "\xB9\xDA\xB5\xB5,\xBF\xAC\xB1\xE2,5,4,3,2,1\r\n"; // 박도,연기
+    if (utf8Row)
+        bytes += "\xEA\xB0\x80\xEB\x82\x98,MC,1,1,1,1,1\r\n"; // 가나 in UTF-8
+    return bytes;
+}
+
+// A UTF-8 roster with a line of bytes that are not UTF-8 and hold no comma,
+// and a line valid in both encodings: the roster reads it as UTF-8.
+QByteArray utf8RosterWithLineValidInBoth()
+{
+    QByteArray bytes = "\xEA\xB0\x80\xEB\x82\x98,MC,1,1,1,1,1\r\n"; // 가나 in UTF-8
+    bytes += "\xB0\xA1\xB3\xAA\r\n";                                   // no comma, no row
+    bytes += "\xF2\xB4\xBF\xB9\xC8\xA3,MC,1,2,3,4,5\r\n";
+    return bytes;
+}
+
 // The encoding a line is read in, as the format has it: UTF-8 when its
 // bytes are valid UTF-8 with a character of three or four bytes (or of two
 // with a byte-order mark), code page 949 when they are not valid UTF-8, and
-// the table's own otherwise.
+// the table's own otherwise. But where every line read so as UTF-8 is code
+// page 949 too and some line is code page 949 alone, they are all code page
+// 949 (see referenceCodecs).
 enum class LineCodec { Utf8, CodePage949, Table };
 
 LineCodec referenceCodec(const QByteArray &line, bool byteOrderMark)
@@ -172,6 +200,28 @@ LineCodec referenceCodec(const QByteArray &line, bool byteOrderMark)
     return LineCodec::Table;
 }
 
+// Whether code page 949 reads the bytes with no byte left over.
+bool codePage949Throughout(const QByteArray &line)
+{
+    const QString text = CodePage949::decode(line);
+    return std::none_of(text.begin(), text.end(), CodePage949::isStandIn);
+}
+
+QList<LineCodec> referenceCodecs(const QList<QByteArray> &lines, bool byteOrderMark)
+{
+    QList<LineCodec> codecs;
+    bool onlyUtf8Line = false;
+    bool codePageLine = false;
+    for (const QByteArray &line : lines) {
+        codecs.append(referenceCodec(line, byteOrderMark));
+        onlyUtf8Line = onlyUtf8Line || (codecs.last() == LineCodec::Utf8 && !codePage949Throughout(line));
+        codePageLine = codePageLine || codecs.last() == LineCodec::CodePage949;
+    }
+    if (codePageLine && !onlyUtf8Line)
+        std::replace(codecs.begin(), codecs.end(), LineCodec::Utf8, LineCodec::CodePage949);
+    return codecs;
+}
+
 } // namespace
 
 class TestRecordFormat : public QObject
@@ -184,6 +234,7 @@ private slots:
     void lineEndsAnywhere();
     void encodingByLine_data();
     void encodingByLine();
+    void hanjaNameReadRight();
 };
 
 // The run reads with the scan STARLOOM_SCAN names, where the processor has
@@ -280,6 +331,35 @@ void TestRecordFormat::encodingByLine_data()
     QTest::newRow("both encodings, names at every offset") << mixedLines(false);
     QTest::newRow("both encodings after a byte-order mark") << mixedLines(true);
     QTest::newRow("code page 949 at every offset") << linesAcrossBlocks(Ends::CrLf, true);
+    QTest::newRow("hanja name valid as UTF-8 in a code page 949 roster") << hanjaNameRoster(false);
+    QTest::newRow("the same roster with a UTF-8 line added") << hanjaNameRoster(true);
+    QTest::newRow("a line valid in both in a UTF-8 roster") << utf8RosterWithLineValidInBoth();
+}
+
+// The names the roster above was seen garbled with: read as code page 949,
+// in a file of one encoding.
+void TestRecordFormat::hanjaNameReadRight()
+{
+    IdolTable table;
+    RecordFormat::parse(hanjaNameRoster(false), table);
+    QCOMPARE(table.count(), 3);
+    QVERIFY(!table.isUtf8());
+    QVERIFY(!table.mixesEncodings());
+    QCOMPARE(table.field(2, 1), QStringLiteral("祗예호"));
+    QCOMPARE(table.field(2, 2), QStringLiteral("MC"));
+    QCOMPARE(table.field(1, 2), QStringLiteral("가수"));
+    QCOMPARE(table.field(3, 2), QStringLiteral("연기"));
+    QByteArray saved;
+    QVERIFY(RecordFormat::serialize(table, saved, nullptr));
+    QCOMPARE(saved, hanjaNameRoster(false));
+
+    // A file that truly mixes the two still says so, and keeps its bytes.
+    IdolTable mixed;
+    RecordFormat::parse(hanjaNameRoster(true), mixed);
+    QVERIFY(mixed.mixesEncodings());
+    QCOMPARE(mixed.field(4, 1), QStringLiteral("가나"));
+    QVERIFY(RecordFormat::serialize(mixed, saved, nullptr));
+    QCOMPARE(saved, hanjaNameRoster(true));
 }
 
 void TestRecordFormat::encodingByLine()
@@ -293,14 +373,9 @@ void TestRecordFormat::encodingByLine()
         if (line.contains(','))
             lines.append(line);
     }
-    QList<LineCodec> codecs;
-    qsizetype utf8Lines = 0;
-    qsizetype codePageLines = 0;
-    for (const QByteArray &line : lines) {
-        codecs.append(referenceCodec(line, byteOrderMark));
-        utf8Lines += codecs.last() == LineCodec::Utf8;
-        codePageLines += codecs.last() == LineCodec::CodePage949;
-    }
+    const QList<LineCodec> codecs = referenceCodecs(lines, byteOrderMark);
+    const qsizetype utf8Lines = codecs.count(LineCodec::Utf8);
+    const qsizetype codePageLines = codecs.count(LineCodec::CodePage949);
     // The file's own lines go by their own bytes; new rows and undecided
     // lines go in the encoding of most lines.
     const bool tableUtf8 = utf8Lines > codePageLines || (utf8Lines == codePageLines && byteOrderMark);

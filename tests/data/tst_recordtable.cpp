@@ -1,3 +1,4 @@
+#include "fieldtext.h"
 #include "recordformat.h"
 #include "recordstrings.h"
 #include "recordtable.h"
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+#include <array>
 
 #include <utility>
 
@@ -78,6 +81,8 @@ private slots:
     void everyChangeMovesTheRevision();
     void linesOfAnyLength_data();
     void linesOfAnyLength();
+    void shortRowsReadWhole_data();
+    void shortRowsReadWhole();
 };
 
 void TestRecordTable::append_data()
@@ -303,6 +308,90 @@ void TestRecordTable::linesOfAnyLength()
     QByteArray written;
     QVERIFY(RecordFormat::serialize(table, written, nullptr));
     QCOMPARE(written, "set,,,,,,\r\n" + longLine + "\r\nlast" + tail + "\r\n");
+}
+
+void TestRecordTable::shortRowsReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("fields");
+
+    const QString ga = QStringLiteral("가");
+    QTest::newRow("two fields") << QByteArray("a,b\r\n") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("two empty fields") << QByteArray(",\r\n") << QStringList{QString(), QString()};
+    QTest::newRow("an empty last field") << QByteArray("a,\r\n") << QStringList{QStringLiteral("a"), QString()};
+    QTest::newRow("six fields") << QByteArray("a,b,c,d,e,f\r\n")
+                                << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")};
+    QTest::newRow("two fields, no line end") << QByteArray("a,b") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("two fields in code page 949") << QByteArray("\xB0\xA1,MC\r\n") << QStringList{ga, QStringLiteral("MC")};
+    QTest::newRow("two fields in UTF-8") << QByteArray("\xEA\xB0\x80,MC\r\n") << QStringList{ga, QStringLiteral("MC")};
+    // A character of four bytes, two units, first: the start of one unit
+    // is its first half, not a cut character.
+    QTest::newRow("two fields, an emoji first")
+        << QByteArray("\xF0\x9F\x98\x80s,MC\r\n") << QStringList{QStringLiteral("😀s"), QStringLiteral("MC")};
+    // Over 4 KiB, a line the table splits once for all its fields.
+    QTest::newRow("two fields of a long line")
+        << QByteArray(QByteArray(5000, 'n') + ",b\r\n") << QStringList{QString(5000, u'n'), QStringLiteral("b")};
+}
+
+// A row of fewer than seven fields, as an edit panel opens it: each field
+// its own text, the missing ones empty, asked for one at a time or all
+// together, before and after an undo puts the row back.
+void TestRecordTable::shortRowsReadWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, fields);
+    while (fields.size() < recordFieldCount)
+        fields.append(QString());
+
+    IdolTable table;
+    RecordFormat::parse(bytes, table);
+    QCOMPARE(table.count(), 1);
+    const auto check = [&](const IdolTable &t) {
+        const std::array<FieldText, recordFieldCount> texts = t.fieldTexts(1);
+        const std::array<FieldText, recordFieldCount> again = t.fieldTexts(1);
+        IdolRecord record;
+        for (int column = 1; column <= recordFieldCount; ++column) {
+            const QString &field = fields[column - 1];
+            const FieldText &text = texts[size_t(column - 1)];
+            record.column(column) = field;
+            QCOMPARE(t.field(1, column), field);
+            QCOMPARE(text.text(), field);
+            for (qsizetype units = 0; units <= 3; ++units) {
+                const qsizetype wanted = qMin(units, field.size());
+                QVERIFY(text.textStart(units).size() >= wanted);
+                QCOMPARE(text.textStart(units).first(wanted), field.first(wanted));
+            }
+            QCOMPARE(text.surelyLongerThan(field.size()), false);
+            QVERIFY(!text.isNull());
+            QVERIFY(text.sameAs(again[size_t(column - 1)]));
+            QCOMPARE(t.fieldStart(1, column, 3), field.left(3));
+            QVERIFY(t.fieldIs(1, column, field));
+        }
+        QVERIFY(t.row(1) == record);
+        QVERIFY(t.rowEquals(1, record));
+        const StatTexts stats = t.stats(1);
+        for (int s = 0; s < statCount; ++s)
+            QCOMPARE(stats[size_t(s)], fields[firstStatColumn + s - 1]);
+        QCOMPARE(t.rowsWith(2, fields[1]), QList<qsizetype>{1});
+        QCOMPARE(t.firstRowWith(1, fields[0]), qsizetype(1));
+    };
+    check(table);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Deleted and given back by an undo, then edited and given back again.
+    const quint64 read = table.revision();
+    const IdolTable::StoredRow stored = table.storedRow(1);
+    table.remove(1);
+    table.insertStoredRow(1, stored);
+    table.restoreRevision(read);
+    check(table);
+    if (QTest::currentTestFailed())
+        return;
+    table.edit(1).column(recordFieldCount) = QStringLiteral("9");
+    table.setStoredRow(1, stored);
+    table.restoreRevision(read);
+    check(table);
 }
 
 void TestRecordTable::storedRowsComeBack_data()
