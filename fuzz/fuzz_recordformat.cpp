@@ -489,7 +489,7 @@ void checkOwnRow(const Table &table, qsizetype n, const typename Table::RecordTy
         fail("a row edited in memory is not its texts", input, {});
     const std::array<FieldText, recordFieldCount> texts = table.fieldTexts(n);
     for (int c = 1; c <= recordFieldCount; ++c)
-        checkFieldText(texts[size_t(c - 1)], record.column(c), units, input, {});
+        checkFieldText(texts[size_t(c - 1)], record.column(Column(c)), units, input, {});
 }
 
 template <typename Table>
@@ -532,16 +532,16 @@ void checkTable(QByteArrayView input, Oracle &o)
         const quint8 pick = quint8(input[input.size() - 1]);
         const int column = 1 + pick % recordFieldCount;
         const qsizetype m = 1 + qsizetype(pick) * 5 % count;
-        const QString wanted = loaded.field(m, column);
+        const QString wanted = loaded.field(m, typename Table::Column(column));
         QList<qsizetype> holding;
         for (qsizetype n = 1; n <= count; ++n) {
             decodeAs(o.lines[size_t(n - 1)].utf8, o.lines[size_t(n - 1)].fields[size_t(column - 1)], o.text);
             if (view(o.text) == wanted)
                 holding.append(n);
         }
-        if (loaded.rowsWith(column, wanted) != holding)
+        if (loaded.rowsWith(typename Table::Column(column), wanted) != holding)
             fail("the rows that hold a text are not those whose field is it", input, {});
-        if (loaded.firstRowWith(column, wanted) != holding.value(0, 0))
+        if (loaded.firstRowWith(typename Table::Column(column), wanted) != holding.value(0, 0))
             fail("the first row that holds a text is another", input, {});
     }
 
@@ -632,7 +632,7 @@ void checkTable(QByteArrayView input, Oracle &o)
             fail("a row given back did not move the revision", input, {});
         undone.restoreRevision(read);
         Record changed = undone.row(k);
-        changed.column(firstStatColumn) += QLatin1Char('9');
+        changed.stat(0) += QLatin1Char('9');
         undone.setRow(k, changed);
         const auto set = undone.storedRow(k);
         const quint64 afterSet = undone.revision();

@@ -76,7 +76,7 @@ void TestHanjaNames::everyHanjaBeforeEverySyllable()
         expected[0] = hanjaText.at(0);
         for (int k = 0; k < syllables; ++k) {
             expected[1] = QChar(char16_t(0xAC00 + k));
-            if (table.field(k + 2, 1) != expected) {
+            if (table.field(k + 2, IdolColumn::Name) != expected) {
                 ++wrong;
                 wrongCommon += quint8(syllableBytes[k][0]) >= 0xB0 && quint8(syllableBytes[k][1]) >= 0xA1;
             }

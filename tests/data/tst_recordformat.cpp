@@ -345,10 +345,10 @@ void TestRecordFormat::hanjaNameReadRight()
     QCOMPARE(table.count(), 3);
     QVERIFY(!table.isUtf8());
     QVERIFY(!table.mixesEncodings());
-    QCOMPARE(table.field(2, 1), QStringLiteral("祗예호"));
-    QCOMPARE(table.field(2, 2), QStringLiteral("MC"));
-    QCOMPARE(table.field(1, 2), QStringLiteral("가수"));
-    QCOMPARE(table.field(3, 2), QStringLiteral("연기"));
+    QCOMPARE(table.field(2, IdolColumn::Name), QStringLiteral("祗예호"));
+    QCOMPARE(table.field(2, IdolColumn::Category), QStringLiteral("MC"));
+    QCOMPARE(table.field(1, IdolColumn::Category), QStringLiteral("가수"));
+    QCOMPARE(table.field(3, IdolColumn::Category), QStringLiteral("연기"));
     QByteArray saved;
     QVERIFY(RecordFormat::serialize(table, saved, nullptr));
     QCOMPARE(saved, hanjaNameRoster(false));
@@ -357,7 +357,7 @@ void TestRecordFormat::hanjaNameReadRight()
     IdolTable mixed;
     RecordFormat::parse(hanjaNameRoster(true), mixed);
     QVERIFY(mixed.mixesEncodings());
-    QCOMPARE(mixed.field(4, 1), QStringLiteral("가나"));
+    QCOMPARE(mixed.field(4, IdolColumn::Name), QStringLiteral("가나"));
     QVERIFY(RecordFormat::serialize(mixed, saved, nullptr));
     QCOMPARE(saved, hanjaNameRoster(true));
 }

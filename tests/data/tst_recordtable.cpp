@@ -350,9 +350,10 @@ void TestRecordTable::shortRowsReadWhole()
         const std::array<FieldText, recordFieldCount> texts = t.fieldTexts(1);
         const std::array<FieldText, recordFieldCount> again = t.fieldTexts(1);
         IdolRecord record;
-        for (int column = 1; column <= recordFieldCount; ++column) {
-            const QString &field = fields[column - 1];
-            const FieldText &text = texts[size_t(column - 1)];
+        for (int i = 0; i < recordFieldCount; ++i) {
+            const IdolColumn column = columnAt<IdolColumn>(i);
+            const QString &field = fields[i];
+            const FieldText &text = texts[size_t(i)];
             record.column(column) = field;
             QCOMPARE(t.field(1, column), field);
             QCOMPARE(text.text(), field);
@@ -363,7 +364,7 @@ void TestRecordTable::shortRowsReadWhole()
             }
             QCOMPARE(text.surelyLongerThan(field.size()), false);
             QVERIFY(!text.isNull());
-            QVERIFY(text.sameAs(again[size_t(column - 1)]));
+            QVERIFY(text.sameAs(again[size_t(i)]));
             QCOMPARE(t.fieldStart(1, column, 3), field.left(3));
             QVERIFY(t.fieldIs(1, column, field));
         }
@@ -372,8 +373,8 @@ void TestRecordTable::shortRowsReadWhole()
         const StatTexts stats = t.stats(1);
         for (int s = 0; s < statCount; ++s)
             QCOMPARE(stats[size_t(s)], fields[firstStatColumn + s - 1]);
-        QCOMPARE(t.rowsWith(2, fields[1]), QList<qsizetype>{1});
-        QCOMPARE(t.firstRowWith(1, fields[0]), qsizetype(1));
+        QCOMPARE(t.rowsWith(IdolColumn::Category, fields[1]), QList<qsizetype>{1});
+        QCOMPARE(t.firstRowWith(IdolColumn::Name, fields[0]), qsizetype(1));
     };
     check(table);
     if (QTest::currentTestFailed())
@@ -388,7 +389,7 @@ void TestRecordTable::shortRowsReadWhole()
     check(table);
     if (QTest::currentTestFailed())
         return;
-    table.edit(1).column(recordFieldCount) = QStringLiteral("9");
+    table.edit(1).column(IdolColumn::Language) = QStringLiteral("9");
     table.setStoredRow(1, stored);
     table.restoreRevision(read);
     check(table);
