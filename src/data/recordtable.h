@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 // One count for every table of the program, whatever the change and the
@@ -173,7 +174,7 @@ public:
                 own.push_back(row(n));
                 // The encoding stays with the row: the stand-ins of its bytes
                 // come back only in the encoding they were read in.
-                line = Line{qsizetype(own.size() - 1), -1, line.encoding};
+                line = makeLine(qsizetype(own.size() - 1), -1, line.encoding);
             }
             return own[size_t(line.begin)];
         });
@@ -187,7 +188,7 @@ public:
     {
         return m_rows.change([](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) -> Record & {
             own.emplace_back();
-            lines.push_back(Line{qsizetype(own.size() - 1), -1, 0});
+            lines.push_back(makeLine(qsizetype(own.size() - 1), -1, 0));
             return own.back();
         });
     }
@@ -245,10 +246,14 @@ public:
     {
         m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
             fill([&lines](qsizetype begin, qsizetype size, LineEncoding encoding) {
+                // A line past what a row can point at is more than the
+                // table can hold: the reader keeps the file as it is.
+                if (quint64(begin) > maxFileBegin || quint64(size) > maxFileSize)
+                    throw std::bad_alloc();
                 // Made whole in a copy of its own, then copied in: built in
-                // place, the compiler writes the two bit-fields one at a
-                // time into the new row, with a read of it and masks.
-                const Line line{begin, size, quint64(encoding)};
+                // place, the compiler writes the bit-fields one at a time
+                // into the new row, with a read of it and masks.
+                const Line line = makeLine(begin, size, quint64(encoding));
                 Line copy;
                 std::memcpy(static_cast<void *>(&copy), &line, sizeof copy);
                 lines.push_back(copy);
@@ -327,15 +332,31 @@ private:
     // size >= 0: bytes [begin, begin + size) of m_bytes, a line of the file
     // in that encoding (a LineEncoding); size < 0: the record m_own[begin],
     // set from a line in that encoding.
-    // Two bits of the size say the encoding, so that a roster of any mix
-    // costs no more memory than one of a single encoding.
+    // One word a row, the encoding in two of its bits, so that a roster of
+    // any mix costs no more memory than one of a single encoding and a long
+    // roster half of what two words would: a row points into 16 GiB of
+    // bytes at a line of up to 128 MiB.
+    static constexpr int beginBits = 34;
+    static constexpr int sizeBits = 28;
+    static constexpr quint64 maxFileBegin = (quint64(1) << beginBits) - 1;
+    static constexpr quint64 maxFileSize = (quint64(1) << (sizeBits - 1)) - 1;
     struct Line
     {
-        qsizetype begin;
-        qint64 size : 62;
+        quint64 begin : beginBits;
+        qint64 size : sizeBits;
         quint64 encoding : 2;
     };
-    static_assert(sizeof(Line) == 2 * sizeof(qsizetype));
+    static_assert(sizeof(Line) == sizeof(quint64));
+    static_assert(beginBits + sizeBits + 2 == 64);
+
+    static Line makeLine(qsizetype begin, qsizetype size, quint64 encoding)
+    {
+        Line line{};
+        line.begin = quint64(begin);
+        line.size = size;
+        line.encoding = encoding;
+        return line;
+    }
 
     RecordCodec codecOf(const Line &line) const
     {
@@ -399,10 +420,10 @@ private:
         // each field of a row in turn, and each would be a search through
         // the fields before it.
         if (line.size > longLine) {
-            if (m_splitRevision != m_rows.revision() || m_splitBegin != line.begin || m_splitSize != line.size) {
+            if (m_splitRevision != m_rows.revision() || m_splitBegin != qsizetype(line.begin) || m_splitSize != line.size) {
                 m_split = fileFields(line);
                 m_splitRevision = m_rows.revision();
-                m_splitBegin = line.begin;
+                m_splitBegin = qsizetype(line.begin);
                 m_splitSize = line.size;
             }
             return m_split[size_t(column - 1)];
@@ -482,7 +503,7 @@ public:
 
     private:
         friend class RecordTable;
-        Line line{0, -1, 0};
+        Line line = makeLine(0, -1, 0);
         Record own;
     };
 
@@ -529,7 +550,7 @@ private:
         if (stored.line.size >= 0)
             return stored.line;
         own.push_back(stored.own);
-        return Line{qsizetype(own.size() - 1), -1, stored.line.encoding};
+        return makeLine(qsizetype(own.size() - 1), -1, stored.line.encoding);
     }
 
     static constexpr qsizetype longLine = 4096;
