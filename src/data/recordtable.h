@@ -52,8 +52,8 @@ public:
     const Record row(qsizetype n) const
     {
         const Line &line = lineAt(n);
-        if (line.size < 0)
-            return m_rows.own()[size_t(line.begin)];
+        if (line.size() < 0)
+            return m_rows.own()[size_t(line.begin())];
         Record record;
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
         for (int column = 1; column <= recordFieldCount; ++column)
@@ -66,9 +66,9 @@ public:
     {
         std::array<FieldText, recordFieldCount> texts;
         const Line &line = lineAt(n);
-        if (line.size < 0) {
+        if (line.size() < 0) {
             for (int column = 1; column <= recordFieldCount; ++column)
-                texts[size_t(column - 1)] = FieldText(m_rows.own()[size_t(line.begin)].column(column));
+                texts[size_t(column - 1)] = FieldText(m_rows.own()[size_t(line.begin())].column(column));
             return texts;
         }
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
@@ -81,8 +81,8 @@ public:
     QString field(qsizetype n, int column) const
     {
         const Line &line = lineAt(n);
-        if (line.size < 0)
-            return m_rows.own()[size_t(line.begin)].column(column);
+        if (line.size() < 0)
+            return m_rows.own()[size_t(line.begin())].column(column);
         return decode(line, fileField(line, column));
     }
 
@@ -91,8 +91,8 @@ public:
     QString fieldStart(qsizetype n, int column, qsizetype units) const
     {
         const Line &line = lineAt(n);
-        if (line.size < 0) {
-            const QString &text = m_rows.own()[size_t(line.begin)].column(column);
+        if (line.size() < 0) {
+            const QString &text = m_rows.own()[size_t(line.begin())].column(column);
             return text.size() > units ? text.first(units) : text;
         }
         const QByteArrayView bytes = fileField(line, column);
@@ -137,9 +137,9 @@ public:
     {
         StatTexts texts;
         const Line &line = lineAt(n);
-        if (line.size < 0) {
+        if (line.size() < 0) {
             for (int s = 0; s < statCount; ++s)
-                texts[size_t(s)] = m_rows.own()[size_t(line.begin)].stat(s);
+                texts[size_t(s)] = m_rows.own()[size_t(line.begin())].stat(s);
             return texts;
         }
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
@@ -152,8 +152,8 @@ public:
     bool rowEquals(qsizetype n, const Record &record) const
     {
         const Line &line = lineAt(n);
-        if (line.size < 0)
-            return m_rows.own()[size_t(line.begin)] == record;
+        if (line.size() < 0)
+            return m_rows.own()[size_t(line.begin())] == record;
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
         const RecordCodec codec = codecOf(line);
         for (int column = 1; column <= recordFieldCount; ++column) {
@@ -170,13 +170,13 @@ public:
         Q_ASSERT(n >= 1 && n <= count());
         return m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) -> Record & {
             Line &line = lines[size_t(n - 1)];
-            if (line.size >= 0) {
+            if (line.size() >= 0) {
                 own.push_back(row(n));
                 // The encoding stays with the row: the stand-ins of its bytes
                 // come back only in the encoding they were read in.
-                line = makeLine(qsizetype(own.size() - 1), -1, line.encoding);
+                line = makeLine(qsizetype(own.size() - 1), -1, line.encoding());
             }
-            return own[size_t(line.begin)];
+            return own[size_t(line.begin())];
         });
     }
 
@@ -248,15 +248,9 @@ public:
             fill([&lines](qsizetype begin, qsizetype size, LineEncoding encoding) {
                 // A line past what a row can point at is more than the
                 // table can hold: the reader keeps the file as it is.
-                if (quint64(begin) > maxFileBegin || quint64(size) > maxFileSize)
+                if (((quint64(begin) >> beginBits) | (quint64(size) >> (sizeBits - 1))) != 0)
                     throw std::bad_alloc();
-                // Made whole in a copy of its own, then copied in: built in
-                // place, the compiler writes the bit-fields one at a time
-                // into the new row, with a read of it and masks.
-                const Line line = makeLine(begin, size, quint64(encoding));
-                Line copy;
-                std::memcpy(static_cast<void *>(&copy), &line, sizeof copy);
-                lines.push_back(copy);
+                lines.push_back(makeLine(begin, size, quint64(encoding)));
             });
         });
     }
@@ -297,14 +291,14 @@ public:
                                                                      : RecordCodec::Kind::Utf8);
     }
 
-    bool isFileLine(qsizetype n) const { return lineAt(n).size >= 0; }
+    bool isFileLine(qsizetype n) const { return lineAt(n).size() >= 0; }
     // The encoding of the line row n is, or was read from before it was set;
     // the table's for a row appended.
     RecordCodec rowCodec(qsizetype n) const { return codecOf(lineAt(n)); }
     QByteArrayView fileLine(qsizetype n) const
     {
         const Line &line = lineAt(n);
-        return QByteArrayView(m_rows.bytes().constData() + line.begin, line.size);
+        return QByteArrayView(m_rows.bytes().constData() + line.begin(), line.size());
     }
 
     // The file's bytes themselves when the table is exactly what they hold
@@ -338,29 +332,30 @@ private:
     // bytes at a line of up to 128 MiB.
     static constexpr int beginBits = 34;
     static constexpr int sizeBits = 28;
-    static constexpr quint64 maxFileBegin = (quint64(1) << beginBits) - 1;
-    static constexpr quint64 maxFileSize = (quint64(1) << (sizeBits - 1)) - 1;
+    static constexpr quint64 beginMask = (quint64(1) << beginBits) - 1;
+    static constexpr quint64 sizeMask = (quint64(1) << sizeBits) - 1;
+    static_assert(beginBits + sizeBits + 2 == 64);
+    // The word is made and read with shifts, not bit-fields, so that the
+    // reader adds each row with one store.
     struct Line
     {
-        quint64 begin : beginBits;
-        qint64 size : sizeBits;
-        quint64 encoding : 2;
+        quint64 word;
+        qsizetype begin() const { return qsizetype(word & beginMask); }
+        // The size's top bit is its sign: shifted up to the word's, and back.
+        qsizetype size() const { return qsizetype(qint64(word << 2) >> (beginBits + 2)); }
+        quint64 encoding() const { return word >> (beginBits + sizeBits); }
     };
     static_assert(sizeof(Line) == sizeof(quint64));
-    static_assert(beginBits + sizeBits + 2 == 64);
 
     static Line makeLine(qsizetype begin, qsizetype size, quint64 encoding)
     {
-        Line line{};
-        line.begin = quint64(begin);
-        line.size = size;
-        line.encoding = encoding;
-        return line;
+        return Line{(quint64(begin) & beginMask) | ((quint64(size) & sizeMask) << beginBits)
+                    | (encoding << (beginBits + sizeBits))};
     }
 
     RecordCodec codecOf(const Line &line) const
     {
-        switch (LineEncoding(line.encoding)) {
+        switch (LineEncoding(line.encoding())) {
         case LineEncoding::Utf8:
             return RecordCodec(RecordCodec::Kind::Utf8);
         case LineEncoding::CodePage949:
@@ -400,8 +395,8 @@ private:
     bool fieldEquals(qsizetype n, int column, const Key &key) const
     {
         const Line &line = lineAt(n);
-        if (line.size < 0)
-            return m_rows.own()[size_t(line.begin)].column(column) == key.text();
+        if (line.size() < 0)
+            return m_rows.own()[size_t(line.begin())].column(column) == key.text();
         const RecordCodec codec = codecOf(line);
         return key.fileComparable(codec) && fileField(line, column) == key.bytes(codec);
     }
@@ -419,17 +414,17 @@ private:
         // A long line is split once for all its fields: a list asks for
         // each field of a row in turn, and each would be a search through
         // the fields before it.
-        if (line.size > longLine) {
-            if (m_splitRevision != m_rows.revision() || m_splitBegin != qsizetype(line.begin) || m_splitSize != line.size) {
+        if (line.size() > longLine) {
+            if (m_splitRevision != m_rows.revision() || m_splitBegin != line.begin() || m_splitSize != line.size()) {
                 m_split = fileFields(line);
                 m_splitRevision = m_rows.revision();
-                m_splitBegin = qsizetype(line.begin);
-                m_splitSize = line.size;
+                m_splitBegin = line.begin();
+                m_splitSize = line.size();
             }
             return m_split[size_t(column - 1)];
         }
-        const char *p = m_rows.bytes().constData() + line.begin;
-        const char *const end = p + line.size;
+        const char *p = m_rows.bytes().constData() + line.begin();
+        const char *const end = p + line.size();
         for (int c = 1; c < column; ++c) {
             p = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
             if (!p)
@@ -446,8 +441,8 @@ private:
     std::array<QByteArrayView, recordFieldCount> fileFields(const Line &line) const
     {
         std::array<QByteArrayView, recordFieldCount> fields;
-        const char *p = m_rows.bytes().constData() + line.begin;
-        const char *const end = p + line.size;
+        const char *p = m_rows.bytes().constData() + line.begin();
+        const char *const end = p + line.size();
         for (size_t c = 0; c < fields.size() && p; ++c) {
             const char *fieldEnd = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
             fields[c] = QByteArrayView(p, fieldEnd ? fieldEnd : end);
@@ -512,8 +507,8 @@ public:
     {
         StoredRow stored;
         stored.line = lineAt(n);
-        if (stored.line.size < 0)
-            stored.own = m_rows.own()[size_t(stored.line.begin)];
+        if (stored.line.size() < 0)
+            stored.own = m_rows.own()[size_t(stored.line.begin())];
         return stored;
     }
 
@@ -547,10 +542,10 @@ public:
 private:
     static Line restored(const StoredRow &stored, std::deque<Record> &own)
     {
-        if (stored.line.size >= 0)
+        if (stored.line.size() >= 0)
             return stored.line;
         own.push_back(stored.own);
-        return makeLine(qsizetype(own.size() - 1), -1, stored.line.encoding);
+        return makeLine(qsizetype(own.size() - 1), -1, stored.line.encoding());
     }
 
     static constexpr qsizetype longLine = 4096;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -76,6 +77,8 @@ private slots:
     void everyChangeMovesTheRevision();
     void linesOfAnyLength_data();
     void linesOfAnyLength();
+    void linesWithinARowsReach_data();
+    void linesWithinARowsReach();
 };
 
 void TestRecordTable::append_data()
@@ -255,6 +258,41 @@ void TestRecordTable::everyChangeMovesTheRevision()
     QVERIFY(moved(idols.revision()));
     idols = copy;
     QCOMPARE(idols.revision(), copy.revision());
+}
+
+void TestRecordTable::linesWithinARowsReach_data()
+{
+    QTest::addColumn<qsizetype>("begin");
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("held");
+
+    // A row points into 16 GiB of bytes at a line of up to 128 MiB; a line
+    // past that is more than the table holds, as memory that runs out is,
+    // and no row is added for it.
+    constexpr qsizetype sixteenGiB = qsizetype(1) << 34;
+    constexpr qsizetype oneHundredTwentyEightMiB = qsizetype(1) << 27;
+    QTest::newRow("the last line a row reaches") << sixteenGiB - 1 << oneHundredTwentyEightMiB - 1 << true;
+    QTest::newRow("a line that begins past 16 GiB") << sixteenGiB << qsizetype(1) << false;
+    QTest::newRow("a line of 128 MiB") << qsizetype(0) << oneHundredTwentyEightMiB << false;
+}
+
+void TestRecordTable::linesWithinARowsReach()
+{
+    QFETCH(qsizetype, begin);
+    QFETCH(qsizetype, size);
+    QFETCH(bool, held);
+
+    IdolTable table;
+    table.append().name = QStringLiteral("before");
+    if (held) {
+        table.appendFileLine(begin, size);
+        QCOMPARE(table.count(), 2);
+        QVERIFY(table.isFileLine(2));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, table.appendFileLine(begin, size));
+        QCOMPARE(table.count(), 1);
+    }
+    QCOMPARE(table.field(1, 1), QStringLiteral("before"));
 }
 
 void TestRecordTable::linesOfAnyLength_data()
