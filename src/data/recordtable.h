@@ -195,6 +195,10 @@ public:
 
     void reserve(qsizetype size) { m_rows.reserve(size); }
 
+    // The table's bytes that its rows can point into: no less than the
+    // largest record file the program reads.
+    static constexpr qint64 bytesInReach = qint64(1) << 30;
+
     // Changes whenever the table may have changed; a copy of a table has the
     // revision of its original, so a table given back its old rows is
     // unchanged; so is one an undo gives back the rows of a revision.
@@ -328,13 +332,14 @@ private:
     // set from a line in that encoding.
     // One word a row, the encoding in two of its bits, so that a roster of
     // any mix costs no more memory than one of a single encoding and a long
-    // roster half of what two words would: a row points into 16 GiB of
-    // bytes at a line of up to 128 MiB.
-    static constexpr int beginBits = 34;
-    static constexpr int sizeBits = 28;
+    // roster half of what two words would: a row points into 1 GiB of
+    // bytes (bytesInReach) at a line of any length within them.
+    static constexpr int beginBits = 30;
+    static constexpr int sizeBits = 32;
     static constexpr quint64 beginMask = (quint64(1) << beginBits) - 1;
     static constexpr quint64 sizeMask = (quint64(1) << sizeBits) - 1;
     static_assert(beginBits + sizeBits + 2 == 64);
+    static_assert(bytesInReach == qint64(1) << beginBits && bytesInReach < qint64(1) << (sizeBits - 1));
     // The word is made and read with shifts, not bit-fields, so that the
     // reader adds each row with one store.
     struct Line

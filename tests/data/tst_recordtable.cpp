@@ -266,14 +266,15 @@ void TestRecordTable::linesWithinARowsReach_data()
     QTest::addColumn<qsizetype>("size");
     QTest::addColumn<bool>("held");
 
-    // A row points into 16 GiB of bytes at a line of up to 128 MiB; a line
-    // past that is more than the table holds, as memory that runs out is,
-    // and no row is added for it.
-    constexpr qsizetype sixteenGiB = qsizetype(1) << 34;
-    constexpr qsizetype oneHundredTwentyEightMiB = qsizetype(1) << 27;
-    QTest::newRow("the last line a row reaches") << sixteenGiB - 1 << oneHundredTwentyEightMiB - 1 << true;
-    QTest::newRow("a line that begins past 16 GiB") << sixteenGiB << qsizetype(1) << false;
-    QTest::newRow("a line of 128 MiB") << qsizetype(0) << oneHundredTwentyEightMiB << false;
+    // A row points into 1 GiB of bytes, the largest record file the program
+    // reads, at a line of any length within them; a line past that is more
+    // than the table holds, as memory that runs out is, and no row is added
+    // for it.
+    constexpr qsizetype reach = IdolTable::bytesInReach;
+    QTest::newRow("the last byte a row reaches") << reach - 1 << qsizetype(1) << true;
+    QTest::newRow("a line as long as the reach") << qsizetype(0) << reach << true;
+    QTest::newRow("a line that begins past the reach") << reach << qsizetype(1) << false;
+    QTest::newRow("a line of 2 GiB") << qsizetype(0) << 2 * reach << false;
 }
 
 void TestRecordTable::linesWithinARowsReach()
