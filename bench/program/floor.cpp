@@ -6,9 +6,13 @@
 // data, no files and no icon: a table view with the seven Korean headers,
 // two drop-down lists, the captions, bordered labels, boxes, buttons and the
 // context menu, in a 10 px font, the headers measured in their regular font, which is what any program with this window
-// pays before it reads a record. Built from Qt alone, so that no change to
-// StarLoom moves it.
+// pays before it reads a record. --widgets --rows N: the same window whose
+// table shows N rows of the sample's shape from a model that holds no data,
+// so it pays for the view's rows (their places in the vertical header) and
+// their first paint, but reads no file. Built from Qt alone, so that no
+// change to StarLoom moves it.
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
@@ -17,14 +21,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QModelIndex>
 #include <QPushButton>
 #include <QRect>
 #include <QSize>
 #include <QStandardItemModel>
 #include <QString>
 #include <QStyle>
+#include <QStringList>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -50,6 +57,42 @@ protected:
     }
 };
 
+// N rows of seven fields that cycle through the sample's five idols: the
+// texts are made when a cell is drawn, as a model over a file's bytes would.
+class RowsModel : public QAbstractTableModel
+{
+public:
+    RowsModel(int rows, QObject *parent) : QAbstractTableModel(parent), m_rows(rows) {}
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 7; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        static const char *const rows[5][7] = {
+            {"한별", "가수", "72", "35", "41", "66", "18"}, {"서아", "가수", "55", "22", "30", "48", "64"},
+            {"도윤", "연기", "24", "81", "52", "33", "27"}, {"하린", "연기", "66", "58", "37", "61", "15"},
+            {"지호", "MC", "38", "44", "79", "35", "71"},
+        };
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return {};
+        return QString::fromUtf8(rows[index.row() % 5][index.column()]);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
+            return m_headers.at(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    const int m_rows;
+    const QStringList m_headers{QStringLiteral("아이돌명"), QStringLiteral("직업"), QStringLiteral("보컬"),
+                                QStringLiteral("연기"),     QStringLiteral("스피치"), QStringLiteral("댄스"),
+                                QStringLiteral("외국어")};
+};
+
 // StarLoom's layout in twips, at 15 twips a pixel.
 struct Place
 {
@@ -64,7 +107,7 @@ QRect pixels(const Place &place)
     return QRect(place.left / 15, place.top / 15, place.width / 15, place.height / 15);
 }
 
-void addControls(QWidget *window)
+void addControls(QWidget *window, int rows)
 {
     QFont font = window->font();
     font.setPixelSize(10);
@@ -74,10 +117,16 @@ void addControls(QWidget *window)
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setGeometry(pixels({120, 3120, 7215, 1335}));
 
-    auto *model = new QStandardItemModel(0, 7, window);
-    model->setHorizontalHeaderLabels({QStringLiteral("아이돌명"), QStringLiteral("직업"), QStringLiteral("보컬"),
-                                      QStringLiteral("연기"), QStringLiteral("스피치"), QStringLiteral("댄스"),
-                                      QStringLiteral("외국어")});
+    QAbstractItemModel *model = nullptr;
+    if (rows > 0) {
+        model = new RowsModel(rows, window);
+    } else {
+        auto *empty = new QStandardItemModel(0, 7, window);
+        empty->setHorizontalHeaderLabels({QStringLiteral("아이돌명"), QStringLiteral("직업"), QStringLiteral("보컬"),
+                                          QStringLiteral("연기"), QStringLiteral("스피치"), QStringLiteral("댄스"),
+                                          QStringLiteral("외국어")});
+        model = empty;
+    }
     auto *list = new QTableView(window);
     list->setHorizontalHeader(new RegularHeader(list));
     list->horizontalHeader()->setHighlightSections(false);
@@ -166,8 +215,10 @@ int main(int argc, char *argv[])
     window.setFixedSize(497, 197);
     if (app.arguments().contains(QStringLiteral("--text")))
         new QLabel(QStringLiteral("아이돌명"), &window);
-    else if (app.arguments().contains(QStringLiteral("--widgets")))
-        addControls(&window);
+    else if (app.arguments().contains(QStringLiteral("--widgets"))) {
+        const qsizetype at = app.arguments().indexOf(QStringLiteral("--rows"));
+        addControls(&window, at >= 0 && at + 1 < app.arguments().size() ? app.arguments().at(at + 1).toInt() : 0);
+    }
     window.show();
     return app.exec();
 }

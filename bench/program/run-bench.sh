@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Whole-program benchmark: starloom against three floors (bench_floor): the
-# widget floor, the window's own controls with no data (the one the targets
-# are against); the Korean floor, a bare window with one Korean caption; and
+# Whole-program benchmark: starloom against four floors (bench_floor): the
+# row floor, the window's own controls showing as many rows as the roster
+# from a model that reads no file (the one the targets are against); the
+# widget floor, the same controls with no data; the Korean floor, a bare window with one Korean caption; and
 # a bare Qt window of the same size and title. From start until the window is
 # mapped and from the close button's WM_DELETE_WINDOW until the process has
 # saved and ended, with the peak resident memory of each run; then the
@@ -13,6 +14,8 @@
 #   Release build and the needed targets are built when missing.
 #   SAMPLE_DIR=FOLDER takes the sample data from there instead of sample/.
 #   RUNS=N sets the runs of each program per data set (default 9; 5 at 200,000 rows).
+#   BEFORE=FILE runs that starloom binary too, an earlier build, interleaved
+#   with the others as starloom-before, and sets it beside this build.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -64,14 +67,23 @@ for set in "${sets[@]}"; do
     esac
     # Each program runs from a temporary folder of its own, as a user's copy would.
     cp "$build/src/app/starloom" "$build/bench/program/bench_floor" "$work/run/$set/"
+    [ -z "${BEFORE:-}" ] || cp "$BEFORE" "$work/run/$set/starloom-before"
 done
+# The starloom programs of the run: this build, and an earlier one if given.
+programs=(starloom)
+[ -z "${BEFORE:-}" ] || programs+=(starloom-before)
+# The roster's rows in a set: the lines of its idol file.
+rows() { # set
+    wc -l <"$work/data/$1/idol.ini" | tr -d ' '
+}
 
 results="$work/results"
 : >"$results"
 run_one() { # set program [args]
     local set=$1 program=$2 dir="$work/run/$1" out name=$2
     shift 2
-    [ $# -gt 0 ] && name="$program$*"
+    # The row floor's name leaves out its count, which differs by set.
+    [ $# -gt 0 ] && name="$program$(printf '%s' "$@" | tr -d '0-9')"
     rm -f "$dir/stat.ini" "$dir/idol.ini"
     cp "$work/data/$set/"* "$dir/" 2>/dev/null || true
     local before=
@@ -84,10 +96,10 @@ run_one() { # set program [args]
     # starloom must leave the same records. Every data set is in the form
     # the program writes and nothing is changed in a run, so neither file
     # has to change: the close leaves both as they are, not written anew.
-    if [ "$program" = starloom ] && [ -n "$before" ]; then
+    if [[ $program = starloom* ]] && [ -n "$before" ]; then
         [ "$(stat -c %i "$dir/stat.ini")" = "$before" ] && cmp -s "$dir/stat.ini" "$work/data/$set/stat.ini" \
             && cmp -s "$dir/idol.ini" "$work/data/$set/idol.ini" || {
-            echo "starloom did not leave the $set files as they were" >&2
+            echo "$program did not leave the $set files as they were" >&2
             exit 1
         }
     fi
@@ -100,14 +112,18 @@ for set in "${sets[@]}"; do
     echo "$(label "$set"): $n runs of each program" >&2
     run_one "$set" starloom # a first run to warm the disk cache, not counted
     : >"$results.tmp"; grep -v "^$set starloom" "$results" >"$results.tmp" || true; mv "$results.tmp" "$results"
+    others=()
+    [ -z "${BEFORE:-}" ] || others=(starloom-before)
     for i in $(seq "$n"); do
         # Interleaved, and in turns first, so drift in the machine's load hits both.
         if [ $((i % 2)) -eq 1 ]; then
-            run_one "$set" starloom; run_one "$set" bench_floor --widgets; run_one "$set" bench_floor
-            run_one "$set" bench_floor --text
+            run_one "$set" starloom; for other in "${others[@]}"; do run_one "$set" "$other"; done
+            run_one "$set" bench_floor --widgets --rows "$(rows "$set")"
+            run_one "$set" bench_floor --widgets; run_one "$set" bench_floor; run_one "$set" bench_floor --text
         else
             run_one "$set" bench_floor --text; run_one "$set" bench_floor; run_one "$set" bench_floor --widgets
-            run_one "$set" starloom
+            run_one "$set" bench_floor --widgets --rows "$(rows "$set")"
+            for other in "${others[@]}"; do run_one "$set" "$other"; done; run_one "$set" starloom
         fi
     done
 done
@@ -122,9 +138,24 @@ median() { # set program field
 }
 
 echo
-echo "Medians; the widget floor is the window's controls with no data, the Korean floor a bare window"
-echo "with one Korean caption, the bare floor a window alone; start = from start until the window is"
-echo "mapped, close = from WM_DELETE_WINDOW until the process has ended, start+close their sum."
+echo "Medians; the row floor is the window's controls showing as many rows from a model that reads"
+echo "no file, the widget floor the same controls with no data, the Korean floor a bare window with"
+echo "one Korean caption, the bare floor a window alone; start = from start until the window is mapped,"
+echo "close = from WM_DELETE_WINDOW until the process has ended, start+close their sum; the files are"
+echo "both record files' bytes."
+echo
+echo "| data set | program | start (ms) | start row floor (ms) | start ratio to row floor | peak RSS (MiB) | peak RSS row floor (MiB) | RSS over row floor (MiB) | files (MiB) |"
+echo "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
+for set in "${sets[@]}"; do
+    for program in "${programs[@]}"; do
+        sm=$(median "$set" "$program" map); rm_=$(median "$set" bench_floor--widgets--rows map)
+        sr=$(median "$set" "$program" maxrss); rr=$(median "$set" bench_floor--widgets--rows maxrss)
+        bytes=$(cat "$work/data/$set/"* | wc -c)
+        awk -v l="$(label "$set")" -v p="$program" -v sm="$sm" -v rm="$rm_" -v sr="$sr" -v rr="$rr" -v b="$bytes" 'BEGIN {
+            printf "| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %+.1f | %.1f |\n", l, p, sm, rm, sm / rm, sr / 1024,
+                rr / 1024, (sr - rr) / 1024, b / 1048576 }'
+    done
+done
 echo
 echo "| data set | start starloom (ms) | close starloom (ms) | start+close starloom (ms) | widget floor (ms) | ratio to widget floor | Korean floor (ms) | ratio to Korean floor | bare floor (ms) | ratio to bare floor | peak RSS starloom (MiB) | peak RSS widget floor (MiB) | RSS over widget floor (MiB) |"
 echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"

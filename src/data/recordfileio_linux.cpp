@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <memory>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -414,9 +415,26 @@ bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
     return true;
 }
 
+// The pages of a large read's buffer made in one call rather than one
+// fault each while the read fills them: at tens of thousands of rows the
+// faults cost the start more than the copy. Only a hint; a system without
+// it faults them as before.
+void makePages(char *into, qint64 room)
+{
+    constexpr qint64 worthIt = 1024 * 1024;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (room < worthIt || page <= 0)
+        return;
+    const auto first = (reinterpret_cast<quintptr>(into) + quintptr(page) - 1) & ~quintptr(page - 1);
+    const auto last = (reinterpret_cast<quintptr>(into) + quintptr(room)) & ~quintptr(page - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), size_t(last - first), MADV_POPULATE_WRITE);
+}
+
 std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit)
 {
     return readToEnd(bytes, sizeHint, limit, [fd](char *into, qint64 room) {
+        makePages(into, room);
         ssize_t got;
         do
             got = ::read(fd, into, size_t(room));

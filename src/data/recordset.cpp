@@ -31,6 +31,10 @@ FileError named(FileError error, const char *fileName)
     return error;
 }
 
+// A file the program reads is never more than the rows of a table reach.
+static_assert(RecordFileIO::Common::largestRecordFile <= IdolTable::bytesInReach
+              && RecordFileIO::Common::largestRecordFile <= StatTable::bytesInReach);
+
 template <typename Table>
 std::optional<FileError> loadTable(const QByteArray &path, Table &table, FileSnapshot *snapshot, QByteArray &bytes)
 {

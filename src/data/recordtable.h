@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 // One count for every table of the program, whatever the change and the
@@ -52,8 +53,8 @@ public:
     const Record row(qsizetype n) const
     {
         const Line &line = lineAt(n);
-        if (line.size < 0)
-            return m_rows.own()[size_t(line.begin)];
+        if (line.size() < 0)
+            return m_rows.own()[size_t(line.begin())];
         Record record;
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
         for (int i = 0; i < recordFieldCount; ++i)
@@ -66,9 +67,9 @@ public:
     {
         std::array<FieldText, recordFieldCount> texts;
         const Line &line = lineAt(n);
-        if (line.size < 0) {
+        if (line.size() < 0) {
             for (int i = 0; i < recordFieldCount; ++i)
-                texts[size_t(i)] = FieldText(m_rows.own()[size_t(line.begin)].column(columnAt<Column>(i)));
+                texts[size_t(i)] = FieldText(m_rows.own()[size_t(line.begin())].column(columnAt<Column>(i)));
             return texts;
         }
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
@@ -81,8 +82,8 @@ public:
     QString field(qsizetype n, Column column) const
     {
         const Line &line = lineAt(n);
-        if (line.size < 0)
-            return m_rows.own()[size_t(line.begin)].column(column);
+        if (line.size() < 0)
+            return m_rows.own()[size_t(line.begin())].column(column);
         return decode(line, fileField(line, column));
     }
 
@@ -91,8 +92,8 @@ public:
     QString fieldStart(qsizetype n, Column column, qsizetype units) const
     {
         const Line &line = lineAt(n);
-        if (line.size < 0) {
-            const QString &text = m_rows.own()[size_t(line.begin)].column(column);
+        if (line.size() < 0) {
+            const QString &text = m_rows.own()[size_t(line.begin())].column(column);
             return text.size() > units ? text.first(units) : text;
         }
         const QByteArrayView bytes = fileField(line, column);
@@ -137,9 +138,9 @@ public:
     {
         StatTexts texts;
         const Line &line = lineAt(n);
-        if (line.size < 0) {
+        if (line.size() < 0) {
             for (int s = 0; s < statCount; ++s)
-                texts[size_t(s)] = m_rows.own()[size_t(line.begin)].stat(s);
+                texts[size_t(s)] = m_rows.own()[size_t(line.begin())].stat(s);
             return texts;
         }
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
@@ -152,8 +153,8 @@ public:
     bool rowEquals(qsizetype n, const Record &record) const
     {
         const Line &line = lineAt(n);
-        if (line.size < 0)
-            return m_rows.own()[size_t(line.begin)] == record;
+        if (line.size() < 0)
+            return m_rows.own()[size_t(line.begin())] == record;
         const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
         const RecordCodec codec = codecOf(line);
         for (int i = 0; i < recordFieldCount; ++i) {
@@ -170,13 +171,13 @@ public:
         Q_ASSERT(n >= 1 && n <= count());
         return m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) -> Record & {
             Line &line = lines[size_t(n - 1)];
-            if (line.size >= 0) {
+            if (line.size() >= 0) {
                 own.push_back(row(n));
                 // The encoding stays with the row: the stand-ins of its bytes
                 // come back only in the encoding they were read in.
-                line = Line{qsizetype(own.size() - 1), -1, line.encoding};
+                line = makeLine(qsizetype(own.size() - 1), -1, line.encoding());
             }
-            return own[size_t(line.begin)];
+            return own[size_t(line.begin())];
         });
     }
 
@@ -188,12 +189,16 @@ public:
     {
         return m_rows.change([](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) -> Record & {
             own.emplace_back();
-            lines.push_back(Line{qsizetype(own.size() - 1), -1, 0});
+            lines.push_back(makeLine(qsizetype(own.size() - 1), -1, 0));
             return own.back();
         });
     }
 
     void reserve(qsizetype size) { m_rows.reserve(size); }
+
+    // The table's bytes that its rows can point into: no less than the
+    // largest record file the program reads.
+    static constexpr qint64 bytesInReach = qint64(1) << 30;
 
     // Changes whenever the table may have changed; a copy of a table has the
     // revision of its original, so a table given back its old rows is
@@ -246,13 +251,11 @@ public:
     {
         m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
             fill([&lines](qsizetype begin, qsizetype size, LineEncoding encoding) {
-                // Made whole in a copy of its own, then copied in: built in
-                // place, the compiler writes the two bit-fields one at a
-                // time into the new row, with a read of it and masks.
-                const Line line{begin, size, quint64(encoding)};
-                Line copy;
-                std::memcpy(static_cast<void *>(&copy), &line, sizeof copy);
-                lines.push_back(copy);
+                // A line past what a row can point at is more than the
+                // table can hold: the reader keeps the file as it is.
+                if (((quint64(begin) >> beginBits) | (quint64(size) >> (sizeBits - 1))) != 0)
+                    throw std::bad_alloc();
+                lines.push_back(makeLine(begin, size, quint64(encoding)));
             });
         });
     }
@@ -267,7 +270,7 @@ public:
     LineEncoding fileLineEncoding(qsizetype n) const
     {
         Q_ASSERT(isFileLine(n));
-        return LineEncoding(lineAt(n).encoding);
+        return LineEncoding(lineAt(n).encoding());
     }
     // Rows read from a file, in order, 1 <= n <= count(), whose lines are
     // read in that encoding after all: a line that is valid in both is in
@@ -276,8 +279,10 @@ public:
     {
         m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
             for (const qsizetype n : rows) {
-                Q_ASSERT(n >= 1 && n <= qsizetype(lines.size()) && lines[size_t(n - 1)].size >= 0);
-                lines[size_t(n - 1)].encoding = quint64(encoding);
+                Q_ASSERT(n >= 1 && n <= qsizetype(lines.size()));
+                Line &line = lines[size_t(n - 1)];
+                Q_ASSERT(line.size() >= 0);
+                line = makeLine(line.begin(), line.size(), quint64(encoding));
             }
         });
     }
@@ -312,14 +317,14 @@ public:
                                                                      : RecordCodec::Kind::Utf8);
     }
 
-    bool isFileLine(qsizetype n) const { return lineAt(n).size >= 0; }
+    bool isFileLine(qsizetype n) const { return lineAt(n).size() >= 0; }
     // The encoding of the line row n is, or was read from before it was set;
     // the table's for a row appended.
     RecordCodec rowCodec(qsizetype n) const { return codecOf(lineAt(n)); }
     QByteArrayView fileLine(qsizetype n) const
     {
         const Line &line = lineAt(n);
-        return QByteArrayView(m_rows.bytes().constData() + line.begin, line.size);
+        return QByteArrayView(m_rows.bytes().constData() + line.begin(), line.size());
     }
 
     // The file's bytes themselves when the table is exactly what they hold
@@ -347,19 +352,37 @@ private:
     // size >= 0: bytes [begin, begin + size) of m_bytes, a line of the file
     // in that encoding (a LineEncoding); size < 0: the record m_own[begin],
     // set from a line in that encoding.
-    // Two bits of the size say the encoding, so that a roster of any mix
-    // costs no more memory than one of a single encoding.
+    // One word a row, the encoding in two of its bits, so that a roster of
+    // any mix costs no more memory than one of a single encoding and a long
+    // roster half of what two words would: a row points into 1 GiB of
+    // bytes (bytesInReach) at a line of any length within them.
+    static constexpr int beginBits = 30;
+    static constexpr int sizeBits = 32;
+    static constexpr quint64 beginMask = (quint64(1) << beginBits) - 1;
+    static constexpr quint64 sizeMask = (quint64(1) << sizeBits) - 1;
+    static_assert(beginBits + sizeBits + 2 == 64);
+    static_assert(bytesInReach == qint64(1) << beginBits && bytesInReach < qint64(1) << (sizeBits - 1));
+    // The word is made and read with shifts, not bit-fields, so that the
+    // reader adds each row with one store.
     struct Line
     {
-        qsizetype begin;
-        qint64 size : 62;
-        quint64 encoding : 2;
+        quint64 word;
+        qsizetype begin() const { return qsizetype(word & beginMask); }
+        // The size's top bit is its sign: shifted up to the word's, and back.
+        qsizetype size() const { return qsizetype(qint64(word << 2) >> (beginBits + 2)); }
+        quint64 encoding() const { return word >> (beginBits + sizeBits); }
     };
-    static_assert(sizeof(Line) == 2 * sizeof(qsizetype));
+    static_assert(sizeof(Line) == sizeof(quint64));
+
+    static Line makeLine(qsizetype begin, qsizetype size, quint64 encoding)
+    {
+        return Line{(quint64(begin) & beginMask) | ((quint64(size) & sizeMask) << beginBits)
+                    | (encoding << (beginBits + sizeBits))};
+    }
 
     RecordCodec codecOf(const Line &line) const
     {
-        switch (LineEncoding(line.encoding)) {
+        switch (LineEncoding(line.encoding())) {
         case LineEncoding::Utf8:
             return RecordCodec(RecordCodec::Kind::Utf8);
         case LineEncoding::CodePage949:
@@ -399,8 +422,8 @@ private:
     bool fieldEquals(qsizetype n, Column column, const Key &key) const
     {
         const Line &line = lineAt(n);
-        if (line.size < 0)
-            return m_rows.own()[size_t(line.begin)].column(column) == key.text();
+        if (line.size() < 0)
+            return m_rows.own()[size_t(line.begin())].column(column) == key.text();
         const RecordCodec codec = codecOf(line);
         return key.fileComparable(codec) && fileField(line, column) == key.bytes(codec);
     }
@@ -418,17 +441,17 @@ private:
         // A long line is split once for all its fields: a list asks for
         // each field of a row in turn, and each would be a search through
         // the fields before it.
-        if (line.size > longLine) {
-            if (m_splitRevision != m_rows.revision() || m_splitBegin != line.begin || m_splitSize != line.size) {
+        if (line.size() > longLine) {
+            if (m_splitRevision != m_rows.revision() || m_splitBegin != line.begin() || m_splitSize != line.size()) {
                 m_split = fileFields(line);
                 m_splitRevision = m_rows.revision();
-                m_splitBegin = line.begin;
-                m_splitSize = line.size;
+                m_splitBegin = line.begin();
+                m_splitSize = line.size();
             }
             return m_split[size_t(columnIndex(column))];
         }
-        const char *p = m_rows.bytes().constData() + line.begin;
-        const char *const end = p + line.size;
+        const char *p = m_rows.bytes().constData() + line.begin();
+        const char *const end = p + line.size();
         for (int c = 0; c < columnIndex(column); ++c) {
             p = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
             if (!p)
@@ -447,8 +470,8 @@ private:
     std::array<QByteArrayView, recordFieldCount> fileFields(const Line &line) const
     {
         std::array<QByteArrayView, recordFieldCount> fields;
-        const char *p = m_rows.bytes().constData() + line.begin;
-        const char *const end = p + line.size;
+        const char *p = m_rows.bytes().constData() + line.begin();
+        const char *const end = p + line.size();
         for (size_t c = 0; c < fields.size(); ++c) {
             const char *fieldEnd = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
             fields[c] = QByteArrayView(p, fieldEnd ? fieldEnd : end);
@@ -504,7 +527,7 @@ public:
 
     private:
         friend class RecordTable;
-        Line line{0, -1, 0};
+        Line line = makeLine(0, -1, 0);
         Record own;
     };
 
@@ -513,8 +536,8 @@ public:
     {
         StoredRow stored;
         stored.line = lineAt(n);
-        if (stored.line.size < 0)
-            stored.own = m_rows.own()[size_t(stored.line.begin)];
+        if (stored.line.size() < 0)
+            stored.own = m_rows.own()[size_t(stored.line.begin())];
         return stored;
     }
 
@@ -548,10 +571,10 @@ public:
 private:
     static Line restored(const StoredRow &stored, std::deque<Record> &own)
     {
-        if (stored.line.size >= 0)
+        if (stored.line.size() >= 0)
             return stored.line;
         own.push_back(stored.own);
-        return Line{qsizetype(own.size() - 1), -1, stored.line.encoding};
+        return makeLine(qsizetype(own.size() - 1), -1, stored.line.encoding());
     }
 
     static constexpr qsizetype longLine = 4096;

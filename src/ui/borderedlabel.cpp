@@ -93,8 +93,13 @@ QColor BorderedLabel::readableColour(const QColor &colour, const QColor &backgro
 {
     // A light palette keeps the colours as they are; a dark one, whose text
     // is lighter than its background, gets the colour mixed with white
-    // just enough to reach the contrast.
-    if (contrast(colour, background) >= readableContrast || luminance(windowText) <= luminance(background))
+    // just enough to reach the contrast. Text no lighter than the background
+    // in any channel is no lighter as a whole: a light palette is told
+    // without the luminance, whose power function the start need not load.
+    const bool noChannelLighter = windowText.redF() <= background.redF()
+        && windowText.greenF() <= background.greenF() && windowText.blueF() <= background.blueF();
+    if (noChannelLighter || contrast(colour, background) >= readableContrast
+        || luminance(windowText) <= luminance(background))
         return colour;
     for (int step = 1; step <= 255; ++step) {
         const auto mixed = [step](int channel) { return channel + ((255 - channel) * step + 127) / 255; };

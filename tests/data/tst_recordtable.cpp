@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include <array>
-
+#include <new>
 #include <utility>
 
 namespace {
@@ -83,6 +83,8 @@ private slots:
     void linesOfAnyLength();
     void shortRowsReadWhole_data();
     void shortRowsReadWhole();
+    void linesWithinARowsReach_data();
+    void linesWithinARowsReach();
 };
 
 void TestRecordTable::append_data()
@@ -264,6 +266,42 @@ void TestRecordTable::everyChangeMovesTheRevision()
     QVERIFY(moved(idols.revision()));
     idols = copy;
     QCOMPARE(idols.revision(), copy.revision());
+}
+
+void TestRecordTable::linesWithinARowsReach_data()
+{
+    QTest::addColumn<qsizetype>("begin");
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("held");
+
+    // A row points into 1 GiB of bytes, the largest record file the program
+    // reads, at a line of any length within them; a line past that is more
+    // than the table holds, as memory that runs out is, and no row is added
+    // for it.
+    constexpr qsizetype reach = IdolTable::bytesInReach;
+    QTest::newRow("the last byte a row reaches") << reach - 1 << qsizetype(1) << true;
+    QTest::newRow("a line as long as the reach") << qsizetype(0) << reach << true;
+    QTest::newRow("a line that begins past the reach") << reach << qsizetype(1) << false;
+    QTest::newRow("a line of 2 GiB") << qsizetype(0) << 2 * reach << false;
+}
+
+void TestRecordTable::linesWithinARowsReach()
+{
+    QFETCH(qsizetype, begin);
+    QFETCH(qsizetype, size);
+    QFETCH(bool, held);
+
+    IdolTable table;
+    table.append().name = QStringLiteral("before");
+    if (held) {
+        table.appendFileLine(begin, size);
+        QCOMPARE(table.count(), 2);
+        QVERIFY(table.isFileLine(2));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, table.appendFileLine(begin, size));
+        QCOMPARE(table.count(), 1);
+    }
+    QCOMPARE(table.field(1, IdolColumn::Name), QStringLiteral("before"));
 }
 
 void TestRecordTable::linesOfAnyLength_data()
