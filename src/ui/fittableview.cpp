@@ -35,12 +35,10 @@ protected:
         const QColor given = colour.value<QColor>();
         QPalette &colours = option->palette;
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            colours.setColor(group, QPalette::Text,
-                             BorderedLabel::readableColour(given, colours.color(group, QPalette::Base),
-                                                           colours.color(group, QPalette::Text)));
-            colours.setColor(group, QPalette::HighlightedText,
-                             BorderedLabel::readableColour(given, colours.color(group, QPalette::Highlight),
-                                                           colours.color(group, QPalette::HighlightedText)));
+            const QColor text = FitTableView::shownColour(given, colours, group, false);
+            const QColor selected = FitTableView::shownColour(given, colours, group, true);
+            colours.setColor(group, QPalette::Text, text);
+            colours.setColor(group, QPalette::HighlightedText, selected);
         }
     }
 };
@@ -67,6 +65,16 @@ FitTableView::FitTableView(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setStretchLastSection(false);
+}
+
+QColor FitTableView::shownColour(const QColor &colour, const QPalette &palette, QPalette::ColorGroup group,
+                                 bool selected)
+{
+    if (selected)
+        return BorderedLabel::readableColour(colour, palette.color(group, QPalette::Highlight),
+                                             palette.color(group, QPalette::HighlightedText));
+    return BorderedLabel::readableColour(colour, palette.color(group, QPalette::Base),
+                                         palette.color(group, QPalette::Text));
 }
 
 void FitTableView::setFitModel(FitTableModel *model)

@@ -1,6 +1,8 @@
 #ifndef FITTABLEVIEW_H
 #define FITTABLEVIEW_H
 
+#include <QColor>
+#include <QPalette>
 #include <QTableView>
 
 class FitTableModel;
@@ -23,6 +25,11 @@ public:
     explicit FitTableView(QWidget *parent = nullptr);
 
     void setFitModel(FitTableModel *model);
+
+    // The colour a result given in colour is drawn in, on a row selected or
+    // not: lightened against a dark background as a result label is.
+    static QColor shownColour(const QColor &colour, const QPalette &palette, QPalette::ColorGroup group,
+                              bool selected);
     FitTableModel *fitModel() const { return m_model; }
 
     // What is said for a table without rows.

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QString>
@@ -134,6 +135,14 @@ void FitWindow::updateStatus()
     m_idolsStatus->setText(idols);
     m_jobsView->setEmptySaid(jobs);
     m_idolsView->setEmptySaid(idols);
+}
+
+void FitWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Opened, the keyboard starts in the table of the tab in view.
+    if (!event->spontaneous() && !isAncestorOf(focusWidget()))
+        (m_tabs->currentIndex() == 0 ? m_jobsView : m_idolsView)->setFocus(Qt::OtherFocusReason);
 }
 
 void FitWindow::keyPressEvent(QKeyEvent *event)
