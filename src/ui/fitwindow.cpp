@@ -10,8 +10,12 @@
 #include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPoint>
+#include <QRect>
+#include <QScreen>
 #include <QString>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -83,8 +87,30 @@ FitWindow::FitWindow(IdolTableModel &idols, const StatTable &jobs, QWidget *main
     });
     updateStatus();
 
+    // The columns whole beside the scroll bar, and a dozen rows.
     const int width = m_jobsView->horizontalHeader()->length() + 4 * style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    resize(width, width * 2 / 3);
+    const int rowHeight = m_jobsView->verticalHeader()->defaultSectionSize();
+    resize(width, m_tabs->tabBar()->sizeHint().height() + m_jobsStatus->sizeHint().height() + 16 * rowHeight);
+}
+
+void FitWindow::placeBesideMainWindow()
+{
+    // To the right of the main window where the screen has room, else to
+    // its left, else over it from the screen's left edge.
+    const QWidget *main = parentWidget();
+    const QScreen *screen = main->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect beside = main->frameGeometry();
+    const int gap = fontMetrics().height();
+    QPoint place(beside.right() + 1 + gap, beside.top());
+    if (place.x() + frameGeometry().width() > room.right() + 1)
+        place.setX(beside.left() - gap - frameGeometry().width());
+    if (place.x() < room.left())
+        place.setX(room.left());
+    place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frameGeometry().height())));
+    move(place);
 }
 
 void FitWindow::placeColumns(FitTableView *view)
@@ -140,6 +166,10 @@ void FitWindow::updateStatus()
 void FitWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        placeBesideMainWindow();
+    }
     // Opened, the keyboard starts in the table of the tab in view.
     if (!event->spontaneous() && !isAncestorOf(focusWidget()))
         (m_tabs->currentIndex() == 0 ? m_jobsView : m_idolsView)->setFocus(Qt::OtherFocusReason);

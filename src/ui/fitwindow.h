@@ -47,6 +47,8 @@ protected:
 private:
     void updateStatus();
     void placeColumns(FitTableView *view);
+    // The first time it opens, beside the main window on its screen.
+    void placeBesideMainWindow();
 
     QTabWidget *m_tabs = nullptr;
     FitTableModel *m_jobsOfIdol = nullptr;
@@ -55,6 +57,7 @@ private:
     FitTableView *m_idolsView = nullptr;
     QLabel *m_jobsStatus = nullptr;
     QLabel *m_idolsStatus = nullptr;
+    bool m_placed = false;
 };
 
 #endif // FITWINDOW_H
