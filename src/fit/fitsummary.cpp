@@ -1,41 +1,41 @@
 #include "fitsummary.h"
 
-#include <QLatin1String>
-
-#include <cstddef>
-
-FitSummary summarizeFit(const StatResults &results)
+FitCount countFit(const StatGaps &gaps)
 {
-    FitSummary summary;
-    summary.results = results;
+    FitCount count;
     double total = 0;
     bool comparable = true;
-    for (const StatResult &result : results) {
-        if (result.text == QLatin1String("?")) {
-            comparable = false;
-            continue;
-        }
-        // A shortfall is the only result in red, a negative whole number.
-        if (result.colour == shortfallColour) {
-            ++summary.shortCount;
-            total -= result.text.toDouble();
+    for (const StatGap &gap : gaps) {
+        comparable = comparable && gap.kind != StatGap::Kind::Unknown;
+        if (gap.kind == StatGap::Kind::Short) {
+            ++count.shortCount;
+            total += gap.shortBy;
         }
     }
     if (comparable)
-        summary.shortTotal = total;
+        count.shortTotal = total;
+    return count;
+}
+
+FitSummary summarizeFit(const StatTexts &idol, const StatTexts &job)
+{
+    FitSummary summary;
+    summary.gaps = compareStatGaps(idol, job);
+    summary.results = statResults(summary.gaps, job);
+    summary.count = countFit(summary.gaps);
     return summary;
 }
 
-QString fitVerdict(const FitSummary &summary)
+QString fitVerdict(const FitCount &count)
 {
-    if (!summary.comparable())
+    if (!count.comparable())
         return QStringLiteral("비교할 수 없음");
-    if (summary.shortCount == 0)
+    if (count.shortCount == 0)
         return QStringLiteral("충족");
-    return QStringLiteral("%1개 부족").arg(summary.shortCount);
+    return QStringLiteral("%1개 부족").arg(count.shortCount);
 }
 
-QString fitTotalText(const FitSummary &summary)
+QString fitTotalText(const FitCount &count)
 {
-    return summary.shortTotal ? QString::number(*summary.shortTotal, 'f', 0) : QStringLiteral("?");
+    return count.shortTotal ? QString::number(*count.shortTotal, 'f', 0) : QStringLiteral("?");
 }

@@ -7,11 +7,9 @@
 
 #include <optional>
 
-// One idol against one job as the fit table shows it: the five results the
-// result labels show, and what they add up to.
-struct FitSummary
+// What the five comparisons of an idol with a job add up to.
+struct FitCount
 {
-    StatResults results;
     // The stats short of the requirement.
     int shortCount = 0;
     // The points missing over the five stats, each rounded as its label
@@ -21,13 +19,24 @@ struct FitSummary
     bool comparable() const { return shortTotal.has_value(); }
 };
 
-// The summary of the five results compareStats() gives.
-FitSummary summarizeFit(const StatResults &results);
+FitCount countFit(const StatGaps &gaps);
+
+// One idol against one job as the fit table shows it: the five results the
+// result labels show, and what they add up to.
+struct FitSummary
+{
+    StatGaps gaps;
+    StatResults results;
+    FitCount count;
+};
+
+// Compared as compareStats() compares, with the user's decimal separator.
+FitSummary summarizeFit(const StatTexts &idol, const StatTexts &job);
 
 // "충족", "3개 부족" or "비교할 수 없음".
-QString fitVerdict(const FitSummary &summary);
+QString fitVerdict(const FitCount &count);
 
 // The total as shown, "14", or "?" when a stat cannot be compared.
-QString fitTotalText(const FitSummary &summary);
+QString fitTotalText(const FitCount &count);
 
 #endif // FITSUMMARY_H

@@ -133,22 +133,49 @@ StatResults compareStats(const StatTexts &idol, const StatTexts &job)
     return compareStats(idol, job, systemSeparator());
 }
 
-StatResults compareStats(const StatTexts &idol, const StatTexts &job, QChar localeSeparator)
+StatGaps compareStatGaps(const StatTexts &idol, const StatTexts &job)
 {
-    StatResults results;
-    for (size_t s = 0; s < results.size(); ++s) {
+    return compareStatGaps(idol, job, systemSeparator());
+}
+
+StatGaps compareStatGaps(const StatTexts &idol, const StatTexts &job, QChar localeSeparator)
+{
+    StatGaps gaps;
+    for (size_t s = 0; s < gaps.size(); ++s) {
         const std::optional<double> have = readNumber(idol[s], localeSeparator);
         const std::optional<double> need = readNumber(job[s], localeSeparator);
         const double difference = have && need ? *have - *need : std::nan("");
-        if (!std::isfinite(difference)) {
-            results[s] = {QStringLiteral("?"), shortfallColour};
+        if (!std::isfinite(difference))
             continue;
-        }
         const double rounded = roundHalfEven(difference);
         if (rounded < 0)
-            results[s] = {QString::number(rounded, 'f', 0), shortfallColour};
+            gaps[s] = {StatGap::Kind::Short, -rounded};
         else
+            gaps[s] = {StatGap::Kind::Met, 0};
+    }
+    return gaps;
+}
+
+StatResults compareStats(const StatTexts &idol, const StatTexts &job, QChar localeSeparator)
+{
+    return statResults(compareStatGaps(idol, job, localeSeparator), job);
+}
+
+StatResults statResults(const StatGaps &gaps, const StatTexts &job)
+{
+    StatResults results;
+    for (size_t s = 0; s < results.size(); ++s) {
+        switch (gaps[s].kind) {
+        case StatGap::Kind::Unknown:
+            results[s] = {QStringLiteral("?"), shortfallColour};
+            break;
+        case StatGap::Kind::Short:
+            results[s] = {QString::number(-gaps[s].shortBy, 'f', 0), shortfallColour};
+            break;
+        case StatGap::Kind::Met:
             results[s] = {u'(' + job[s] + u')', metColour};
+            break;
+        }
     }
     return results;
 }

@@ -130,23 +130,33 @@ void FitTableModel::rowsAdded(int first, int last)
         if (n > first)
             n += added;
     }
-    bool inserted = false;
     for (qsizetype n = first + 1; n <= last + 1; ++n) {
-        if (listsIdol(n)) {
+        if (listsIdol(n))
             insertListed(n);
-            inserted = true;
-        }
     }
-    if (inserted && m_sortColumn >= 0)
-        applySort();
 }
 
 void FitTableModel::insertListed(qsizetype n)
 {
     const int i = int(std::lower_bound(m_listed.begin(), m_listed.end(), n) - m_listed.begin());
     const bool sorted = m_sortColumn >= 0;
-    // Sorted, the row comes at the end and the sort then takes it to its place.
-    const int row = sorted ? int(m_order.size()) : i;
+    RosterSortOrder::Value value;
+    int row = i;
+    if (sorted) {
+        // Its value, worked out before the row is counted, and its place
+        // among the rows as they are sorted, by their indexes once it is in.
+        m_listed.insert(i, n);
+        m_summaries.insert(m_summaries.begin() + i, nullptr);
+        m_firstRows.insert(m_firstRows.begin() + i, 0);
+        value = sortValue(i, m_sortColumn);
+        m_listed.remove(i);
+        m_summaries.erase(m_summaries.begin() + i);
+        m_firstRows.erase(m_firstRows.begin() + i);
+        const auto comesBefore = [&](int index, int) {
+            return m_sortRules.before(m_sortValues[size_t(index)], index + (index >= i), value, i, m_sortOrder);
+        };
+        row = int(std::lower_bound(m_order.begin(), m_order.end(), i, comesBefore) - m_order.begin());
+    }
     beginInsertRows(QModelIndex(), row, row);
     for (int &index : m_order) {
         if (index >= i)
@@ -157,8 +167,27 @@ void FitTableModel::insertListed(qsizetype n)
     m_summaries.insert(m_summaries.begin() + i, nullptr);
     m_firstRows.insert(m_firstRows.begin() + i, 0);
     if (sorted)
-        m_sortValues.insert(m_sortValues.begin() + i, sortValue(i, m_sortColumn));
+        m_sortValues.insert(m_sortValues.begin() + i, value);
     endInsertRows();
+}
+
+void FitTableModel::moveToItsPlace(int i)
+{
+    const int from = int(std::find(m_order.begin(), m_order.end(), i) - m_order.begin());
+    std::vector<int> rest = m_order;
+    rest.erase(rest.begin() + from);
+    const RosterSortOrder::Value &value = m_sortValues[size_t(i)];
+    const auto comesBefore = [&](int index, int) {
+        return m_sortRules.before(m_sortValues[size_t(index)], index, value, i, m_sortOrder);
+    };
+    const int to = int(std::lower_bound(rest.begin(), rest.end(), i, comesBefore) - rest.begin());
+    if (to != from) {
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+        rest.insert(rest.begin() + to, i);
+        m_order = std::move(rest);
+        endMoveRows();
+    }
+    emit dataChanged(index(to, 0), index(to, columnTotal - 1));
 }
 
 void FitTableModel::rowsGone(int first, int last)
@@ -224,7 +253,6 @@ void FitTableModel::rowChanged(int first, int last)
     }
     if (m_subjectJob == 0)
         return;
-    bool resort = false;
     for (qsizetype n = first + 1; n <= last + 1; ++n) {
         const int i = int(std::lower_bound(m_listed.begin(), m_listed.end(), n) - m_listed.begin());
         const bool listed = i < m_listed.size() && m_listed[i] == n;
@@ -233,19 +261,16 @@ void FitTableModel::rowChanged(int first, int last)
             removeListed(i);
         } else if (!listed && lists) {
             insertListed(n);
-            resort = m_sortColumn >= 0;
         } else if (listed) {
             m_summaries[size_t(i)].reset();
             if (m_sortColumn >= 0) {
                 m_sortValues[size_t(i)] = sortValue(i, m_sortColumn);
-                resort = true;
+                moveToItsPlace(i);
+            } else {
+                emit dataChanged(index(i, 0), index(i, columnTotal - 1));
             }
-            const int row = m_sortColumn < 0 ? i : int(std::find(m_order.begin(), m_order.end(), i) - m_order.begin());
-            emit dataChanged(index(row, 0), index(row, columnTotal - 1));
         }
     }
-    if (resort)
-        applySort();
 }
 
 StatTexts FitTableModel::jobStats(int i) const
@@ -259,8 +284,17 @@ StatTexts FitTableModel::jobStats(int i) const
 FitSummary FitTableModel::computeSummary(int i) const
 {
     if (m_kind == Kind::JobsOfIdol)
-        return summarizeFit(compareStats(m_subjectIdolStats, jobStats(i)));
-    return summarizeFit(compareStats(m_idolTable.stats(m_listed.at(i)), m_subjectJobStats));
+        return summarizeFit(m_subjectIdolStats, jobStats(i));
+    return summarizeFit(m_idolTable.stats(m_listed.at(i)), m_subjectJobStats);
+}
+
+StatGaps FitTableModel::gapsOf(int i) const
+{
+    if (const std::unique_ptr<FitSummary> &kept = m_summaries[size_t(i)])
+        return kept->gaps;
+    if (m_kind == Kind::JobsOfIdol)
+        return compareStatGaps(m_subjectIdolStats, jobStats(i));
+    return compareStatGaps(m_idolTable.stats(m_listed.at(i)), m_subjectJobStats);
 }
 
 const FitSummary &FitTableModel::summary(int i) const
@@ -278,20 +312,21 @@ RosterSortOrder::Value FitTableModel::sortValue(int i, int column) const
                                                           : m_idolTable.field(m_listed.at(i), 1);
         return m_sortRules.valueOf(name, false);
     }
-    // A row not shown is compared for the sort alone, and not kept.
-    const std::unique_ptr<FitSummary> &kept = m_summaries[size_t(i)];
-    const FitSummary summary = kept ? *kept : computeSummary(i);
-    if (column == int(Column::Verdict)) {
-        return m_sortRules.valueOf(summary.comparable() ? std::optional<double>(summary.shortCount) : std::nullopt,
-                                   fitVerdict(summary));
+    // A row not shown is compared for the sort alone, without its texts,
+    // and not kept.
+    const StatGaps gaps = gapsOf(i);
+    if (column == int(Column::Verdict) || column == int(Column::Total)) {
+        const FitCount count = countFit(gaps);
+        if (column == int(Column::Total))
+            return m_sortRules.valueOf(count.shortTotal, fitTotalText(count));
+        return m_sortRules.valueOf(count.comparable() ? std::optional<double>(count.shortCount) : std::nullopt,
+                                   fitVerdict(count));
     }
-    if (column == int(Column::Total))
-        return m_sortRules.valueOf(summary.shortTotal, fitTotalText(summary));
     // A stat by how far short it is, a met one as none short.
-    const StatResult &result = summary.results[size_t(statOf(column))];
-    if (result.text == QLatin1String("?"))
-        return m_sortRules.valueOf(std::nullopt, result.text);
-    return m_sortRules.valueOf(result.colour == shortfallColour ? result.text.toDouble() : 0.0, result.text);
+    const StatGap &gap = gaps[size_t(statOf(column))];
+    if (gap.kind == StatGap::Kind::Unknown)
+        return m_sortRules.valueOf(std::nullopt, QStringLiteral("?"));
+    return m_sortRules.valueOf(gap.kind == StatGap::Kind::Short ? -gap.shortBy : 0.0, QString());
 }
 
 void FitTableModel::requestSort(int column)
@@ -393,14 +428,14 @@ QVariant FitTableModel::data(const QModelIndex &index, int role) const
         return {};
     const FitSummary &fit = summary(i);
     if (column == int(Column::Verdict))
-        return role == Qt::ForegroundRole ? QVariant() : QVariant(fitVerdict(fit));
+        return role == Qt::ForegroundRole ? QVariant() : QVariant(fitVerdict(fit.count));
     if (column == int(Column::Total)) {
         if (role == Qt::ForegroundRole)
             return {};
         if (role == Qt::AccessibleTextRole)
             return QStringLiteral("부족 합계 ")
-                + (fit.comparable() ? fitTotalText(fit) : QStringLiteral("비교할 수 없음"));
-        return fitTotalText(fit);
+                + (fit.count.comparable() ? fitTotalText(fit.count) : QStringLiteral("비교할 수 없음"));
+        return fitTotalText(fit.count);
     }
     const int k = statOf(column);
     const StatResult &result = fit.results[size_t(k)];

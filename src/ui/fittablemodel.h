@@ -1,6 +1,7 @@
 #ifndef FITTABLEMODEL_H
 #define FITTABLEMODEL_H
 
+#include "jobfit.h"
 #include "recordtable.h"
 #include "rostersortorder.h"
 
@@ -81,6 +82,10 @@ private:
     bool listsIdol(qsizetype n) const;
     void insertListed(qsizetype n);
     void removeListed(int fileIndex);
+    // Moves the row at file index i, its sort value new, to its place.
+    void moveToItsPlace(int i);
+    // The comparison of the row at file index i, without its texts.
+    StatGaps gapsOf(int i) const;
     // The summary of the row at file index i, worked out once.
     const FitSummary &summary(int i) const;
     FitSummary computeSummary(int i) const;

@@ -151,6 +151,7 @@ void FitTableView::announceCurrentRow()
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return;
-    WindowAccessibility::announce(this, m_model->rowSaid(current.row())
-                                            + QStringLiteral(", %1개 중 %2번째").arg(m_model->rowCount()).arg(current.row() + 1));
+    // With its place among the rows, as the roster tells an idol's.
+    const QString place = QStringLiteral(", %1개 중 %2번째").arg(m_model->rowCount()).arg(current.row() + 1);
+    WindowAccessibility::announce(this, m_model->rowSaid(current.row()) + place);
 }

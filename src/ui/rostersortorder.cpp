@@ -50,18 +50,24 @@ bool RosterSortOrder::ascending(const Value &a, const Value &b) const
     return a.text->compare(*b.text) < 0;
 }
 
+bool RosterSortOrder::before(const Value &a, int aIndex, const Value &b, int bIndex, Qt::SortOrder order) const
+{
+    if (a.number.has_value() != b.number.has_value())
+        return a.number.has_value();
+    if (order == Qt::AscendingOrder ? ascending(a, b) : ascending(b, a))
+        return true;
+    if (order == Qt::AscendingOrder ? ascending(b, a) : ascending(a, b))
+        return false;
+    return aIndex < bIndex;
+}
+
 std::vector<int> RosterSortOrder::sorted(const std::vector<Value> &values, Qt::SortOrder order) const
 {
     std::vector<int> rows(values.size());
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = int(i);
-    const bool up = order == Qt::AscendingOrder;
-    std::stable_sort(rows.begin(), rows.end(), [&](int left, int right) {
-        const Value &a = values[size_t(left)];
-        const Value &b = values[size_t(right)];
-        if (a.number.has_value() != b.number.has_value())
-            return a.number.has_value();
-        return up ? ascending(a, b) : ascending(b, a);
+    std::sort(rows.begin(), rows.end(), [&](int left, int right) {
+        return before(values[size_t(left)], left, values[size_t(right)], right, order);
     });
     return rows;
 }

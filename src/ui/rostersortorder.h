@@ -35,6 +35,10 @@ public:
     // Numbers before texts, each in their own order.
     bool ascending(const Value &a, const Value &b) const;
 
+    // Whether the row of value a, at a in the file's order, comes before the
+    // row of value b, at b, when sorted in order.
+    bool before(const Value &a, int aIndex, const Value &b, int bIndex, Qt::SortOrder order) const;
+
     // The rows 0 to values.size() - 1 in order of their values, the numbers
     // first in either direction, and equal values in the file's order.
     std::vector<int> sorted(const std::vector<Value> &values, Qt::SortOrder order) const;
