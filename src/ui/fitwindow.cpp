@@ -27,7 +27,7 @@ const QString noIdolSaid = QStringLiteral("선택한 아이돌이 없습니다")
 const QString noJobSaid = QStringLiteral("선택한 직업이 없습니다");
 
 // The widest text of a result or a total the columns make room for.
-const QString resultSample = QStringLiteral("(100)-888");
+const QString resultSample = QStringLiteral("(1000)");
 
 QWidget *tabPage(QLabel *status, FitTableView *view)
 {
@@ -116,12 +116,13 @@ void FitWindow::placeBesideMainWindow()
 void FitWindow::placeColumns(FitTableView *view)
 {
     const QFontMetrics metrics(view->font());
+    // Room on each side of a text, and for the header's sort mark.
     const int padding = 2 * metrics.averageCharWidth();
     const int result = metrics.horizontalAdvance(resultSample) + padding;
     QHeaderView *header = view->horizontalHeader();
     for (int column = 0; column < FitTableModel::columnTotal; ++column) {
         const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
-        int width = std::max(result, metrics.horizontalAdvance(title) + 3 * padding);
+        int width = std::max(result, metrics.horizontalAdvance(title) + 2 * padding);
         if (column == int(FitTableModel::Column::Name))
             width = std::max(width, metrics.horizontalAdvance(QStringLiteral("한별 똠방각하 가요제")) + padding);
         else if (column == int(FitTableModel::Column::Verdict))
