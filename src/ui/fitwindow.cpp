@@ -3,7 +3,9 @@
 #include "fittablemodel.h"
 #include "fittableview.h"
 #include "idoltablemodel.h"
+#include "windowaccessibility.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -29,12 +31,17 @@ const QString noJobSaid = QStringLiteral("선택한 직업이 없습니다");
 // The widest text of a result or a total the columns make room for.
 const QString resultSample = QStringLiteral("(1000)");
 
-QWidget *tabPage(QLabel *status, FitTableView *view)
+QWidget *tabPage(const QString &name, QLabel *status, FitTableView *view)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(status);
     layout->addWidget(view, 1);
+    // A reader finds the table's scroll bars beside it, in the page, as in
+    // the main window.
+    page->setAccessibleName(name);
+    WindowAccessibility::setRole(page, QAccessible::Grouping);
+    WindowAccessibility::liftScrollBars(view);
     return page;
 }
 
@@ -67,8 +74,9 @@ FitWindow::FitWindow(IdolTableModel &idols, const StatTable &jobs, QWidget *main
     m_idolsView->setObjectName(QStringLiteral("idolsOfJobTable"));
     m_idolsView->setFitModel(m_idolsOfJob);
     m_idolsView->setAccessibleName(QStringLiteral("직업별 아이돌 적합표"));
-    m_tabs->addTab(tabPage(m_jobsStatus, m_jobsView), QStringLiteral("아이돌별"));
-    m_tabs->addTab(tabPage(m_idolsStatus, m_idolsView), QStringLiteral("직업별"));
+    m_tabs->addTab(tabPage(QStringLiteral("아이돌별"), m_jobsStatus, m_jobsView), QStringLiteral("아이돌별"));
+    m_tabs->addTab(tabPage(QStringLiteral("직업별"), m_idolsStatus, m_idolsView), QStringLiteral("직업별"));
+    WindowAccessibility::setRole(this, QAccessible::Window);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
 
