@@ -6,6 +6,8 @@
 //            the steps below are held to
 //   open     from the menu's entry until 직업별, opened on the job chosen,
 //            has drawn its rows
+//   job      another job chosen in the main window, until 직업별, open,
+//            lists the idols against it
 //   follow   a save over an idol listed, until 직업별 has drawn it
 //   total    a click on 부족 합계's header until 직업별 has drawn its rows in
 //            that order, every row's total worked out anew
@@ -116,6 +118,16 @@ bool benchRoster(qsizetype rows)
         Runs, [&] { fit->close(); }, [&] { entry->trigger(); },
         [&] { return fit->isVisible() && QTest::qWaitForWindowExposed(fit) && model->rowCount() == rows; });
 
+    int choices = 0;
+    const double job = Bench::timeStep(
+        Runs, [] {},
+        [&] {
+            const int entry = 1 + choices++ % 2;
+            jobs->setCurrentIndex(entry);
+            emit jobs->activated(entry);
+        },
+        [&] { return model->rowCount() == rows; });
+
     // The second idol's vocal, changed each time.
     int saves = 0;
     const auto saveOverSecond = [&] {
@@ -139,9 +151,9 @@ bool benchRoster(qsizetype rows)
         [&] { return model->sortColumn() == totalColumn; });
     const double sorted = Bench::timeStep(Runs, [] {}, saveOverSecond, [] { return true; });
 
-    std::printf("%lld rows: floor %.1f ms, click %.1f ms, open %.1f ms, follow %.1f ms, total %.1f ms, "
-                "sorted %.1f ms (median of %d)\n",
-                static_cast<long long>(rows), floor, click, open, follow, total, sorted, Runs);
+    std::printf("%lld rows: floor %.1f ms, click %.1f ms, open %.1f ms, job %.1f ms, follow %.1f ms, "
+                "total %.1f ms, sorted %.1f ms (median of %d)\n",
+                static_cast<long long>(rows), floor, click, open, job, follow, total, sorted, Runs);
     fit->close();
     window.hide();
     return true;
