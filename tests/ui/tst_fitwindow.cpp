@@ -21,12 +21,15 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QList>
 #include <QModelIndex>
 #include <QPalette>
 #include <QPoint>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
@@ -35,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -250,6 +254,8 @@ private slots:
     void oneWindowClosedWithTheMain();
     void readerHearsEachRow();
     void resultsReadableOnADarkPalette();
+    void textAtTheDesktopSize_data();
+    void textAtTheDesktopSize();
 
 private:
     bool makeFolder(const QStringList &jobs, const QStringList &idols);
@@ -735,6 +741,45 @@ void TestFitWindow::resultsReadableOnADarkPalette()
     light.setColor(QPalette::Base, Qt::white);
     light.setColor(QPalette::Text, Qt::black);
     QCOMPARE(FitTableView::shownColour(QColor(255, 0, 0), light, QPalette::Active, false), QColor(255, 0, 0));
+}
+
+void TestFitWindow::textAtTheDesktopSize_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("10 px") << 10;
+    QTest::newRow("15 px") << 15;
+    QTest::newRow("22 px") << 22;
+}
+
+void TestFitWindow::textAtTheDesktopSize()
+{
+    QFETCH(int, pixelSize);
+    const QFont before = QApplication::font();
+    QFont desktop = before;
+    desktop.setPixelSize(pixelSize);
+    QApplication::setFont(desktop);
+    {
+        FitDriver w(sampleFolder);
+        w.clickRow(1);
+        QVERIFY(w.openFit());
+        // The desktop's own size, whatever size the main window fits its
+        // fixed layout to.
+        QCOMPARE(w.jobsView()->font().pixelSize(), pixelSize);
+        const QFontMetrics metrics(w.jobsView()->font());
+        QVERIFY(w.jobsView()->rowHeight(0) >= metrics.height());
+        // Every header and every cell's text whole in its column.
+        const FitTableModel *jobs = w.fit->jobsOfIdol();
+        QHeaderView *header = w.jobsView()->horizontalHeader();
+        for (int c = 0; c < jobs->columnCount(); ++c) {
+            int widest = metrics.horizontalAdvance(jobs->headerData(c, Qt::Horizontal).toString());
+            for (int r = 0; r < jobs->rowCount(); ++r)
+                widest = std::max(widest, metrics.horizontalAdvance(jobs->index(r, c).data().toString()));
+            QVERIFY2(widest < header->sectionSize(c), qPrintable(QStringLiteral("column %1").arg(c)));
+        }
+        // The columns whole in the window, without a horizontal scroll bar.
+        QVERIFY(!w.jobsView()->horizontalScrollBar()->isVisible());
+    }
+    QApplication::setFont(before);
 }
 
 QTEST_MAIN(TestFitWindow)
