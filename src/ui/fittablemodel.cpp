@@ -8,7 +8,6 @@
 
 #include <QColor>
 #include <QHash>
-#include <QLatin1String>
 #include <QModelIndex>
 #include <QModelIndexList>
 #include <QStringList>

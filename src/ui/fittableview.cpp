@@ -12,6 +12,7 @@
 #include <QModelIndex>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QString>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QVariant>

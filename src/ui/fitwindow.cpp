@@ -9,12 +9,13 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHideEvent>
-#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPersistentModelIndex>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
+#include <QShowEvent>
 #include <QString>
 #include <QStyle>
 #include <QTabBar>
