@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of both modes from the built program with the
+# Takes the README's pictures of both modes, and of the fit table beside the
+# window, from the built program with the
 # sample records, under an Xvfb server of its own, with ImageMagick, on a
 # desktop as Korean users have it: Noto Sans CJK KR at GNOME's 11 pt, set
 # through Qt's gtk3 platform theme.
@@ -23,7 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb "$work" 1280x800x24
+# Wide enough for the fit table beside the window.
+start_xvfb "$work" 2400x800x24
 export XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORMTHEME=gtk3
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
 mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
@@ -51,6 +53,20 @@ for _ in 1 2; do "$xwin" key Down; sleep 0.1; done
 "$xwin" key Return
 sleep 0.3
 shot 932x369 docs/browse-mode.png
+
+# The fit table, opened with Ctrl+J from the job list, beside the window;
+# Escape closes it and gives the keyboard back to the window.
+"$xwin" key Ctrl+j
+fit=$("$xwin" wait "직업 적합표" "$app_pid")
+sleep 0.5
+read -r fit_x fit_y < <("$xwin" place "$fit")
+fit_size=$("$xwin" size "$fit")
+fit_w=${fit_size%x*} fit_h=${fit_size#*x}
+[ "$fit_y" -eq 0 ] && [ "$fit_x" -ge 932 ] || { echo "the fit table ($fit_size) is at $fit_x,$fit_y, not beside the window" >&2; exit 1; }
+height=$((fit_h > 369 ? fit_h : 369))
+shot "$((fit_x + fit_w))x$height" docs/fit-window.png
+"$xwin" key Escape
+sleep 0.3
 
 # Edit mode: a double click on 서아 (second row).
 "$xwin" click "$window" 100 79

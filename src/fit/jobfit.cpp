@@ -27,23 +27,25 @@ std::optional<double> readNumber(const QString &text, QChar localeSeparator)
     while (end > begin && isBlank(text.at(end - 1)))
         --end;
 
-    QByteArray plain;
-    plain.reserve(end - begin);
     qsizetype i = begin;
-    if (i < end && (text.at(i) == u'+' || text.at(i) == u'-'))
-        plain.append(char(text.at(i++).unicode()));
+    const bool negative = i < end && text.at(i) == u'-';
+    if (i < end && (text.at(i) == u'+' || negative))
+        ++i;
+    const qsizetype first = i;
     int digits = 0;
     bool fraction = false;
     bool wholeAboveZero = false;
+    quint64 whole = 0;
     for (; i < end; ++i) {
         const QChar c = text.at(i);
         if (c >= u'0' && c <= u'9') {
-            plain.append(char(c.unicode()));
             ++digits;
-            if (!fraction && c != u'0')
-                wholeAboveZero = true;
+            if (!fraction) {
+                whole = whole * 10 + quint64(c.unicode() - u'0');
+                if (c != u'0')
+                    wholeAboveZero = true;
+            }
         } else if (!fraction && (c == u'.' || c == localeSeparator)) {
-            plain.append('.');
             fraction = true;
         } else {
             return std::nullopt;
@@ -51,6 +53,19 @@ std::optional<double> readNumber(const QString &text, QChar localeSeparator)
     }
     if (digits == 0)
         return std::nullopt;
+    // A whole number of up to 15 digits is exact as a double, as Qt would
+    // read it; the stats players type are such numbers.
+    if (!fraction && digits <= 15)
+        return negative ? -double(whole) : double(whole);
+
+    QByteArray plain;
+    plain.reserve(end - first + 1);
+    if (negative)
+        plain.append('-');
+    for (i = first; i < end; ++i) {
+        const QChar c = text.at(i);
+        plain.append(c >= u'0' && c <= u'9' ? char(c.unicode()) : '.');
+    }
     bool ok = false;
     const double value = plain.toDouble(&ok);
     if (!ok) {
@@ -135,22 +150,49 @@ StatResults compareStats(const StatTexts &idol, const StatTexts &job)
     return compareStats(idol, job, systemSeparator());
 }
 
-StatResults compareStats(const StatTexts &idol, const StatTexts &job, QChar localeSeparator)
+StatGaps compareStatGaps(const StatTexts &idol, const StatTexts &job)
 {
-    StatResults results;
-    for (size_t s = 0; s < results.size(); ++s) {
+    return compareStatGaps(idol, job, systemSeparator());
+}
+
+StatGaps compareStatGaps(const StatTexts &idol, const StatTexts &job, QChar localeSeparator)
+{
+    StatGaps gaps;
+    for (size_t s = 0; s < gaps.size(); ++s) {
         const std::optional<double> have = readNumber(idol[s], localeSeparator);
         const std::optional<double> need = readNumber(job[s], localeSeparator);
         const double difference = have && need ? *have - *need : std::nan("");
-        if (!std::isfinite(difference)) {
-            results[s] = {QStringLiteral("?"), shortfallColour};
+        if (!std::isfinite(difference))
             continue;
-        }
         const double rounded = roundHalfEven(difference);
         if (rounded < 0)
-            results[s] = {QString::number(rounded, 'f', 0), shortfallColour};
+            gaps[s] = {StatGap::Kind::Short, -rounded};
         else
+            gaps[s] = {StatGap::Kind::Met, 0};
+    }
+    return gaps;
+}
+
+StatResults compareStats(const StatTexts &idol, const StatTexts &job, QChar localeSeparator)
+{
+    return statResults(compareStatGaps(idol, job, localeSeparator), job);
+}
+
+StatResults statResults(const StatGaps &gaps, const StatTexts &job)
+{
+    StatResults results;
+    for (size_t s = 0; s < results.size(); ++s) {
+        switch (gaps[s].kind) {
+        case StatGap::Kind::Unknown:
+            results[s] = {QStringLiteral("?"), shortfallColour};
+            break;
+        case StatGap::Kind::Short:
+            results[s] = {QString::number(-gaps[s].shortBy, 'f', 0), shortfallColour};
+            break;
+        case StatGap::Kind::Met:
             results[s] = {u'(' + job[s] + u')', metColour};
+            break;
+        }
     }
     return results;
 }

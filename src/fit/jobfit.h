@@ -65,6 +65,23 @@ StatResults compareStats(const IdolRecord &idol, const StatRecord &job, QChar lo
 StatResults compareStats(const StatTexts &idol, const StatTexts &job);
 StatResults compareStats(const StatTexts &idol, const StatTexts &job, QChar localeSeparator);
 
+// One stat's comparison before it is given its text: short by a whole
+// number of points (rounded as the label shows it), met, or not comparable.
+struct StatGap
+{
+    enum class Kind { Short, Met, Unknown };
+    Kind kind = Kind::Unknown;
+    double shortBy = 0;
+};
+using StatGaps = std::array<StatGap, statCount>;
+
+// The comparison compareStats() gives its texts to, for whoever needs only
+// the numbers (a sort of many rows); the same rounding, the same "?".
+StatGaps compareStatGaps(const StatTexts &idol, const StatTexts &job);
+StatGaps compareStatGaps(const StatTexts &idol, const StatTexts &job, QChar localeSeparator);
+// The five results of the gaps between an idol and job.
+StatResults statResults(const StatGaps &gaps, const StatTexts &job);
+
 // A result as a listener hears it, in words where the label has only signs
 // a voice drops: "25 부족" for "-25", "충족, 요구 20" for "(20)", and
 // "비교할 수 없음" for "?".

@@ -27,6 +27,7 @@ public:
     // the text's drawn strokes stand well above 4.5:1; on a light palette
     // it draws the colour as given.
     void setTextColour(const QColor &colour);
+    QColor textColour() const { return m_colour; }
     static QColor readableColour(const QColor &colour, const QColor &background, const QColor &windowText);
     // The contrast of two colours as WCAG measures it, from 1 to 21.
     static qreal contrast(const QColor &a, const QColor &b);

@@ -4,6 +4,7 @@
 #include "boxborder.h"
 #include "fieldbox.h"
 #include "fieldhint.h"
+#include "fitwindow.h"
 #include "idollistview.h"
 #include "idoltablemodel.h"
 #include "joblistmodel.h"
@@ -15,6 +16,7 @@
 #include "rosterundo.h"
 #include "session.h"
 #include "showntext.h"
+#include "statnames.h"
 #include "windowaccessibility.h"
 #include "windowannouncer.h"
 #include "windowbox.h"
@@ -31,7 +33,9 @@
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -83,12 +87,6 @@ QRect toPixels(const Placement &place, int width)
 
 const QString formTitle = QStringLiteral("StarLoom V.2 - for QZ.");
 
-// The stats' names, vocal to language.
-const std::array<QString, statCount> statNames = {
-    QStringLiteral("보컬"), QStringLiteral("연기"), QStringLiteral("스피치"), QStringLiteral("댄스"),
-    QStringLiteral("외국어"),
-};
-
 // The lbl() that names stat k over its result label and over its edit box:
 // the captions over the result labels come first, then the edit panel's,
 // which run from language back to vocal, and last the name's.
@@ -107,8 +105,8 @@ static_assert(Form1::captionCount == WindowLayout::captionCount);
 const std::array<QString, Form1::captionCount> captions = [] {
     std::array<QString, Form1::captionCount> texts;
     for (int k = 0; k < statCount; ++k) {
-        texts[size_t(resultCaption(k))] = statNames[size_t(k)];
-        texts[size_t(editCaption(k))] = statNames[size_t(k)];
+        texts[size_t(resultCaption(k))] = statNames()[size_t(k)];
+        texts[size_t(editCaption(k))] = statNames()[size_t(k)];
     }
     texts[size_t(nameCaption)] = QStringLiteral("아이돌명");
     return texts;
@@ -119,7 +117,7 @@ const std::array<QString, recordFieldCount> idolHeaders = [] {
     texts[size_t(columnIndex(IdolColumn::Name))] = QStringLiteral("아이돌명");
     texts[size_t(columnIndex(IdolColumn::Category))] = QStringLiteral("직업");
     for (int k = 0; k < statCount; ++k)
-        texts[size_t(columnIndex(statColumn<IdolColumn>(k)))] = statNames[size_t(k)];
+        texts[size_t(columnIndex(statColumn<IdolColumn>(k)))] = statNames()[size_t(k)];
     return texts;
 }();
 
@@ -305,6 +303,17 @@ void Form1::createControls()
     mnuModify->setObjectName(QStringLiteral("mnuModify"));
     mnuDel = mnuMain->addAction(QStringLiteral("아이돌 삭제(&D)"));
     mnuDel->setObjectName(QStringLiteral("mnuDel"));
+    // The menu's one way to the fit window, whose shortcut works anywhere
+    // in the window.
+    mnuFit = mnuMain->addAction(QStringLiteral("직업 적합표(&J)"));
+    mnuFit->setObjectName(QStringLiteral("mnuFit"));
+    mnuFit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    mnuFit->setShortcutContext(Qt::WindowShortcut);
+    addAction(mnuFit);
+
+    // Made with the roster's model, before the list reads it: the fit
+    // window's rows follow a change before the list tells of it.
+    m_fitWindow = new FitWindow(*m_idolModel, m_stats, this);
 
     m_undo = new RosterUndo(*m_idolModel, this);
     m_undo->watchEditBox(txtName);
@@ -340,6 +349,9 @@ void Form1::createControls()
     connect(cmdSave, &QPushButton::clicked, this, &Form1::saveIdol);
     connect(mnuModify, &QAction::triggered, this, &Form1::modifyIdol);
     connect(mnuDel, &QAction::triggered, this, &Form1::deleteIdol);
+    connect(mnuFit, &QAction::triggered, this, &Form1::openFitWindow);
+    connect(m_fitWindow, &FitWindow::jobChosen, this, &Form1::chooseJob);
+    connect(m_fitWindow, &FitWindow::idolAndJobChosen, this, &Form1::chooseIdolAndJob);
     connect(txtName, &FieldBox::refused, this, &Form1::showHint);
     for (FieldBox *box : txtStat)
         connect(box, &FieldBox::refused, this, &Form1::showHint);
@@ -471,11 +483,13 @@ qsizetype Form1::selectedTableRow() const
 void Form1::showSelectedIdol()
 {
     showIdol(selectedTableRow(), true);
+    showFit();
 }
 
 void Form1::followSelection()
 {
     showIdol(selectedTableRow(), false);
+    showFit();
 }
 
 void Form1::showIdol(qsizetype n, bool anew)
@@ -545,6 +559,54 @@ void Form1::compareWithJob(int entry)
 {
     if (showResults(selectedTableRow(), entry))
         announceResults(cmbIndex->itemText(entry));
+    showFit();
+}
+
+qsizetype Form1::chosenJobRow() const
+{
+    const int entry = cmbIndex->currentIndex();
+    if (!m_shownIdol.isValid() || entry < 0 || entry >= m_jobModel->rowCount())
+        return 0;
+    return m_jobModel->jobRow(entry);
+}
+
+void Form1::showFit()
+{
+    if (!m_fitHeld && m_fitWindow->isVisible())
+        m_fitWindow->follow(m_shownIdol, chosenJobRow());
+}
+
+void Form1::openFitWindow()
+{
+    m_fitWindow->follow(m_shownIdol, chosenJobRow());
+    m_fitWindow->show();
+    m_fitWindow->raise();
+    m_fitWindow->activateWindow();
+}
+
+void Form1::chooseJob(int entry)
+{
+    if (entry < 0 || entry >= m_jobModel->rowCount())
+        return;
+    cmbIndex->setCurrentIndex(entry);
+    compareWithJob(entry);
+}
+
+void Form1::chooseIdolAndJob(qsizetype n, qsizetype jobRow)
+{
+    if (n < 1 || n > m_idols.count())
+        return;
+    m_fitHeld = true;
+    const QModelIndex row = m_sort->listIndex(n);
+    lstIdol->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lstIdol->scrollTo(row);
+    showSelectedIdol();
+    m_fitHeld = false;
+    const int entry = int(m_jobModel->rows().indexOf(jobRow));
+    if (entry >= 0)
+        chooseJob(entry);
+    else
+        showFit();
 }
 
 QString Form1::resultsSaid(const QString &job) const
@@ -768,8 +830,10 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     // A failed save whose box the user left for the window keeps it open,
     // with the session whole.
-    if (m_session.windowClosing())
+    if (m_session.windowClosing()) {
         event->accept();
-    else
+        m_fitWindow->close();
+    } else {
         event->ignore();
+    }
 }

@@ -14,6 +14,7 @@
 class BorderedLabel;
 class FieldBox;
 class FieldHint;
+class FitWindow;
 class IdolListView;
 class IdolTableModel;
 class JobListModel;
@@ -103,6 +104,15 @@ private:
     // the entry names no job.
     bool showResults(qsizetype n, int entry);
     void compareWithJob(int entry);
+    // The job table's row of the job chosen in the job list; 0 for none.
+    qsizetype chosenJobRow() const;
+    // The fit window, while it is open, shows what the window shows.
+    void showFit();
+    void openFitWindow();
+    // A row of the fit window chose, as a click and a choice in the job
+    // list would: a job of the idol shown, or an idol and a job.
+    void chooseJob(int entry);
+    void chooseIdolAndJob(qsizetype n, qsizetype jobRow);
     void addIdol();
     void modifyIdol();
     void saveIdol();
@@ -172,6 +182,11 @@ private:
     QMenu *mnuMain = nullptr;
     QAction *mnuModify = nullptr;
     QAction *mnuDel = nullptr;
+    QAction *mnuFit = nullptr;
+    FitWindow *m_fitWindow = nullptr;
+    // Set while a choice from the fit window moves the selection and then
+    // the job, so that the fit window follows the two as one.
+    bool m_fitHeld = false;
 };
 
 #endif // FORM1_H

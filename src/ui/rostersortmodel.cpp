@@ -1,32 +1,15 @@
 #include "rostersortmodel.h"
 
 #include "idolrecord.h"
-#include "jobfit.h"
 
-#include <QLocale>
 #include <QModelIndex>
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 
-namespace {
-
-// Qt 6.4 on Windows writes a sort key into a buffer twice the size it fills
-// and compares the whole buffer, so that two keys of one text may differ:
-// there the texts themselves are compared.
-#if defined(Q_OS_WIN)
-constexpr bool sortKeysHold = false;
-#elif defined(Q_OS_LINUX)
-constexpr bool sortKeysHold = true;
-#else
-#error "No system files for this system: see the README, Another system"
-#endif
-
-} // namespace
-
 RosterSortModel::RosterSortModel(QObject *parent)
-    : QSortFilterProxyModel(parent), m_collator(QLocale(QLocale::Korean))
+    : QSortFilterProxyModel(parent)
 {
     // A row saved while the list is sorted moves to its place at once.
     setDynamicSortFilter(true);
@@ -95,27 +78,9 @@ const RosterSortModel::Value &RosterSortModel::valueOf(int row) const
     if (!value.known) {
         // The whole field, as the roster keeps it.
         const QString text = sourceModel()->index(row, m_valueColumn).data(Qt::EditRole).toString();
-        if (m_valueColumn >= firstStatColumn - 1)
-            value.number = statValue(text);
-        if (!value.number && sortKeysHold)
-            value.text = m_collator.sortKey(text);
-        else if (!value.number)
-            value.plain = text;
-        value.known = true;
+        value = m_order.valueOf(text, m_valueColumn >= firstStatColumn - 1);
     }
     return value;
-}
-
-// Numbers before texts, each in their own order.
-bool RosterSortModel::ascending(const Value &a, const Value &b) const
-{
-    if (a.number && b.number)
-        return *a.number < *b.number;
-    if (a.number.has_value() != b.number.has_value())
-        return a.number.has_value();
-    if (!sortKeysHold)
-        return m_collator.compare(a.plain, b.plain) < 0;
-    return a.text->compare(*b.text) < 0;
 }
 
 void RosterSortModel::rank(int column) const
@@ -138,13 +103,13 @@ void RosterSortModel::rank(int column) const
         valueOf(row);
     }
     std::stable_sort(order.begin(), order.end(),
-                     [this](int a, int b) { return ascending((*m_values)[size_t(a)], (*m_values)[size_t(b)]); });
+                     [this](int a, int b) { return m_order.ascending((*m_values)[size_t(a)], (*m_values)[size_t(b)]); });
     m_ranks.assign(size_t(rows), 0);
     m_numbers.assign(size_t(rows), false);
     int place = 0;
     for (size_t i = 0; i < order.size(); ++i) {
         const Value &value = (*m_values)[size_t(order[i])];
-        if (i > 0 && ascending((*m_values)[size_t(order[i - 1])], value))
+        if (i > 0 && m_order.ascending((*m_values)[size_t(order[i - 1])], value))
             ++place;
         m_ranks[size_t(order[i])] = place;
         m_numbers[size_t(order[i])] = value.number.has_value();

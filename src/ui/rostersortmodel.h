@@ -2,8 +2,8 @@
 #define ROSTERSORTMODEL_H
 
 #include "idolrecord.h"
+#include "rostersortorder.h"
 
-#include <QCollator>
 #include <QList>
 #include <QMetaObject>
 #include <QSortFilterProxyModel>
@@ -14,10 +14,8 @@
 #include <vector>
 
 // The roster in the order of one column, for the list alone: the table and
-// its file keep their own order. Names and categories go by Korean
-// collation; stats as numbers, read as the job fit check reads them, with
-// every text that is no number after all numbers, in either direction.
-// Rows of equal value keep the file's order. Column -1 is the file's order.
+// its file keep their own order, by RosterSortOrder's rules, stats read as
+// numbers as the job fit check reads them. Column -1 is the file's order.
 //
 // Each row's sort value in each column is worked out once and kept until
 // the row changes, so that sorting the largest roster asks for every field once;
@@ -39,20 +37,12 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    struct Value
-    {
-        bool known = false;
-        std::optional<double> number;
-        std::optional<QCollatorSortKey> text;
-        // The text itself, where sort keys cannot be trusted.
-        QString plain;
-    };
+    using Value = RosterSortOrder::Value;
     const Value &valueOf(int row) const;
-    bool ascending(const Value &a, const Value &b) const;
     void rank(int column) const;
     void forgetAll();
 
-    QCollator m_collator;
+    RosterSortOrder m_order;
     // The values of each column, by source row; m_values those of the
     // column sorted by.
     mutable std::array<std::vector<Value>, recordFieldCount> m_columns;

@@ -197,6 +197,8 @@ row2='서아, 연기, 보컬 55, 연기 22, 스피치 없음, 댄스 없음, 외
 debut='신인 가요제, 보컬 충족, 요구 40, 연기 충족, 요구 10, 스피치 충족, 요구 20, 댄스 충족, 요구 30, 외국어 충족, 요구 10'
 tour='콘서트 투어, 보컬 8 부족, 연기 충족, 요구 30, 스피치 충족, 요구 40, 댄스 4 부족, 외국어 2 부족'
 show='Music Show, 보컬 충족, 요구 72, 연기 5 부족, 스피치 충족, 요구 41, 댄스 충족, 요구 66, 외국어 충족, 요구 18'
+# The first row of the fit table's 아이돌별 as the table says it, with its place.
+fit_debut='신인 가요제, 충족, 부족 합계 0, 보컬 충족, 요구 40, 연기 충족, 요구 10, 스피치 충족, 요구 20, 댄스 충족, 요구 30, 외국어 충족, 요구 10, 3개 중 1번째'
 
 step "the window takes the focus" focus "$window" -- '아이돌 목록'
 step "Space on the first idol" key space -- "$row1"
@@ -215,6 +217,14 @@ step "Up in the open list" key Up -- '콘서트 투어'
 # The focus back on the closed list says the job and its results, once.
 step "Return chooses it" key Return -- '직업 목록 combo box' '콘서트 투어' "${tour#콘서트 투어, }"
 once '콘서트 투어' '보컬 8 부족'
+# The fit table: its first row in words as it opens, then each row the
+# arrows come to cell by cell, its total and results by their names.
+step "Ctrl+J opens the fit table" key Ctrl+j -- '직업 적합표 frame' '아이돌별 직업 적합표' "$fit_debut"
+step "Down in the fit table" key Down -- '콘서트 투어' '3개 부족' '부족 합계 14' '보컬 8 부족' '댄스 4 부족'
+step "End to its last job" key End -- 'Music Show' '1개 부족' '부족 합계 5' '연기 5 부족'
+step "Escape closes it" key Escape --
+# No window manager gives the activation back here; the window takes it.
+step "the window takes the focus back" focus "$window" -- '직업 목록 combo box'
 step "Shift+Tab back to the roster" key Shift+Tab -- '아이돌 목록' "$row1"
 step "Shift+F10 opens the roster's menu" key Shift+F10 -- '아이돌 수정(M)'
 once '아이돌 수정(M)'

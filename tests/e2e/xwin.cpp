@@ -368,6 +368,7 @@ static int usage(void)
             "usage: xwin wait TITLE [PID] [TIMEOUT_MS] [EXCEPT]\n"
             "                                           print the id of the mapped window, not EXCEPT\n"
             "       xwin size WINDOW                    print the client size as WxH\n"
+            "       xwin place WINDOW                   print the client's top left on the screen as X Y\n"
             "       xwin title WINDOW                   print the title\n"
             "       xwin close WINDOW                   send WM_DELETE_WINDOW\n"
             "       xwin focus WINDOW                   give the window the keyboard focus\n"
@@ -448,6 +449,11 @@ int main(int argc, char **argv)
     }
     if (strcmp(command, "size") == 0) {
         printf("%dx%d\n", attributes.width, attributes.height);
+    } else if (strcmp(command, "place") == 0) {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+        printf("%d %d\n", x, y);
     } else if (strcmp(command, "title") == 0) {
         char *name = window_title(w);
         printf("%s\n", name ? name : "");

@@ -11,6 +11,7 @@
 // (under_xvfb.sh), which GTK needs to start.
 
 #include "borderedlabel.h"
+#include "fittablemodel.h"
 #include "testfiles.h"
 #include "windowdriver.h"
 
@@ -21,6 +22,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QModelIndex>
+#include <QRect>
+#include <QTableView>
 #include <QLibraryInfo>
 #include <QObject>
 #include <QPalette>
@@ -41,11 +45,12 @@ const char checksInTheme[] = "STARLOOM_CHECKS_IN_THEME";
 const QColor specifiedRed(255, 0, 0);
 const QColor specifiedGray(105, 105, 105);
 
-// The most contrasting pixel a label draws against its own background,
-// which its corners inside the border show.
-qreal drawnContrast(QLabel *label)
+// The most contrasting pixel a label (or an area of a widget) draws against
+// its own background, which its corners inside the border show.
+qreal drawnContrast(QWidget *widget, const QRect &area = QRect())
 {
-    const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn =
+        widget->grab(area.isValid() ? area : widget->rect()).toImage().convertToFormat(QImage::Format_RGB32);
     const int inset = int(std::ceil(2 * drawn.devicePixelRatio()));
     const QColor background = drawn.pixelColor(inset, inset);
     qreal best = 1;
@@ -126,6 +131,22 @@ void ChecksInTheme::results()
         } else {
             QCOMPARE(shown, specified);
         }
+    }
+
+    // The fit table draws the same results as readable, in its own cells.
+    QTest::keyClick(w.cmbIndex, Qt::Key_J, Qt::ControlModifier);
+    auto *fit = w.form->findChild<QWidget *>(QStringLiteral("fitWindow"));
+    QVERIFY(fit && fit->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(fit));
+    auto *table = fit->findChild<QTableView *>(QStringLiteral("jobsOfIdolTable"));
+    QVERIFY(table);
+    for (int k = 0; k < 5; ++k) {
+        const QModelIndex cell = table->model()->index(0, int(FitTableModel::Column::FirstStat) + k);
+        QCOMPARE(cell.data().toString(), texts.at(k));
+        const qreal inPixels = drawnContrast(table->viewport(), table->visualRect(cell).adjusted(2, 2, -2, -2));
+        qInfo("fit table %s: %.2f:1 drawn", qPrintable(texts.at(k)), inPixels);
+        if (dark)
+            QVERIFY2(inPixels >= 5, qPrintable(QStringLiteral("%1:1 drawn in the fit table").arg(inPixels)));
     }
 }
 

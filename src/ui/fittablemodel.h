@@ -1,0 +1,127 @@
+#ifndef FITTABLEMODEL_H
+#define FITTABLEMODEL_H
+
+#include "jobfit.h"
+#include "recordtable.h"
+#include "rostersortorder.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class IdolTableModel;
+struct FitSummary;
+
+// The fit table: one idol against every job of its category, or one job
+// against every idol of its category, on the comparison the result labels
+// show. It reads the roster and the job table in place and follows every
+// change of the roster's model; a row's comparison is worked out only when
+// the row is shown, or when a sort needs every row's.
+class FitTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(FitTableModel)
+
+public:
+    enum class Kind { JobsOfIdol, IdolsOfJob };
+    enum class Column { Name, Verdict, Total, FirstStat };
+    static constexpr int columnTotal = int(Column::FirstStat) + statCount;
+
+    FitTableModel(Kind kind, IdolTableModel &idols, const StatTable &jobs, QObject *parent = nullptr);
+    ~FitTableModel() override;
+
+    Kind kind() const { return m_kind; }
+
+    // JobsOfIdol: the idol whose jobs are listed, an index of the roster's
+    // model; none lists nothing.
+    void setIdol(const QPersistentModelIndex &idol);
+    // IdolsOfJob: the job table's row that the job list lists for the job
+    // chosen, whose category the idols are of; 0 lists nothing.
+    void setJob(qsizetype jobRow);
+
+    // Whether there is an idol, or a job, to list rows for.
+    bool hasSubject() const;
+    // The idol's name, or the job's title, as shown.
+    QString subjectName() const;
+    // The category whose jobs or idols are listed.
+    QString category() const { return m_category; }
+    // The table's row of the idol the list shows, from 1; 0 for none.
+    qsizetype idolTableRow() const;
+    // The job table's row chosen (IdolsOfJob), 0 for none.
+    qsizetype jobRow() const { return m_kind == Kind::IdolsOfJob ? m_subjectJob : 0; }
+
+    // The table's row (the roster's or the job table's) shown at row.
+    qsizetype tableRow(int row) const;
+    // The place of row among the rows in the file's order: for JobsOfIdol
+    // the job list's entry of the same job.
+    int fileIndex(int row) const { return m_order.at(size_t(row)); }
+
+    // A request on a column sorts by it, the next on the same column
+    // reverses it and the third gives back the file's order.
+    void requestSort(int column);
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // The row's cells in words, as a screen reader hears them.
+    QString rowSaid(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void rebuild();
+    void rowsAdded(int first, int last);
+    void rowsGone(int first, int last);
+    void rowChanged(int first, int last);
+    bool listsIdol(qsizetype n) const;
+    void insertListed(qsizetype n);
+    void removeListed(int fileIndex);
+    // Moves the row at file index i, its sort value new, to its place.
+    void moveToItsPlace(int i);
+    // The comparison of the row at file index i, without its texts.
+    StatGaps gapsOf(int i) const;
+    // The summary of the row at file index i, worked out once.
+    const FitSummary &summary(int i) const;
+    FitSummary computeSummary(int i) const;
+    RosterSortOrder::Value sortValue(int i, int column) const;
+    // The rows' order for the sort asked for, without telling the views.
+    void sortRows();
+    void applySort();
+    StatTexts jobStats(int i) const;
+
+    const Kind m_kind;
+    IdolTableModel &m_idols;
+    const IdolTable &m_idolTable;
+    const StatTable &m_jobs;
+    RosterSortOrder m_sortRules;
+
+    QPersistentModelIndex m_subjectIdol;
+    qsizetype m_subjectJob = 0;
+    QString m_category;
+    // The first row titled as the chosen job, whose stats every idol is
+    // compared with (IdolsOfJob).
+    StatTexts m_subjectJobStats;
+    // The idol's stats (JobsOfIdol).
+    StatTexts m_subjectIdolStats;
+
+    // The rows listed, as table rows in the file's order.
+    QList<qsizetype> m_listed;
+    // For each row shown, its index in m_listed.
+    std::vector<int> m_order;
+    mutable std::vector<std::unique_ptr<FitSummary>> m_summaries;
+    // For JobsOfIdol, the first row of each listed job's title; 0 until
+    // looked up.
+    mutable std::vector<qsizetype> m_firstRows;
+    // The sort column's values, by index in m_listed.
+    mutable std::vector<RosterSortOrder::Value> m_sortValues;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+#endif // FITTABLEMODEL_H
