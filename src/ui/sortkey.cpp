@@ -1,0 +1,49 @@
+#include "sortkey.h"
+
+#include <QLocale>
+
+namespace {
+
+QCollator koreanCollator()
+{
+    return QCollator(QLocale(QLocale::Korean));
+}
+
+} // namespace
+
+// Qt 6.4 on Windows writes a sort key into a buffer twice the size it fills
+// and compares the whole buffer, so that two keys of one text may differ:
+// there the texts themselves are compared, each thread with a collator of
+// its own, as a collator is no object to share between threads.
+int SortKey::compareTexts(const SortKey &a, const SortKey &b)
+{
+#ifdef Q_OS_WIN
+    thread_local const QCollator collator = koreanCollator();
+    return collator.compare(*a.m_text, *b.m_text);
+#else
+    return a.m_text->compare(*b.m_text);
+#endif
+}
+
+SortKeyMaker::SortKeyMaker()
+    : m_collator(koreanCollator())
+{
+}
+
+SortKey SortKeyMaker::number(double value) const
+{
+    SortKey key;
+    key.m_number = value;
+    return key;
+}
+
+SortKey SortKeyMaker::text(const QString &text) const
+{
+    SortKey key;
+#ifdef Q_OS_WIN
+    key.m_text = text;
+#else
+    key.m_text = m_collator.sortKey(text);
+#endif
+    return key;
+}

@@ -1,0 +1,61 @@
+#ifndef SORTKEY_H
+#define SORTKEY_H
+
+#include <QCollator>
+#include <QString>
+
+#include <optional>
+
+// One cell's place in a sort: a number, or a text in Korean collation.
+// Made once, where the cell's text is read (on any thread, each thread with
+// its own SortKeyMaker), and compared as often as a sort needs without
+// asking the collator again.
+class SortKey
+{
+public:
+    bool isNumber() const { return !m_text; }
+    double number() const { return m_number; }
+
+    // <0, 0 or >0 as a goes before, with or after b among keys of its kind:
+    // numbers by value, texts by collation. Numbers and texts are not
+    // compared here; RowRanking puts the numbers first.
+    static int compareNumbers(const SortKey &a, const SortKey &b)
+    {
+        return a.m_number < b.m_number ? -1 : (b.m_number < a.m_number ? 1 : 0);
+    }
+    static int compareTexts(const SortKey &a, const SortKey &b);
+    // Both kinds, numbers first.
+    static int compare(const SortKey &a, const SortKey &b)
+    {
+        if (a.isNumber() != b.isNumber())
+            return a.isNumber() ? -1 : 1;
+        return a.isNumber() ? compareNumbers(a, b) : compareTexts(a, b);
+    }
+
+private:
+    friend class SortKeyMaker;
+#ifdef Q_OS_WIN
+    // Qt 6.4's sort keys on Windows cannot be trusted (sortkey.cpp): the
+    // text itself.
+    using Text = QString;
+#else
+    using Text = QCollatorSortKey;
+#endif
+    double m_number = 0;
+    std::optional<Text> m_text;
+};
+
+// Makes keys; one maker for each thread that makes them.
+class SortKeyMaker
+{
+public:
+    SortKeyMaker();
+
+    SortKey number(double value) const;
+    SortKey text(const QString &text) const;
+
+private:
+    QCollator m_collator;
+};
+
+#endif // SORTKEY_H
