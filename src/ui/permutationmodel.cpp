@@ -228,6 +228,24 @@ QModelIndex PermutationModel::sibling(int row, int column, const QModelIndex &) 
     return index(row, column);
 }
 
+QVariant PermutationModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (!sourceModel())
+        return {};
+    if (orientation == Qt::Vertical && section >= 0 && section < rowCount())
+        section = sourceRow(section);
+    return sourceModel()->headerData(section, orientation, role);
+}
+
+bool PermutationModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (!sourceModel())
+        return false;
+    if (orientation == Qt::Vertical && section >= 0 && section < rowCount())
+        section = sourceRow(section);
+    return sourceModel()->setHeaderData(section, orientation, value, role);
+}
+
 QModelIndex PermutationModel::mapToSource(const QModelIndex &proxyIndex) const
 {
     if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.model() != this)

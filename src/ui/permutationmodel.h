@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QModelIndex>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     bool hasChildren(const QModelIndex &parent = {}) const override;
     QModelIndex sibling(int row, int column, const QModelIndex &index) const override;
+    // Columns are the source's own, with or without rows.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
     QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
     QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
 
