@@ -78,24 +78,26 @@ Figures programSort(Form1 &window, QHeaderView *header)
                               : header->sortIndicatorSection() == column && header->sortIndicatorOrder() == order;
         };
     };
-    const auto click = [&](int column, Qt::SortOrder order) {
+    // A click on column's header, until the list is sorted by shown (-1:
+    // in the file's order) in order.
+    const auto click = [&](int column, int shown, Qt::SortOrder order) {
         return Bench::timeStep(
-            1, [] {}, [&] { clickHeader(header, column); }, sortedBy(column, order));
+            1, [] {}, [&] { clickHeader(header, column); }, sortedBy(shown, order));
     };
     Q_UNUSED(window);
     Figures f;
     std::vector<double> reversed, file, again;
-    f.first = click(0, Qt::AscendingOrder);
-    reversed.push_back(click(0, Qt::DescendingOrder));
-    file.push_back(click(-1, Qt::AscendingOrder));
-    f.vocal = click(2, Qt::AscendingOrder);
+    f.first = click(0, 0, Qt::AscendingOrder);
+    reversed.push_back(click(0, 0, Qt::DescendingOrder));
+    file.push_back(click(0, -1, Qt::AscendingOrder));
+    f.vocal = click(2, 2, Qt::AscendingOrder);
     clickHeader(header, 2);
     clickHeader(header, 2);
     Bench::settle();
     for (int i = 1; i < Runs; ++i) {
-        again.push_back(click(0, Qt::AscendingOrder));
-        reversed.push_back(click(0, Qt::DescendingOrder));
-        file.push_back(click(-1, Qt::AscendingOrder));
+        again.push_back(click(0, 0, Qt::AscendingOrder));
+        reversed.push_back(click(0, 0, Qt::DescendingOrder));
+        file.push_back(click(0, -1, Qt::AscendingOrder));
     }
     f.reversed = Bench::median(reversed);
     f.file = Bench::median(file);
@@ -131,7 +133,7 @@ Figures floorSort(IdolTableModel &model, const QTableView &list)
     Bench::settle();
 
     const auto identity = [rows] {
-        std::vector<int> order(size_t(rows));
+        std::vector<int> order(static_cast<size_t>(rows), 0);
         std::iota(order.begin(), order.end(), 0);
         return order;
     };
@@ -191,6 +193,8 @@ bool benchRoster(qsizetype rows)
     }
     Bench::settle();
 
+    // The floor first: its own first runs draw the sorted names' glyphs
+    // once, which neither sort should be charged with.
     const Figures floor = floorSort(*model, *list);
     const Figures program = programSort(window, list->horizontalHeader());
     std::printf("%lld rows: window shown at %.0f ms, keys made at %.0f ms (-1: not told)\n",

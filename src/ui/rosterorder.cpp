@@ -59,14 +59,14 @@ void RosterOrder::beginKeys()
     // A copy shares the file's bytes and costs the list of rows.
     m_making.reset(QThread::create([this, roster = m_model->table()] {
         const SortKeyMaker maker;
-        for (std::vector<SortKey> &keys : m_made) {
+        // A column at a time, names first: each column's keys then lie
+        // together in memory, as the sort reads them.
+        for (int column = 0; column < recordFieldCount; ++column) {
+            std::vector<SortKey> &keys = m_made[size_t(column)];
             keys.clear();
             keys.reserve(size_t(roster.count()));
-        }
-        for (qsizetype n = 1; n <= roster.count(); ++n) {
-            const IdolRecord record = roster.row(n);
-            for (int column = 0; column < recordFieldCount; ++column)
-                m_made[size_t(column)].push_back(fieldKey(maker, column, record.column(column + 1)));
+            for (qsizetype n = 1; n <= roster.count(); ++n)
+                keys.push_back(fieldKey(maker, column, roster.field(n, column + 1)));
         }
         m_madeRevision = roster.revision() ? roster.revision() : quint64(-1);
     }));

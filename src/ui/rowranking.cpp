@@ -7,30 +7,48 @@
 RowRanking::RowRanking(const std::vector<SortKey> &keys)
 {
     std::vector<int> numbers;
-    std::vector<int> texts;
-    for (int row = 0; row < int(keys.size()); ++row)
-        (keys[size_t(row)].isNumber() ? numbers : texts).push_back(row);
+    // The texts' keys side by side, so that the sort reads no more memory
+    // than the keys it compares; a copy of a key is a shared reference.
+    std::vector<SortKey::Text> texts;
+    std::vector<int> textRows;
+    for (int row = 0; row < int(keys.size()); ++row) {
+        const SortKey &key = keys[size_t(row)];
+        if (key.isNumber()) {
+            numbers.push_back(row);
+        } else {
+            texts.push_back(*key.text());
+            textRows.push_back(row);
+        }
+    }
     // Each kind sorted on its own, so that a comparison asks no kind.
     std::stable_sort(numbers.begin(), numbers.end(), [&keys](int a, int b) {
         return keys[size_t(a)].number() < keys[size_t(b)].number();
     });
-    std::stable_sort(texts.begin(), texts.end(), [&keys](int a, int b) {
-        return SortKey::compareTexts(keys[size_t(a)], keys[size_t(b)]) < 0;
+    std::vector<int> textOrder(texts.size(), 0);
+    for (size_t i = 0; i < textOrder.size(); ++i)
+        textOrder[i] = int(i);
+    std::stable_sort(textOrder.begin(), textOrder.end(), [&texts](int a, int b) {
+        return SortKey::compareTexts(texts[size_t(a)], texts[size_t(b)]) < 0;
     });
     m_texts = int(numbers.size());
     m_ascending = std::move(numbers);
-    m_ascending.insert(m_ascending.end(), texts.begin(), texts.end());
-    for (int i = 0; i < int(m_ascending.size()); ++i) {
-        if (i == 0 || i == m_texts
-            || SortKey::compare(keys[size_t(m_ascending[size_t(i - 1)])], keys[size_t(m_ascending[size_t(i)])]) != 0)
-            m_runs.push_back(i);
-    }
+    m_ascending.reserve(keys.size());
+    for (const int text : textOrder)
+        m_ascending.push_back(textRows[size_t(text)]);
 }
 
-std::vector<int> RowRanking::rows(Qt::SortOrder order) const
+std::vector<int> RowRanking::rows(Qt::SortOrder order, const std::vector<SortKey> &keys) const
 {
     if (order == Qt::AscendingOrder)
         return m_ascending;
+    if (!m_runsKnown) {
+        for (int i = 0; i < int(m_ascending.size()); ++i) {
+            if (i == 0 || i == m_texts
+                || SortKey::compare(keys[size_t(m_ascending[size_t(i - 1)])], keys[size_t(m_ascending[size_t(i)])]) != 0)
+                m_runs.push_back(i);
+        }
+        m_runsKnown = true;
+    }
     // The runs of each kind from the last to the first, each run's rows
     // still in the table's order.
     std::vector<int> rows;

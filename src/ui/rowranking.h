@@ -18,8 +18,10 @@ public:
     // keys[row] for each row, from 0.
     explicit RowRanking(const std::vector<SortKey> &keys);
 
-    // The rows, from 0, in the list's order; as cheap one way as the other.
-    std::vector<int> rows(Qt::SortOrder order) const;
+    // The rows, from 0, in the list's order, given the keys it was made
+    // from; the first descending order finds where the runs of equal keys
+    // are, and the orders after it cost a copy.
+    std::vector<int> rows(Qt::SortOrder order, const std::vector<SortKey> &keys) const;
 
     // Whether row a, whose key is ka, goes before row b in that order: the
     // same order rows() gives, for a row that arrives or changes.
@@ -27,10 +29,11 @@ public:
 
 private:
     std::vector<int> m_ascending;
-    // Where in m_ascending each run of equal keys begins, and where the
-    // texts begin.
-    std::vector<int> m_runs;
+    // Where the texts begin in m_ascending, and where each run of equal
+    // keys does, once a descending order asked for them.
     int m_texts = 0;
+    mutable std::vector<int> m_runs;
+    mutable bool m_runsKnown = false;
 };
 
 #endif // ROWRANKING_H

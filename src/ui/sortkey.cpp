@@ -15,13 +15,13 @@ QCollator koreanCollator()
 // and compares the whole buffer, so that two keys of one text may differ:
 // there the texts themselves are compared, each thread with a collator of
 // its own, as a collator is no object to share between threads.
-int SortKey::compareTexts(const SortKey &a, const SortKey &b)
+int SortKey::compareTexts(const Text &a, const Text &b)
 {
 #ifdef Q_OS_WIN
     thread_local const QCollator collator = koreanCollator();
-    return collator.compare(*a.m_text, *b.m_text);
+    return collator.compare(a, b);
 #else
-    return a.m_text->compare(*b.m_text);
+    return a.compare(b);
 #endif
 }
 

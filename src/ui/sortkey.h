@@ -23,7 +23,7 @@ public:
     {
         return a.m_number < b.m_number ? -1 : (b.m_number < a.m_number ? 1 : 0);
     }
-    static int compareTexts(const SortKey &a, const SortKey &b);
+    static int compareTexts(const SortKey &a, const SortKey &b) { return compareTexts(*a.m_text, *b.m_text); }
     // Both kinds, numbers first.
     static int compare(const SortKey &a, const SortKey &b)
     {
@@ -32,8 +32,6 @@ public:
         return a.isNumber() ? compareNumbers(a, b) : compareTexts(a, b);
     }
 
-private:
-    friend class SortKeyMaker;
 #ifdef Q_OS_WIN
     // Qt 6.4's sort keys on Windows cannot be trusted (sortkey.cpp): the
     // text itself.
@@ -41,6 +39,12 @@ private:
 #else
     using Text = QCollatorSortKey;
 #endif
+    // For a sort that keeps texts apart from their keys; a text key only.
+    const Text *text() const { return &*m_text; }
+    static int compareTexts(const Text &a, const Text &b);
+
+private:
+    friend class SortKeyMaker;
     double m_number = 0;
     std::optional<Text> m_text;
 };

@@ -114,5 +114,5 @@ void TableOrder::sort(int column, Qt::SortOrder order)
         ranking.emplace(keys(column));
     m_column = column;
     m_order = order;
-    m_model->setOrder(ranking->rows(order));
+    m_model->setOrder(ranking->rows(order, *m_keys[size_t(column)]));
 }
