@@ -6,12 +6,14 @@
 //   file      the third click, back to the file's order
 //   vocal     the first click on the 보컬 header
 //   again     a click by name once the list has been sorted by it before
+//   edited    a click by name after an idol was saved in the file's order,
+//             so that the rows are ranked anew on the window's thread
 // The floor ranks the rows by std::stable_sort over ko_KR collation keys
 // (for 보컬 over the numbers) made beforehand, and hands the order to a
 // permutation model read by a plain table view of the list's size and
 // columns: what any sort of these rows costs. The floor's steps, and the
-// window's reversed, file and again, are the median of several runs; each
-// first is one.
+// window's reversed, file, again and edited, are the median of several
+// runs; each first is one.
 //
 // Before the first click the window is left until its sort says its keys
 // are made (the keysReady property), as a user who has the roster in view
@@ -24,6 +26,7 @@
 #include "benchwindow.h"
 #include "form1.h"
 #include "idollistview.h"
+#include "idolrecord.h"
 #include "idoltablemodel.h"
 #include "jobfit.h"
 #include "permutationmodel.h"
@@ -66,11 +69,11 @@ void clickHeader(QHeaderView *header, int column)
 
 struct Figures
 {
-    double first = 0, reversed = 0, file = 0, vocal = 0, again = 0;
+    double first = 0, reversed = 0, file = 0, vocal = 0, again = 0, edited = 0;
 };
 
 // The window's own sort, by clicks on its header.
-Figures programSort(Form1 &window, QHeaderView *header)
+Figures programSort(IdolTableModel &model, QHeaderView *header)
 {
     const auto sortedBy = [header](int column, Qt::SortOrder order) {
         return [=] {
@@ -84,9 +87,8 @@ Figures programSort(Form1 &window, QHeaderView *header)
         return Bench::timeStep(
             1, [] {}, [&] { clickHeader(header, column); }, sortedBy(shown, order));
     };
-    Q_UNUSED(window);
     Figures f;
-    std::vector<double> reversed, file, again;
+    std::vector<double> reversed, file, again, edited;
     f.first = click(0, 0, Qt::AscendingOrder);
     reversed.push_back(click(0, 0, Qt::DescendingOrder));
     file.push_back(click(0, -1, Qt::AscendingOrder));
@@ -99,6 +101,16 @@ Figures programSort(Form1 &window, QHeaderView *header)
         reversed.push_back(click(0, 0, Qt::DescendingOrder));
         file.push_back(click(0, -1, Qt::AscendingOrder));
     }
+    for (int i = 0; i < Runs; ++i) {
+        IdolRecord idol = model.table().row(1);
+        idol.vocal = QString::number(10 + i);
+        model.setRecord(1, idol);
+        edited.push_back(click(0, 0, Qt::AscendingOrder));
+        clickHeader(header, 0);
+        clickHeader(header, 0);
+        Bench::settle();
+    }
+    f.edited = Bench::median(edited);
     f.reversed = Bench::median(reversed);
     f.file = Bench::median(file);
     f.again = Bench::median(again);
@@ -158,6 +170,7 @@ Figures floorSort(IdolTableModel &model, const QTableView &list)
     f.file = Bench::timeStep(Runs, [&] { byName(false); }, [&] { permuted.setOrder({}); }, done);
     f.vocal = Bench::timeStep(Runs, [&] { permuted.setOrder({}); }, [&] { byVocal(); }, done);
     f.again = f.first;
+    f.edited = f.first;
     view.hide();
     return f;
 }
@@ -196,7 +209,7 @@ bool benchRoster(qsizetype rows)
     // The floor first: its own first runs draw the sorted names' glyphs
     // once, which neither sort should be charged with.
     const Figures floor = floorSort(*model, *list);
-    const Figures program = programSort(window, list->horizontalHeader());
+    const Figures program = programSort(*model, list->horizontalHeader());
     std::printf("%lld rows: window shown at %.0f ms, keys made at %.0f ms (-1: not told)\n",
                 static_cast<long long>(rows), shown, keysAt);
     const auto line = [](const char *step, double ms, double floorMs) {
@@ -207,6 +220,7 @@ bool benchRoster(qsizetype rows)
     line("file", program.file, floor.file);
     line("vocal", program.vocal, floor.vocal);
     line("again", program.again, floor.again);
+    line("edited", program.edited, floor.edited);
     window.hide();
     return true;
 }

@@ -68,6 +68,8 @@ void RosterOrder::beginKeys()
             for (qsizetype n = 1; n <= roster.count(); ++n)
                 keys.push_back(fieldKey(maker, column, roster.field(n, column + 1)));
         }
+        for (int column = 0; column < recordFieldCount; ++column)
+            m_madeRankings[size_t(column)].emplace(m_made[size_t(column)]);
         m_madeRevision = roster.revision() ? roster.revision() : quint64(-1);
     }));
     connect(m_making.get(), &QThread::finished, this, &RosterOrder::takeKeys);
@@ -93,8 +95,9 @@ void RosterOrder::takeKeys()
     }
     for (int column = 0; column < recordFieldCount; ++column) {
         if (!hasKeys(column))
-            setKeys(column, std::move(m_made[size_t(column)]));
+            setKeys(column, std::move(m_made[size_t(column)]), std::move(m_madeRankings[size_t(column)]));
         m_made[size_t(column)] = {};
+        m_madeRankings[size_t(column)].reset();
     }
     emit keysMade();
 }

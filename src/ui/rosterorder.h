@@ -2,6 +2,7 @@
 #define ROSTERORDER_H
 
 #include "idolrecord.h"
+#include "rowranking.h"
 #include "sortkey.h"
 #include "tableorder.h"
 
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IdolTableModel;
@@ -21,8 +23,9 @@ class QThread;
 // Rows of equal value keep the file's order. Column -1 is the file's order.
 //
 // Every column's keys are made once on a thread of their own from a copy
-// of the roster as read, so that the first sort does not make them on the
-// window's thread; a sort asked for before they are made waits for them.
+// of the roster as read, and the rows ranked by them there, so that the
+// first sort by any column neither makes keys nor sorts on the window's
+// thread; a sort asked for before they are made waits for them.
 class RosterOrder : public TableOrder
 {
     Q_OBJECT
@@ -49,9 +52,11 @@ private:
     IdolTableModel *m_model;
     SortKeyMaker m_maker;
     std::unique_ptr<QThread> m_making;
-    // Written by the thread, read once it has ended: the keys and the
-    // revision of the roster they were made from, 0 until they are whole.
+    // Written by the thread, read once it has ended: the keys, their
+    // rankings and the revision of the roster they were made from, 0 until
+    // they are whole.
     std::array<std::vector<SortKey>, recordFieldCount> m_made;
+    std::array<std::optional<RowRanking>, recordFieldCount> m_madeRankings;
     quint64 m_madeRevision = 0;
 };
 

@@ -69,12 +69,12 @@ void TableOrder::forgetAll()
     m_order = Qt::AscendingOrder;
 }
 
-void TableOrder::setKeys(int column, std::vector<SortKey> keys)
+void TableOrder::setKeys(int column, std::vector<SortKey> keys, std::optional<RowRanking> ranking)
 {
     if (column < 0 || column >= int(m_keys.size()) || int(keys.size()) != m_source->rowCount())
         return;
     m_keys[size_t(column)] = std::move(keys);
-    m_rankings[size_t(column)].reset();
+    m_rankings[size_t(column)] = std::move(ranking);
 }
 
 bool TableOrder::hasKeys(int column) const

@@ -42,8 +42,8 @@ public:
     Qt::SortOrder order() const { return m_order; }
 
     // Keys made elsewhere, a thread of the caller's for one, of every row
-    // of the table as it is now.
-    void setKeys(int column, std::vector<SortKey> keys);
+    // of the table as it is now, and their ranking where it was made too.
+    void setKeys(int column, std::vector<SortKey> keys, std::optional<RowRanking> ranking = std::nullopt);
     bool hasKeys(int column) const;
 
 protected:
