@@ -16,7 +16,7 @@
 // runs; each first is one.
 //
 // Before the first click the window is left until its sort says its keys
-// are made (the keysReady property), as a user who has the roster in view
+// are made (RosterOrder::keysReady), as a user who has the roster in view
 // for a moment; how long that took is printed.
 //
 // usage: bench_rostersort [ROWS...]   (default 32767 200000)
@@ -32,6 +32,7 @@
 #include "permutationmodel.h"
 #include "recordtable.h"
 #include "rostergen.h"
+#include "rosterorder.h"
 #include "uistep.h"
 
 #include <QApplication>
@@ -42,12 +43,10 @@
 #include <QHeaderView>
 #include <QList>
 #include <QLocale>
-#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QTableView>
 #include <QTest>
-#include <QVariant>
 
 #include <algorithm>
 #include <cstddef>
@@ -175,16 +174,6 @@ Figures floorSort(IdolTableModel &model, const QTableView &list)
     return f;
 }
 
-// The window's sort, if it tells whether its keys are made.
-QObject *keyedSort(Form1 &window)
-{
-    for (QObject *child : window.findChildren<QObject *>()) {
-        if (child->property("keysReady").isValid())
-            return child;
-    }
-    return nullptr;
-}
-
 bool benchRoster(qsizetype rows)
 {
     QElapsedTimer opening;
@@ -199,8 +188,8 @@ bool benchRoster(qsizetype rows)
         return false;
     const double shown = double(opening.nsecsElapsed()) / 1e6;
     double keysAt = -1;
-    if (QObject *sort = keyedSort(window)) {
-        while (!sort->property("keysReady").toBool())
+    if (const RosterOrder *order = window.findChild<RosterOrder *>()) {
+        while (!order->keysReady())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         keysAt = double(opening.nsecsElapsed()) / 1e6;
     }

@@ -42,11 +42,6 @@ Qt::SortOrder RosterSort::order() const
     return m_order->order();
 }
 
-bool RosterSort::keysReady() const
-{
-    return m_order->keysReady();
-}
-
 void RosterSort::request(int column)
 {
     if (column < 0 || column >= m_model->columnCount())

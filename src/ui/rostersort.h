@@ -20,8 +20,6 @@ class RosterSort : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY(RosterSort)
-    // For the benchmarks: whether the sort's keys are all made.
-    Q_PROPERTY(bool keysReady READ keysReady)
 
 public:
     RosterSort(QTableView *view, RosterHeader *header, IdolTableModel *model, QWidget *window);
@@ -37,7 +35,6 @@ public:
 
     int column() const;
     Qt::SortOrder order() const;
-    bool keysReady() const;
 
 private:
     QTableView *m_view;

@@ -16,9 +16,9 @@ public:
     bool isNumber() const { return !m_text; }
     double number() const { return m_number; }
 
-    // <0, 0 or >0 as a goes before, with or after b among keys of its kind:
-    // numbers by value, texts by collation. Numbers and texts are not
-    // compared here; RowRanking puts the numbers first.
+    // <0, 0 or >0 as a goes before, with or after b: compareNumbers and
+    // compareTexts for two keys of that kind, numbers by value and texts by
+    // collation; compare for any two, numbers first.
     static int compareNumbers(const SortKey &a, const SortKey &b)
     {
         return a.m_number < b.m_number ? -1 : (b.m_number < a.m_number ? 1 : 0);
