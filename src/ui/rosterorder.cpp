@@ -4,6 +4,7 @@
 #include "jobfit.h"
 #include "recordtable.h"
 
+#include <QChar>
 #include <QString>
 #include <QThread>
 
@@ -13,11 +14,12 @@
 
 namespace {
 
-// The key of a field, as the roster keeps it whole.
-SortKey fieldKey(const SortKeyMaker &maker, int column, const QString &text)
+// The key of a field, as the roster keeps it whole; a stat read with the
+// user's decimal separator, as the job fit check reads it.
+SortKey fieldKey(const SortKeyMaker &maker, QChar separator, int column, const QString &text)
 {
     if (column >= firstStatColumn - 1) {
-        if (const std::optional<double> number = statValue(text))
+        if (const std::optional<double> number = statValue(text, separator))
             return maker.number(*number);
     }
     return maker.text(text);
@@ -29,7 +31,7 @@ RosterOrder::RosterOrder(IdolTableModel *model, QObject *parent)
     : TableOrder(
           model,
           [model, this](int row, int column) {
-              return fieldKey(m_maker, column, model->table().field(row + 1, column + 1));
+              return fieldKey(m_maker, userDecimalSeparator(), column, model->table().field(row + 1, column + 1));
           },
           parent),
       m_model(model)
@@ -57,7 +59,7 @@ void RosterOrder::beginKeys()
         return;
     m_madeRevision = 0;
     // A copy shares the file's bytes and costs the list of rows.
-    m_making.reset(QThread::create([this, roster = m_model->table()] {
+    m_making.reset(QThread::create([this, roster = m_model->table(), separator = userDecimalSeparator()] {
         const SortKeyMaker maker;
         // A column at a time, names first: each column's keys then lie
         // together in memory, as the sort reads them.
@@ -66,7 +68,7 @@ void RosterOrder::beginKeys()
             keys.clear();
             keys.reserve(size_t(roster.count()));
             for (qsizetype n = 1; n <= roster.count(); ++n)
-                keys.push_back(fieldKey(maker, column, roster.field(n, column + 1)));
+                keys.push_back(fieldKey(maker, separator, column, roster.field(n, column + 1)));
         }
         for (int column = 0; column < recordFieldCount; ++column)
             m_madeRankings[size_t(column)].emplace(m_made[size_t(column)]);

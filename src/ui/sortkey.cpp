@@ -13,12 +13,16 @@ QCollator koreanCollator()
 
 // Qt 6.4 on Windows writes a sort key into a buffer twice the size it fills
 // and compares the whole buffer, so that two keys of one text may differ:
-// there the texts themselves are compared, each thread with a collator of
-// its own, as a collator is no object to share between threads.
+// there the texts themselves are compared. One collator for every thread,
+// made ready once: a ready collator's comparison only reads it.
 int SortKey::compareTexts(const Text &a, const Text &b)
 {
 #ifdef Q_OS_WIN
-    thread_local const QCollator collator = koreanCollator();
+    static const QCollator collator = [] {
+        QCollator ready = koreanCollator();
+        ready.compare(QString(), QString());
+        return ready;
+    }();
     return collator.compare(a, b);
 #else
     return a.compare(b);
