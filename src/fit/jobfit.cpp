@@ -145,6 +145,16 @@ std::optional<double> statValue(const QString &text)
     return readNumber(text, systemSeparator());
 }
 
+std::optional<double> statValue(const QString &text, QChar localeSeparator)
+{
+    return readNumber(text, localeSeparator);
+}
+
+QChar userDecimalSeparator()
+{
+    return systemSeparator();
+}
+
 StatResults compareStats(const StatTexts &idol, const StatTexts &job)
 {
     return compareStats(idol, job, systemSeparator());

@@ -53,6 +53,11 @@ qsizetype findIndex(const StatTable &table, const QString &stIndex);
 // A stat as the comparison reads it, with the user's decimal separator:
 // its number, or none for a text that is no number.
 std::optional<double> statValue(const QString &text);
+// The same with the separator given, for a thread other than the window's:
+// the system's locale is asked on the window's thread alone
+// (userDecimalSeparator), as Windows' answers it from caches of its own.
+std::optional<double> statValue(const QString &text, QChar localeSeparator);
+QChar userDecimalSeparator();
 
 // The five results in stat order: vocal, acting, speech, dance, language. A
 // stat that is not a number in either record shows "?" in red on its own.

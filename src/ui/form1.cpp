@@ -197,7 +197,7 @@ Form1::Form1(Session &session, QWidget *parent)
     txtName->setCodec(m_idols.codec());
     for (FieldBox *box : txtStat)
         box->setCodec(m_idols.codec());
-    lstIdol->setModel(m_idolModel);
+    m_sort->showRoster();
     SetDefault();
     setBrowseMode();
     lstIdol->setFocus();
@@ -319,7 +319,6 @@ void Form1::createControls()
     m_undo->watchEditBox(txtName);
     for (FieldBox *box : txtStat)
         m_undo->watchEditBox(box);
-    m_sort = new RosterSort(lstIdol, static_cast<RosterHeader *>(lstIdol->horizontalHeader()), m_idolModel, this);
     connect(m_idolModel, &IdolTableModel::rowsInserted, this,
             [this](const QModelIndex &, int first) { followLoadedRow(first + 1, +1); });
     connect(m_idolModel, &IdolTableModel::rowsAboutToBeRemoved, this,
@@ -333,6 +332,9 @@ void Form1::createControls()
                     && m_shownIdol.row() <= bottomRight.row())
                     m_shownIdolChanged = true;
             });
+    // After the window's own watchers of the roster, as the list hears of a
+    // change after them.
+    m_sort = new RosterSort(lstIdol, static_cast<RosterHeader *>(lstIdol->horizontalHeader()), m_idolModel, this);
     // Whatever moved the selection or changed the rows under it, the fit
     // check shows the idol selected.
     connect(lstIdol, &IdolListView::selectedRowChanged, this, &Form1::followSelection);

@@ -2,19 +2,20 @@
 #define ROSTERSORT_H
 
 #include <QObject>
+#include <QtGlobal>
 
 class IdolTableModel;
 class QModelIndex;
 class QTableView;
 class QWidget;
 class RosterHeader;
-class RosterSortModel;
+class RosterOrder;
 
 // The roster list's order. A request on a column sorts the list by it, the
 // next on the same column reverses it and the third gives back the file's
-// order; another column starts again. The list reads the roster in the
-// table's order until the first request, and through RosterSortModel
-// from then on; the selection stays on the idol it was on.
+// order; another column starts again. The list reads the roster through
+// RosterOrder's permutation, in the file's order until the first request;
+// the selection stays on the idol it was on.
 class RosterSort : public QObject
 {
     Q_OBJECT
@@ -23,27 +24,26 @@ class RosterSort : public QObject
 public:
     RosterSort(QTableView *view, RosterHeader *header, IdolTableModel *model, QWidget *window);
 
+    // Gives the list the roster as read, and begins making the sort's keys
+    // off the window's thread.
+    void showRoster();
+
     // The table's number of the row at index of the list; 0 for none.
     qsizetype tableRow(const QModelIndex &index) const;
-    // The list's index of column 0 of table row n.
+    // The list's index of the table's row n, 1 <= n <= the table's count.
     QModelIndex listIndex(qsizetype n) const;
 
     void request(int column);
 
-    RosterSortModel *sortModel() const { return m_sortModel; }
-    int column() const { return m_column; }
-    Qt::SortOrder order() const { return m_order; }
+    int column() const;
+    Qt::SortOrder order() const;
 
 private:
-    void readThroughSortModel();
-
     QTableView *m_view;
     RosterHeader *m_header;
     IdolTableModel *m_model;
     QWidget *m_window;
-    RosterSortModel *m_sortModel;
-    int m_column = -1;
-    Qt::SortOrder m_order = Qt::AscendingOrder;
+    RosterOrder *m_order;
 };
 
 #endif // ROSTERSORT_H

@@ -1051,7 +1051,7 @@ void TestForm1::failedSaveAtClose()
     if (fault == Fault::FolderMoved) {
         IdolRecord added;
         added.name = QStringLiteral("새별");
-        static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
+        w.form->findChild<IdolTableModel *>()->appendRecord(added);
         idolsAtClose << QStringLiteral("새별,,,,,,");
     }
     injectFault(fault);
@@ -1171,7 +1171,7 @@ void TestForm1::filesChangedMeanwhile()
         IdolRecord added;
         added.name = QStringLiteral("새별");
         added.category = QStringLiteral("MC");
-        static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
+        w.form->findChild<IdolTableModel *>()->appendRecord(added);
         session << QStringLiteral("새별,MC,,,,,");
     }
 
@@ -1326,7 +1326,7 @@ void TestForm1::boxesBelongToTheWindow()
         // A roster the user changed, in a folder moved away meanwhile.
         IdolRecord added;
         added.name = QStringLiteral("새별");
-        static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
+        w.form->findChild<IdolTableModel *>()->appendRecord(added);
         injectFault(Fault::FolderMoved);
         // Answered by its escape button: back to the window, which stays.
         QVERIFY(!w.form->close());
@@ -1357,7 +1357,7 @@ void TestForm1::escapeInTheFailedSaveBoxKeepsTheSession()
     QVERIFY(w.show());
     IdolRecord added;
     added.name = QStringLiteral("새별");
-    static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
+    w.form->findChild<IdolTableModel *>()->appendRecord(added);
     const QStringList rowsBefore = w.rows();
 
     QString escapeCaption;
@@ -1423,7 +1423,7 @@ void TestForm1::rosterSavedElsewhere()
     IdolRecord added;
     added.name = QStringLiteral("새별");
     added.category = QStringLiteral("MC");
-    static_cast<IdolTableModel *>(w.lstIdol->model())->appendRecord(added);
+    w.form->findChild<IdolTableModel *>()->appendRecord(added);
     const QByteArray session = recordBytes(idolLines + QStringList{QStringLiteral("새별,MC,,,,,")});
     const QByteArray other = recordBytes(QStringList{QStringLiteral("남의별,가수,1,2,3,4,5")});
     if (fault == Fault::ReadOnlyFolder)

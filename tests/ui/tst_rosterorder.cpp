@@ -1,12 +1,21 @@
 // The roster list's sort: the order of each kind of column, reversed and
 // given back, and rows changed, added and removed while the list is sorted,
-// under QAbstractItemModelTester.
+// under QAbstractItemModelTester; and another table sorted the same way.
 
 #include "idoltablemodel.h"
+#include "permutationmodel.h"
 #include "recordtable.h"
-#include "rostersortmodel.h"
+#include "rosterorder.h"
+#include "sortkey.h"
+#include "tableorder.h"
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <QPair>
+#include <QStandardItem>
+#include <QStandardItemModel>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,11 +41,12 @@ IdolTable rosterWith(int column, const QStringList &texts)
 }
 
 // The table's row numbers, from 1, in the list's order.
-QList<int> listedRows(const RosterSortModel &sorted)
+QList<int> listedRows(const TableOrder &sorted)
 {
+    const PermutationModel &model = *sorted.model();
     QList<int> rows;
-    for (int r = 0; r < sorted.rowCount(); ++r)
-        rows << sorted.mapToSource(sorted.index(r, 0)).row() + 1;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows << model.mapToSource(model.index(r, 0)).row() + 1;
     return rows;
 }
 
@@ -50,23 +60,24 @@ QList<int> fileOrder(int rows)
 
 struct Sorted
 {
-    explicit Sorted(IdolTable rows)
-        : table(std::move(rows)), model(table)
+    explicit Sorted(IdolTable rows, bool keysOnAThread = false)
+        : table(std::move(rows)), model(table), sorted(&model)
     {
-        sorted.setSourceModel(&model);
-        tester = std::make_unique<QAbstractItemModelTester>(&sorted,
+        if (keysOnAThread)
+            sorted.beginKeys();
+        tester = std::make_unique<QAbstractItemModelTester>(sorted.model(),
                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     IdolTable table;
     IdolTableModel model;
-    RosterSortModel sorted;
+    RosterOrder sorted;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 } // namespace
 
-class TestRosterSortModel : public QObject
+class TestRosterOrder : public QObject
 {
     Q_OBJECT
 
@@ -75,9 +86,13 @@ private slots:
     void orders();
     void changesWhileSorted();
     void unsortedIsTheFileOrder();
+    void keysMadeOnAThread();
+    void aChangeWhileKeysAreMadeIsSeen();
+    void selectionFollowsItsRows();
+    void anotherTableSorts();
 };
 
-void TestRosterSortModel::orders_data()
+void TestRosterOrder::orders_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("texts");
@@ -124,29 +139,37 @@ void TestRosterSortModel::orders_data()
         << QList<int>{2, 1, 3} << QList<int>{1, 3, 2};
 }
 
-void TestRosterSortModel::orders()
+void TestRosterOrder::orders()
 {
     QFETCH(int, column);
     QFETCH(QStringList, texts);
     QFETCH(QList<int>, ascending);
     QFETCH(QList<int>, descending);
 
-    Sorted s(rosterWith(column, texts));
-    QCOMPARE(listedRows(s.sorted), fileOrder(int(texts.size())));
-    s.sorted.sort(column, Qt::AscendingOrder);
-    QCOMPARE(listedRows(s.sorted), ascending);
-    s.sorted.sort(column, Qt::DescendingOrder);
-    QCOMPARE(listedRows(s.sorted), descending);
-    s.sorted.sort(-1, Qt::AscendingOrder);
-    QCOMPARE(listedRows(s.sorted), fileOrder(int(texts.size())));
-    // The table never moved.
-    for (qsizetype n = 1; n <= texts.size(); ++n)
-        QCOMPARE(s.table.field(n, columnAt<IdolColumn>(column)), texts.at(n - 1));
+    // The keys made where the sort asks for them, and on a thread ahead.
+    for (const bool keysOnAThread : {false, true}) {
+        Sorted s(rosterWith(column, texts), keysOnAThread);
+        QCOMPARE(listedRows(s.sorted), fileOrder(int(texts.size())));
+        s.sorted.sort(column, Qt::AscendingOrder);
+        QCOMPARE(listedRows(s.sorted), ascending);
+        s.sorted.sort(column, Qt::DescendingOrder);
+        QCOMPARE(listedRows(s.sorted), descending);
+        s.sorted.sort(-1, Qt::AscendingOrder);
+        QCOMPARE(listedRows(s.sorted), fileOrder(int(texts.size())));
+        // Sorted again, from the ranking kept.
+        s.sorted.sort(column, Qt::DescendingOrder);
+        QCOMPARE(listedRows(s.sorted), descending);
+        s.sorted.sort(column, Qt::AscendingOrder);
+        QCOMPARE(listedRows(s.sorted), ascending);
+        // The table never moved.
+        for (qsizetype n = 1; n <= texts.size(); ++n)
+            QCOMPARE(s.table.field(n, columnAt<IdolColumn>(column)), texts.at(n - 1));
+    }
 }
 
 // A row saved while sorted goes to its place; a row added goes to the end of
 // the table and to its place in the list; a row removed leaves the others.
-void TestRosterSortModel::changesWhileSorted()
+void TestRosterOrder::changesWhileSorted()
 {
     Sorted s(rosterWith(2, {QStringLiteral("30"), QStringLiteral("10"), QStringLiteral("20")}));
     s.sorted.sort(2, Qt::AscendingOrder);
@@ -164,7 +187,7 @@ void TestRosterSortModel::changesWhileSorted()
 
     s.model.removeRecord(3);
     QCOMPARE(listedRows(s.sorted), (QList<int>{3, 1, 2}));
-    QCOMPARE(s.sorted.index(0, 2).data().toString(), QStringLiteral("15"));
+    QCOMPARE(s.sorted.model()->index(0, 2).data().toString(), QStringLiteral("15"));
 
     const IdolTable::StoredRow stored = s.model.storedRow(1);
     s.model.removeRecord(1, s.table.revision());
@@ -187,7 +210,7 @@ void TestRosterSortModel::changesWhileSorted()
     QCOMPARE(listedRows(s.sorted), (QList<int>{2, 1}));
 }
 
-void TestRosterSortModel::unsortedIsTheFileOrder()
+void TestRosterOrder::unsortedIsTheFileOrder()
 {
     Sorted s(rosterWith(0, {QStringLiteral("다"), QStringLiteral("가"), QStringLiteral("나")}));
     IdolRecord record;
@@ -195,8 +218,90 @@ void TestRosterSortModel::unsortedIsTheFileOrder()
     s.model.appendRecord(record);
     s.model.removeRecord(1);
     QCOMPARE(listedRows(s.sorted), fileOrder(3));
-    QCOMPARE(s.sorted.index(2, 0).data().toString(), QStringLiteral("라"));
+    QCOMPARE(s.sorted.model()->index(2, 0).data().toString(), QStringLiteral("라"));
 }
 
-QTEST_MAIN(TestRosterSortModel)
-#include "tst_rostersortmodel.moc"
+// Every column's keys are made on a thread; the sort then makes none.
+void TestRosterOrder::keysMadeOnAThread()
+{
+    Sorted s(rosterWith(2, {QStringLiteral("30"), QStringLiteral("abc"), QStringLiteral("20")}), true);
+    QSignalSpy made(&s.sorted, &RosterOrder::keysMade);
+    QVERIFY(made.wait());
+    QVERIFY(s.sorted.keysReady());
+    s.sorted.sort(2);
+    QCOMPARE(listedRows(s.sorted), (QList<int>{3, 1, 2}));
+}
+
+// A row saved while the thread makes the keys: the keys it made from the
+// roster as it was are not used, and the sort sees the row as saved.
+void TestRosterOrder::aChangeWhileKeysAreMadeIsSeen()
+{
+    Sorted s(rosterWith(2, {QStringLiteral("30"), QStringLiteral("10"), QStringLiteral("20")}), true);
+    IdolRecord record = s.table.row(1);
+    record.vocal = QStringLiteral("5");
+    s.model.setRecord(1, record);
+    s.sorted.sort(2);
+    QCOMPARE(listedRows(s.sorted), (QList<int>{1, 2, 3}));
+    QTRY_VERIFY(s.sorted.keysReady());
+    s.sorted.sort(2, Qt::DescendingOrder);
+    QCOMPARE(listedRows(s.sorted), (QList<int>{3, 2, 1}));
+    record.vocal = QStringLiteral("50");
+    s.model.setRecord(1, record);
+    QCOMPARE(listedRows(s.sorted), (QList<int>{1, 3, 2}));
+}
+
+// The selection and the current index stay on their rows through a sort,
+// a change that moves a row, and the file's order again.
+void TestRosterOrder::selectionFollowsItsRows()
+{
+    Sorted s(rosterWith(0, {QStringLiteral("다"), QStringLiteral("가"), QStringLiteral("나")}));
+    QItemSelectionModel selection(s.sorted.model());
+    const auto selectedRow = [&] {
+        const QModelIndexList rows = selection.selectedRows();
+        return rows.size() == 1 ? s.sorted.model()->mapToSource(rows.first()).row() + 1 : 0;
+    };
+    const QModelIndex first = s.sorted.model()->index(0, 0);
+    selection.setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    s.sorted.sort(0);
+    QCOMPARE(selectedRow(), 1);
+    QCOMPARE(selection.currentIndex().row(), 2);
+    IdolRecord record = s.table.row(1);
+    record.name = QStringLiteral("갸");
+    s.model.setRecord(1, record);
+    QCOMPARE(listedRows(s.sorted), (QList<int>{2, 1, 3}));
+    QCOMPARE(selectedRow(), 1);
+    QCOMPARE(selection.currentIndex().row(), 1);
+    s.sorted.sort(-1);
+    QCOMPARE(selectedRow(), 1);
+    QCOMPARE(selection.currentIndex().row(), 0);
+}
+
+// A table of another kind, names and numbers, sorted by the same means:
+// its own model, its own keys.
+void TestRosterOrder::anotherTableSorts()
+{
+    QStandardItemModel table(0, 2);
+    const QList<QPair<QString, int>> rows = {
+        {QStringLiteral("하나"), 3}, {QStringLiteral("가람"), 1}, {QStringLiteral("다솜"), 3}, {QStringLiteral("나래"), 2}};
+    for (const auto &[name, score] : rows)
+        table.appendRow({new QStandardItem(name), new QStandardItem(QString::number(score))});
+    const SortKeyMaker maker;
+    TableOrder order(&table, [&](int row, int column) {
+        const QString text = table.item(row, column)->text();
+        return column == 0 ? maker.text(text) : maker.number(text.toDouble());
+    });
+    QAbstractItemModelTester tester(order.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    order.sort(0);
+    QCOMPARE(listedRows(order), (QList<int>{2, 4, 3, 1}));
+    order.sort(1, Qt::DescendingOrder);
+    QCOMPARE(listedRows(order), (QList<int>{1, 3, 4, 2}));
+    table.appendRow({new QStandardItem(QStringLiteral("라온")), new QStandardItem(QStringLiteral("2"))});
+    QCOMPARE(listedRows(order), (QList<int>{1, 3, 4, 5, 2}));
+    table.removeRow(0);
+    QCOMPARE(listedRows(order), (QList<int>{2, 3, 4, 1}));
+    order.sort(-1);
+    QCOMPARE(listedRows(order), fileOrder(4));
+}
+
+QTEST_MAIN(TestRosterOrder)
+#include "tst_rosterorder.moc"
