@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -326,6 +327,56 @@ private:
     QString shown() const { return box()->echoMode() == QLineEdit::Normal ? box()->text() : box()->displayText(); }
 };
 
+// The window that a pop-up opened over while it was active, until it stops
+// being active: each activation Qt tells of it till then is none to its user.
+QPointer<QObject> activeUnderPopup;
+
+// Whether event tells a reader that a window is active that has been all
+// along: one under an open pop-up, or the one the last pop-up closed over.
+bool activeAllAlong(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::StateChanged
+        || !static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().active)
+        return false;
+    QAccessibleInterface *window = event->accessibleInterface();
+    if (!window || window->role() != QAccessible::Window)
+        return false;
+    QObject *object = window->object();
+    if (!window->state().active) {
+        if (activeUnderPopup == object)
+            activeUnderPopup = nullptr;
+        return false;
+    }
+    if (const QWidget *popup = QApplication::activePopupWidget()) {
+        if (object == popup)
+            return false;
+        activeUnderPopup = object;
+        return true;
+    }
+    if (activeUnderPopup != object)
+        return false;
+    activeUnderPopup = nullptr;
+    // Qt gives the focus back to the control the pop-up opened over without
+    // telling a reader, which still holds it on the pop-up's item; told
+    // instead of the window, it says the control, as after any move.
+    if (QWidget *control = QApplication::focusWidget(); control && control->window() == object) {
+        QAccessibleEvent focus(control, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+    return true;
+}
+
+// Passes every other event on to the reader as Qt would: the handler stands
+// aside while Qt hands the event to its bridge.
+void passOnUnlessUnderPopup(QAccessibleEvent *event)
+{
+    if (activeAllAlong(event))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passOnUnlessUnderPopup);
+}
+
 QAccessibleInterface *windowInterface(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -404,6 +455,11 @@ void keepTextWhole(QLineEdit *box)
 bool pickedInOpenList(const QComboBox *combo)
 {
     return combo->property(closingListProperty).toBool();
+}
+
+void keepWindowsQuietUnderPopups()
+{
+    QAccessible::installUpdateHandler(passOnUnlessUnderPopup);
 }
 
 void announce(QWidget *control, const QString &text)

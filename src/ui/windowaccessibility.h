@@ -45,6 +45,15 @@ void keepTextWhole(QLineEdit *box);
 // its value and description included. keepName() must have been called.
 bool pickedInOpenList(const QComboBox *combo);
 
+// Keeps a reader from hearing that a window is active while a pop-up of the
+// program's, a menu or a drop-down list's list, is open over it or has just
+// closed. Qt tells a reader so as the pop-up opens or takes the keyboard,
+// and Orca then says the window's title after the pop-up's item, as if the
+// focus had left it. As the pop-up closes the reader is told the control
+// the focus is back on instead. A window that stops being active is still
+// told. Once is enough for the whole program.
+void keepWindowsQuietUnderPopups();
+
 // Has a screen reader say text now, whatever control has the focus: for
 // news the focused control does not tell by itself, such as results shown
 // in labels beside it. It is said as a status bar message of control's

@@ -163,6 +163,31 @@ never() {
     done
 }
 
+# settled_menu: after the last step, the program has handled everything the
+# menu's opening brought, and Orca has had all it told of it: a title said
+# late comes before settled_menu returns.
+settled_menu() {
+    local from
+    from=$(log_size)
+    "$xwin" settle "$window" 20000 || fail "the window does not answer with its menu open"
+    orca_caught_up
+    echo "   and then"
+    spoken_since "$from" | sed 's/^/     /'
+}
+
+# orca_caught_up: Orca has handled every event that came before now. A key
+# Orca does not use, pressed and released, is echoed after them.
+orca_caught_up() {
+    local from
+    from=$(log_size)
+    "$xwin" key Shift_R
+    for _ in $(seq 400); do
+        spoken_since "$from" | grep -qx 'right shift ' && return 0
+        sleep 0.05
+    done
+    fail "Orca did not echo a key"
+}
+
 for _ in $(seq 400); do
     grep -q "ORCA: Starting ATSPI registry" "$work/orca.log" 2>/dev/null && break
     kill -0 "$orca_pid" 2>/dev/null || fail "Orca did not start: $(cat "$work/orca.out")"
@@ -216,11 +241,22 @@ step "Up in the open list" key Up -- '콘서트 투어'
 step "Return chooses it" key Return -- '직업 목록 combo box' '콘서트 투어' "${tour#콘서트 투어, }"
 once '콘서트 투어' '보컬 8 부족'
 step "Shift+Tab back to the roster" key Shift+Tab -- '아이돌 목록' "$row1"
+# The menu's first item alone: the window under the menu stays active, and
+# its title said after the item would send the user out of the menu.
 step "Shift+F10 opens the roster's menu" key Shift+F10 -- '아이돌 수정(M)'
 once '아이돌 수정(M)'
-step "Escape closes it" key Escape -- "$row1"
+settled_menu
+absent "$title"
+# Closed, the menu leaves the focus on the roster, which is said with the
+# idol selected, once.
+step "Escape closes it" key Escape -- '아이돌 목록' "$row1"
+once "$row1" "$title"
+never "$title frame"
 step "the Menu key opens it" key Menu -- '아이돌 수정(M)'
+settled_menu
+absent "$title"
 step "Return on 아이돌 수정" key Return -- '아이돌 편집: 한별'
+never "$title frame"
 step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
 # The box with its caption and its whole value selected, once, with no
