@@ -432,7 +432,7 @@ void Form1::setAccessibleNames()
     WindowAccessibility::setRole(this, QAccessible::Window);
     WindowAccessibility::setRole(Shape1, QAccessible::Grouping);
     WindowAccessibility::liftScrollBars(lstIdol);
-    WindowAccessibility::keepWindowsQuietUnderPopups();
+    WindowAccessibility::passOnNewsOnly();
     WindowAccessibility::keepName(cmbIndex);
     WindowAccessibility::keepName(cmbSet);
     WindowAccessibility::keepTextWhole(txtName);

@@ -366,15 +366,27 @@ bool activeAllAlong(QAccessibleEvent *event)
     return true;
 }
 
+// Whether event moves a reader's focus into a control that is not shown:
+// the list of a closed drop-down list, whose entry Qt moves the focus along
+// as a typed letter chooses one. The closed list keeps the focus and says
+// the choice itself.
+bool focusOnHidden(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::Focus)
+        return false;
+    QObject *object = event->object();
+    return object && object->isWidgetType() && !static_cast<QWidget *>(object)->isVisible();
+}
+
 // Passes every other event on to the reader as Qt would: the handler stands
 // aside while Qt hands the event to its bridge.
-void passOnUnlessUnderPopup(QAccessibleEvent *event)
+void passOnNews(QAccessibleEvent *event)
 {
-    if (activeAllAlong(event))
+    if (activeAllAlong(event) || focusOnHidden(event))
         return;
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(passOnUnlessUnderPopup);
+    QAccessible::installUpdateHandler(passOnNews);
 }
 
 QAccessibleInterface *windowInterface(const QString &, QObject *object)
@@ -457,9 +469,9 @@ bool pickedInOpenList(const QComboBox *combo)
     return combo->property(closingListProperty).toBool();
 }
 
-void keepWindowsQuietUnderPopups()
+void passOnNewsOnly()
 {
-    QAccessible::installUpdateHandler(passOnUnlessUnderPopup);
+    QAccessible::installUpdateHandler(passOnNews);
 }
 
 void announce(QWidget *control, const QString &text)

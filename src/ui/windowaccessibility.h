@@ -45,14 +45,16 @@ void keepTextWhole(QLineEdit *box);
 // its value and description included. keepName() must have been called.
 bool pickedInOpenList(const QComboBox *combo);
 
-// Keeps a reader from hearing that a window is active while a pop-up of the
-// program's, a menu or a drop-down list's list, is open over it or has just
-// closed. Qt tells a reader so as the pop-up opens or takes the keyboard,
-// and Orca then says the window's title after the pop-up's item, as if the
-// focus had left it. As the pop-up closes the reader is told the control
-// the focus is back on instead. A window that stops being active is still
-// told. Once is enough for the whole program.
-void keepWindowsQuietUnderPopups();
+// Keeps from a screen reader what Qt tells it that is no news to the user:
+// - that a window is active while a pop-up of the program's, a menu or a
+//   drop-down list's list, is open over it or has just closed; Orca says
+//   the window's title then, after the pop-up's item, as if the focus had
+//   left it. As the pop-up closes the reader is told the control the focus
+//   is back on instead. A window that stops being active is still told.
+// - a focus that moves inside a control not shown, such as the list of a
+//   closed drop-down list, which Orca says as if it had opened.
+// Once is enough for the whole program.
+void passOnNewsOnly();
 
 // Has a screen reader say text now, whatever control has the focus: for
 // news the focused control does not tell by itself, such as results shown

@@ -234,7 +234,11 @@ step "where am I (KP_Enter) on an idol" key KP_Enter -- '한별' 'column 1 of 7 
 step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Down in the closed job list" key Down -- "$debut"
 step "Down again" key Down -- "$tour"
+# The letter chooses the job in the closed list, which keeps the focus: the
+# job and its results once, and no list said as if it had opened.
 step "a typed letter" type m -- "$show"
+once 'Music Show'
+absent 'List with'
 step "Alt+Down opens the job list" key Alt+Down -- '직업 목록'
 step "Up in the open list" key Up -- '콘서트 투어'
 # The focus back on the closed list says the job and its results, once.
