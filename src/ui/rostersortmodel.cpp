@@ -1,6 +1,7 @@
 #include "rostersortmodel.h"
 
 #include "idolrecord.h"
+#include "idoltablemodel.h"
 #include "jobfit.h"
 
 #include <QLocale>
@@ -114,6 +115,13 @@ bool RosterSortModel::ascending(const Value &a, const Value &b) const
     if (!sortKeysHold)
         return m_collator.compare(a.plain, b.plain) < 0;
     return a.text->compare(*b.text) < 0;
+}
+
+QVariant RosterSortModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical && role == Qt::AccessibleTextRole && section >= 0 && section < rowCount())
+        return IdolTableModel::placeSaid(rowCount(), section);
+    return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
 void RosterSortModel::rank(int column) const

@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <optional>
@@ -33,6 +34,8 @@ public:
     ~RosterSortModel() override;
 
     void setSourceModel(QAbstractItemModel *source) override;
+    // A row's header tells a reader the row's place in this order.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;

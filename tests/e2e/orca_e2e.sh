@@ -227,10 +227,14 @@ step "the window takes the focus" focus "$window" -- '아이돌 목록'
 step "Space on the first idol" key space -- "$row1"
 # Orca reads the row the arrow comes to cell by cell, each stat by its name.
 step "Down to the second idol" key Down -- '서아' '보컬 55' '연기 22' '스피치 없음'
+absent '번째'
 step "Up to the first idol" key Up -- '한별' '가수' '보컬 72' '외국어 18'
 # Asked where it is, Orca tells the cell's column and row among them all,
-# from the roster's table.
-step "where am I (KP_Enter) on an idol" key KP_Enter -- '한별' 'column 1 of 7 row 1 of 3'
+# from the roster's table, and the row's header, which is the idol's place
+# in the roster. Orca asks for the place there alone: an arrow reads the
+# cells of the row it comes to, not its header.
+step "where am I (KP_Enter) on an idol" key KP_Enter -- '한별' '3명 중 1번째' 'column 1 of 7 row 1 of 3'
+once '3명 중 1번째'
 step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Down in the closed job list" key Down -- "$debut"
 step "Down again" key Down -- "$tour"

@@ -75,6 +75,8 @@ private slots:
     void orders();
     void changesWhileSorted();
     void unsortedIsTheFileOrder();
+    void rowHeaderSaysThePlaceShown_data();
+    void rowHeaderSaysThePlaceShown();
 };
 
 void TestRosterSortModel::orders_data()
@@ -196,6 +198,33 @@ void TestRosterSortModel::unsortedIsTheFileOrder()
     s.model.removeRecord(1);
     QCOMPARE(listedRows(s.sorted), fileOrder(3));
     QCOMPARE(s.sorted.index(2, 0).data().toString(), QStringLiteral("라"));
+}
+
+void TestRosterSortModel::rowHeaderSaysThePlaceShown_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::newRow("the file's order") << -1 << Qt::AscendingOrder;
+    QTest::newRow("names in order") << 0 << Qt::AscendingOrder;
+    QTest::newRow("names reversed") << 0 << Qt::DescendingOrder;
+}
+
+// A reader asking where the keyboard is hears the row's place as the list
+// shows it, whatever the file's order.
+void TestRosterSortModel::rowHeaderSaysThePlaceShown()
+{
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    Sorted s(rosterWith(0, {QStringLiteral("다"), QStringLiteral("가"), QStringLiteral("나")}));
+    s.sorted.sort(column, order);
+    for (int r = 0; r < 3; ++r) {
+        const QString place = QStringLiteral("3명 중 %1번째").arg(r + 1);
+        QCOMPARE(s.sorted.headerData(r, Qt::Vertical, Qt::AccessibleTextRole).toString(), place);
+        QCOMPARE(s.model.headerData(r, Qt::Vertical, Qt::AccessibleTextRole).toString(), place);
+    }
+    s.model.removeRecord(1);
+    QCOMPARE(s.sorted.headerData(1, Qt::Vertical, Qt::AccessibleTextRole).toString(), QStringLiteral("2명 중 2번째"));
+    QVERIFY(s.sorted.headerData(2, Qt::Vertical, Qt::AccessibleTextRole).toString().isEmpty());
 }
 
 QTEST_MAIN(TestRosterSortModel)
