@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMargins>
 #include <QMetaObject>
@@ -25,6 +26,7 @@
 #include <initializer_list>
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -64,6 +66,53 @@ public:
 private:
     QComboBox *m_combo;
 };
+
+// The key presses the desktop sent that no control has got yet, oldest
+// first: Qt's reader bridge holds each until the reader answers.
+class DesktopKeys : public QObject
+{
+public:
+    explicit DesktopKeys(QObject *parent) : QObject(parent) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && event->spontaneous()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            m_keys.push_back({key->key(), key->text()});
+            // Keys no control took, such as those of a window closed since,
+            // are forgotten in time.
+            while (m_keys.size() > maxKeys)
+                m_keys.pop_front();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool take(const QKeyEvent *event)
+    {
+        const auto found = std::find_if(m_keys.begin(), m_keys.end(), [event](const Key &key) {
+            return key.code == event->key() && key.text == event->text();
+        });
+        if (found == m_keys.end())
+            return false;
+        m_keys.erase(m_keys.begin(), found + 1);
+        return true;
+    }
+
+private:
+    struct Key
+    {
+        int code;
+        QString text;
+    };
+    static constexpr std::size_t maxKeys = 64;
+    std::deque<Key> m_keys;
+};
+
+DesktopKeys *desktopKeys()
+{
+    static DesktopKeys *const keys = new DesktopKeys(qApp);
+    return keys;
+}
 
 // The widgets that hold the scroll bars of the scroll areas among widget's
 // children that lift theirs.
@@ -472,6 +521,17 @@ bool pickedInOpenList(const QComboBox *combo)
 void passOnNewsOnly()
 {
     QAccessible::installUpdateHandler(passOnNews);
+}
+
+void noteDesktopKeys()
+{
+    // A filter installed again comes first, before the bridge's.
+    qApp->installEventFilter(desktopKeys());
+}
+
+bool readerSawKey(const QKeyEvent *event)
+{
+    return desktopKeys()->take(event);
 }
 
 void announce(QWidget *control, const QString &text)

@@ -5,6 +5,7 @@
 
 class QAbstractScrollArea;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QString;
 class QWidget;
@@ -55,6 +56,16 @@ bool pickedInOpenList(const QComboBox *combo);
 //   closed drop-down list, which Orca says as if it had opened.
 // Once is enough for the whole program.
 void passOnNewsOnly();
+
+// Notes each key the desktop sends from now on, before Qt's reader bridge
+// takes it to tell a reader. Called as a control that asks readerSawKey()
+// takes the focus, since a bridge that starts later comes before it.
+void noteDesktopKeys();
+
+// Whether a reader was told of the key press a control got: Qt tells a
+// reader of each key the desktop sends, and of none that an input method
+// hands on, as it does the keys it does not compose with.
+bool readerSawKey(const QKeyEvent *event);
 
 // Has a screen reader say text now, whatever control has the focus: for
 // news the focused control does not tell by itself, such as results shown

@@ -7,9 +7,15 @@
 # does not exist, so nothing is heard and every utterance is written to the
 # debug log named with --debug-file, which each step reads back. Orca is
 # never started with --replace, which would end a reader the user has.
+#
+# INPUT, the fourth argument, is how Korean is typed: "ibus", through the
+# input method Korean desktops run, IBus with its Hangul engine, on a bus of
+# its own; or "keys", each syllable as a key of its own, as a keyboard map
+# of Hangul syllables or an input method that hands over whole syllables
+# as keys types it.
 set -euo pipefail
 
-starloom=$1 xwin=$2 fixtures=$3
+starloom=$1 xwin=$2 fixtures=$3 input=${4:-ibus}
 scenario=orca title='StarLoom V.2 - for QZ.'
 
 # shellcheck source=../skips.sh
@@ -130,7 +136,7 @@ step() {
         sleep 0.05
     done
     echo "-- $what: Orca said"
-    spoken_since "$from" | sed 's/^/     /'
+    spoken_since "$from" | sed 's/^/     /' || true
     said_all "$from" "${texts[@]}" || fail "after $what Orca did not say all of: $(printf '"%s" ' "${texts[@]}")"
 }
 
@@ -172,7 +178,7 @@ settled_menu() {
     "$xwin" settle "$window" 20000 || fail "the window does not answer with its menu open"
     orca_caught_up
     echo "   and then"
-    spoken_since "$from" | sed 's/^/     /'
+    spoken_since "$from" | sed 's/^/     /' || true
 }
 
 # orca_caught_up: Orca has handled every event that came before now. A key
@@ -213,6 +219,34 @@ printf '%s\r\n' '가수,신인 가요제,40,10,20,30,10' '연기,단막극 조�
 printf 'leak:execOverWindow\n' >"$work/lsan.supp"
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 [ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
+case $input in
+ibus)
+    for tool in ibus-daemon ibus /usr/libexec/ibus-memconf /usr/libexec/ibus-engine-hangul; do
+        command -v "$tool" >/dev/null || skip_all "$tool is not installed (scripts/test.sh installs ibus and ibus-hangul)"
+    done
+    # The Hangul engine starts in Hangul, as a Korean user's does once
+    # switched to it; its settings are a file of the test's own.
+    export GSETTINGS_BACKEND=keyfile
+    mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+    printf '[org/freedesktop/ibus/engine/hangul]\ninitial-input-mode=%s\n' "'hangul'" \
+        >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+    export IBUS_ADDRESS=unix:path=$work/ibus-socket
+    ibus-daemon --panel=disable --config=/usr/libexec/ibus-memconf --address="$IBUS_ADDRESS" \
+        >"$work/ibus.log" 2>&1 &
+    term_pids+=("$!")
+    for _ in $(seq 400); do
+        ibus engine hangul 2>/dev/null && break
+        sleep 0.05
+    done
+    [ "$(ibus engine 2>/dev/null)" = hangul ] || fail "IBus did not take its Hangul engine: $(cat "$work/ibus.log")"
+    # Qt hands IBus each key and waits for its answer, as GTK does; Qt's
+    # default of going on meanwhile lets a modifier's release overtake the
+    # key it came with, under a fast keyboard like this test's.
+    export QT_IM_MODULE=ibus IBUS_ENABLE_SYNC_MODE=1
+    ;;
+keys) ;;
+*) fail "no such way to type: $input" ;;
+esac
 start_command "$work/app/starloom"
 window=$("$xwin" wait "$title" "$app_pid" 10000) || fail "no window"
 
@@ -318,7 +352,54 @@ step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
 step "Space on 아이돌 추가" key space -- '아이돌 편집: 새 아이돌'
 
+# A modify as a Korean user makes it: the idol picked in the roster, a job
+# chosen, a stat typed over and the name typed in Hangul, saved over its
+# row. Each box says its caption and whole value once; the row then reads
+# its new stats, and the job its new results.
+step "Shift+Tab back to the job list" key Shift+Tab -- '직업 목록 combo box'
+step "Shift+Tab back to the roster" key Shift+Tab -- '아이돌 목록' "$row1"
+step "the Menu key opens the menu to modify" key Menu -- '아이돌 수정(M)'
+step "Return on 아이돌 수정 to modify" key Return -- '아이돌 편집: 한별'
+step "Tab to the job list to modify" key Tab -- '직업 목록 combo box'
+step "Down to a job" key Down -- "$debut"
+step "Down to the tour" key Down -- "$tour"
+step "Tab to 아이돌 추가 to modify" key Tab -- '아이돌 추가 push button'
+step "Tab into 보컬 to modify" key Tab -- '보컬 text' '72 selected'
+once '72'
+# A key typed is said once: Orca echoes a key it sees, and the program says
+# what a key handed on by the input method typed, which Orca does not see.
+# Hangul composed by the input method is said as each syllable is done.
+if [ "$input" = ibus ]; then echoed='' hangul=(gksq lc) syllables=('한' ''); else
+    echoed=' ' hangul=('한' '빛') syllables=('한 ' '빛 '); fi
+step "8 typed over 72" type 8 -- "8$echoed"
+once '8'
+step "0 typed" type 0 -- "0$echoed"
+once '0'
+step "Tab to 연기" key Tab -- '연기 text' '35 selected'
+step "Tab to 스피치" key Tab -- '스피치 text' '41 selected'
+step "Tab to 댄스" key Tab -- '댄스 text' '66 selected'
+step "Tab to 외국어" key Tab -- '외국어 text' '18 selected'
+step "Tab to 아이돌명" key Tab -- '아이돌명 text' '한별 selected'
+step "한 typed over 한별" type "${hangul[0]}" -- "${syllables[0]}"
+once '한'
+step "빛 typed" type "${hangul[1]}" -- ${syllables[1]:+"${syllables[1]}"}
+# The Tab that finishes the syllable leaves the box: 빛 comes with the
+# box's whole value when the focus is back, not after the next control.
+step "Tab to 저장" key Tab -- '저장 push button'
+absent '빛'
+step "Shift+Tab back into 아이돌명" key Shift+Tab -- '아이돌명 text' '한빛 selected'
+once '한빛'
+never '한 selected' '한빛'
+step "Shift+Tab to 외국어 again" key Shift+Tab -- '외국어 text' '18 selected'
+step "저장 with Alt+S after the modify" key Alt+s -- '아이돌 목록' \
+    '한빛, 가수, 보컬 80, 연기 35, 스피치 41, 댄스 66, 외국어 18, 3명 중 1번째'
+once '한빛'
+absent '한별'
+step "Tab to the job list after the modify" key Tab -- '직업 목록 combo box' '콘서트 투어' \
+    '보컬 충족, 요구 80, 연기 충족, 요구 30, 스피치 충족, 요구 40, 댄스 4 부족, 외국어 2 부족'
+once '콘서트 투어' '보컬 충족, 요구 80'
+
 "$xwin" close "$window"
 wait_exit "$app_pid"
 [ "$status" -eq 0 ] || fail "exit code $status after close"
-echo "PASS (orca)"
+echo "PASS (orca, typed with $input)"
