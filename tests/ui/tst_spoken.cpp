@@ -2,6 +2,7 @@
 // carry them, and the window's announcements after each key, as the window
 // sends them (the end-to-end test hears Orca say them).
 
+#include "fieldbox.h"
 #include "form1.h"
 #include "testfiles.h"
 #include "windowaccessibility.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -96,6 +99,8 @@ private slots:
     void cleanup();
 
     void announceSaysEachCall();
+    void typingSaysWhatNoReaderEchoes_data();
+    void typingSaysWhatNoReaderEchoes();
     void rosterCells_data();
     void rosterCells();
     void afterKeys_data();
@@ -131,6 +136,62 @@ void TestSpoken::cleanup()
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     m_dir.reset();
+}
+
+void TestSpoken::typingSaysWhatNoReaderEchoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("a key from the desktop, which the reader echoes")
+        << QStringLiteral("desktop") << false << QStringLiteral("8") << QStringList();
+    QTest::newRow("a key an input method hands on")
+        << QStringLiteral("handed on") << false << QStringLiteral("8") << QStringList{QStringLiteral("8")};
+    QTest::newRow("a syllable an input method finishes")
+        << QStringLiteral("composed") << false << QStringLiteral("한") << QStringList{QStringLiteral("한")};
+    QTest::newRow("a syllable finished by the key that leaves the box")
+        << QStringLiteral("composed") << true << QStringLiteral("한") << QStringList();
+}
+
+// What a key or an input method types into an edit box is said once: by the
+// reader's own echo of a key the desktop sent, or by the box for what came
+// from an input method, and by neither once the focus has left the box.
+void TestSpoken::typingSaysWhatNoReaderEchoes()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, leaves);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, said);
+    QWidget window;
+    auto *box = new FieldBox(&window);
+    auto *next = new QLineEdit(&window);
+    next->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    Announcements heard(&window);
+
+    if (how == QLatin1String("desktop")) {
+        QTest::keyClick(box, typed.at(0).toLatin1());
+    } else if (how == QLatin1String("handed on")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_8, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(box, &key);
+    } else {
+        QInputMethodEvent composed;
+        composed.setCommitString(typed);
+        QCoreApplication::sendEvent(box, &composed);
+    }
+    if (leaves)
+        next->setFocus();
+    QCOMPARE(box->text(), typed);
+    // The box asks to be said once the key is handled, and that call asks
+    // the window's announcer in turn.
+    for (int round = 0; round < 2; ++round)
+        QVERIFY(settle(&window));
+    QCOMPARE(heard.texts(), said);
 }
 
 // Each call is said, the same text again too, in order; an empty one is not.
