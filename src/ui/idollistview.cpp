@@ -320,6 +320,12 @@ void IdolListView::holdFocusAnnouncement(bool hold)
         announceSelectedRow();
 }
 
+void IdolListView::dropFocusAnnouncement()
+{
+    m_holdingAnnouncement = false;
+    m_announcementHeld = false;
+}
+
 void IdolListView::announceSelectedRow()
 {
     const int row = selectedListRow();

@@ -327,6 +327,8 @@ once '18'
 step "저장 with Alt+S" key Alt+s -- '아이돌 목록' "$row1"
 step "the Menu key opens the menu again" key Menu -- '아이돌 수정(M)'
 step "D asks to delete" type d -- 'alert 아이돌 삭제' "'한별' 아이돌을 삭제합니다"
+# The question names the idol; the roster's row is not said before it.
+absent "$row1"
 # 예 deletes 한별; the window is given the focus back once the program has
 # handled the key, as a window manager gives it.
 "$xwin" key Return || fail "cannot press Return in the question"

@@ -107,6 +107,8 @@ private slots:
     void afterKeys();
     void afterADelete_data();
     void afterADelete();
+    void closingTheMenu_data();
+    void closingTheMenu();
     void longRosterCellsAfterChanges();
     void rowPlaceInALongRoster();
     void closedCategoryListTellsItsValue();
@@ -469,13 +471,36 @@ void TestSpoken::afterADelete()
     QCOMPARE(w.rows().size(), qsizetype(1));
     QVERIFY(settle(w.form.get()));
     // The menu closing gives the focus back too, while the idol is still
-    // there and selected: it is said then, before the question.
-    QStringList texts = heard.texts();
-    QVERIFY(!texts.isEmpty());
-    const QString deleted = row == 1 ? row1 : QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51, 2명 중 2번째");
-    if (texts.first() == deleted)
-        texts.removeFirst();
-    QCOMPARE(texts, said);
+    // there and selected, but the choice made in it says its own words: the
+    // idol is not said before the question.
+    QCOMPARE(heard.texts(), said);
+}
+
+void TestSpoken::closingTheMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("Escape says the roster's row") << int(Qt::Key_Escape) << QStringList{row1};
+    QTest::newRow("아이돌 수정 says the edit panel alone")
+        << int(Qt::Key_M) << QStringList{QStringLiteral("아이돌 편집: 하나")};
+}
+
+// The focus comes back to the roster as its menu closes; the row is said
+// when the menu closed with no choice, and a choice says its own words.
+void TestSpoken::closingTheMenu()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, said);
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.clickRow(1);
+    w.lstIdol->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.lstIdol);
+    QVERIFY(settle(w.form.get()));
+    Announcements heard(w.form.get());
+    QVERIFY(w.keyOnRoster(Qt::Key_Menu, Qt::NoModifier, [&](QMenu *menu) { QTest::keyClick(menu, Qt::Key(key)); }));
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(heard.texts(), said);
 }
 
 namespace {
