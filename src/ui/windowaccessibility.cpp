@@ -52,6 +52,10 @@ public:
                 m_combo->setProperty(closingListProperty, true);
             break;
         case QEvent::Show:
+            if (watched != m_combo)
+                tellCurrentEntry();
+            m_combo->setProperty(closingListProperty, false);
+            break;
         case QEvent::KeyPress:
         case QEvent::Wheel:
         case QEvent::MouseButtonPress:
@@ -64,6 +68,25 @@ public:
     }
 
 private:
+    // The open list takes the focus with its current entry already chosen,
+    // and Qt tells a reader of the list alone: the reader says the list and
+    // its size, and not where in it the keyboard is. The entry is told once
+    // the list has the focus.
+    void tellCurrentEntry()
+    {
+        QPointer<QAbstractItemView> view = m_combo->view();
+        QMetaObject::invokeMethod(
+            m_combo,
+            [view] {
+                if (!view || !view->isVisible() || !view->hasFocus() || !view->currentIndex().isValid())
+                    return;
+                QAccessibleEvent focus(view, QAccessible::Focus);
+                focus.setChild(view->currentIndex().row());
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
+    }
+
     QComboBox *m_combo;
 };
 

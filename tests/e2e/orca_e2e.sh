@@ -277,7 +277,9 @@ step "Down again" key Down -- "$tour"
 step "a typed letter" type m -- "$show"
 once 'Music Show'
 absent 'List with'
-step "Alt+Down opens the job list" key Alt+Down -- '직업 목록'
+# Opened, the list says where in it the keyboard is: the job chosen.
+step "Alt+Down opens the job list" key Alt+Down -- '직업 목록' 'Music Show'
+once 'Music Show'
 step "Up in the open list" key Up -- '콘서트 투어'
 # The focus back on the closed list says the job and its results, once.
 step "Return chooses it" key Return -- '직업 목록 combo box' '콘서트 투어' "${tour#콘서트 투어, }"
