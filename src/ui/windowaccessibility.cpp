@@ -99,7 +99,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && event->spontaneous()) {
+        // Each key comes to the window first, then to its controls.
+        if (event->type() == QEvent::KeyPress && event->spontaneous() && watched->isWindowType()) {
             const auto *key = static_cast<QKeyEvent *>(event);
             m_keys.push_back({key->key(), key->text()});
             // Keys no control took, such as those of a window closed since,

@@ -177,7 +177,7 @@ void TestSpoken::typingSaysWhatNoReaderEchoes()
     Announcements heard(&window);
 
     if (how == QLatin1String("desktop")) {
-        QTest::keyClick(box, typed.at(0).toLatin1());
+        QTest::keyClick(window.windowHandle(), typed.at(0).toLatin1());
     } else if (how == QLatin1String("handed on")) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_8, Qt::NoModifier, typed);
         QCoreApplication::sendEvent(box, &key);
