@@ -151,6 +151,16 @@ once() {
         [ "$count" -eq 1 ] || fail "after $step_what Orca said \"$text\" $count times"
     done
 }
+# at_most_once TEXT...: after the last step, no TEXT was said twice, in part
+# or whole.
+at_most_once() {
+    local text spoken count
+    spoken=$(spoken_since "$step_from")
+    for text in "$@"; do
+        count=$(grep -cF -e "$text" <<<"$spoken" || true)
+        [ "$count" -le 1 ] || fail "after $step_what Orca said \"$text\" $count times"
+    done
+}
 # absent TEXT...: after the last step, no utterance held TEXT at all.
 absent() {
     local text spoken
@@ -292,9 +302,10 @@ once '아이돌 수정(M)'
 settled_menu
 absent "$title"
 # Closed, the menu leaves the focus on the roster, which is said with the
-# idol selected, once.
+# idol selected, once; Orca may name the window it comes back to.
 step "Escape closes it" key Escape -- '아이돌 목록' "$row1"
-once "$row1" "$title"
+once "$row1"
+at_most_once "$title"
 never "$title frame"
 step "the Menu key opens it" key Menu -- '아이돌 수정(M)'
 settled_menu
