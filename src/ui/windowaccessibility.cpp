@@ -403,6 +403,11 @@ private:
 // The window that a pop-up opened over while it was active, until it stops
 // being active: each activation Qt tells of it till then is none to its user.
 QPointer<QObject> activeUnderPopup;
+// Whether the reader was told where the focus is since the last pop-up over
+// activeUnderPopup closed.
+bool focusToldBack = false;
+
+void tellFocusBack(QObject *window);
 
 // Whether event tells a reader that a window is active that has been all
 // along: one under an open pop-up, or the one the last pop-up closed over.
@@ -429,14 +434,24 @@ bool activeAllAlong(QAccessibleEvent *event)
     if (activeUnderPopup != object)
         return false;
     activeUnderPopup = nullptr;
-    // Qt gives the focus back to the control the pop-up opened over without
-    // telling a reader, which still holds it on the pop-up's item; told
-    // instead of the window, it says the control, as after any move.
-    if (QWidget *control = QApplication::focusWidget(); control && control->window() == object) {
-        QAccessibleEvent focus(control, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    if (!focusToldBack)
+        tellFocusBack(object);
+    focusToldBack = false;
     return true;
+}
+
+// Qt gives the focus back to the control a pop-up opened over without
+// telling a reader, which still holds it on the pop-up's item: told, it says
+// the control, as after any move. A menu is told of as it closes, before
+// the control says anything of its own; a list as its window's activation
+// comes, which is then told of no more.
+void tellFocusBack(QObject *window)
+{
+    QWidget *control = QApplication::focusWidget();
+    if (!control || control->window() != window)
+        return;
+    QAccessibleEvent focus(control, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 // Whether event moves a reader's focus into a control that is not shown:
@@ -459,6 +474,10 @@ void passOnNews(QAccessibleEvent *event)
         return;
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
+    if (event->type() == QAccessible::PopupMenuEnd && activeUnderPopup) {
+        tellFocusBack(activeUnderPopup);
+        focusToldBack = true;
+    }
     QAccessible::installUpdateHandler(passOnNews);
 }
 
