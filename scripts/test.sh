@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 ensure_packages "${build_packages[@]}" "${run_packages[@]}" fonts-nanum fonts-noto-cjk fonts-dejavu-core \
     qt6-gtk-platformtheme adwaita-qt6 openbox \
     xvfb xauth x11-xserver-utils libx11-dev libxtst-dev clang libclang-rt-14-dev desktop-file-utils libglib2.0-bin \
-    dbus at-spi2-core python3 python3-pyatspi orca
+    dbus at-spi2-core python3 python3-pyatspi orca ibus ibus-hangul
 
 # Every stage runs, whatever became of the ones before it, so that one
 # failure does not hide another; the script then names the stages that

@@ -2,10 +2,14 @@
 
 #include "showntext.h"
 #include "recordfieldvalidator.h"
+#include "windowaccessibility.h"
+#include "windowannouncer.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMetaObject>
 #include <QSignalBlocker>
 
 #include <functional>
@@ -117,6 +121,19 @@ void FieldBox::dropHeldField()
 
 void FieldBox::keyPressEvent(QKeyEvent *event)
 {
+    const QString before = text();
+    editByKey(event);
+    // A key an input method hands on, as Hangul's does each key it does
+    // not compose with, comes to the box from the method, not the desktop:
+    // Qt tells a reader of no such key, and the reader echoes none. What it
+    // types is said instead, while the box has the focus.
+    const bool seen = WindowAccessibility::readerSawKey(event);
+    if (!seen && insertsText(event) && text() != before)
+        sayWhileFocused(event->text());
+}
+
+void FieldBox::editByKey(QKeyEvent *event)
+{
     if (!m_holding || !(removesText(event) || insertsText(event))) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -143,6 +160,7 @@ void FieldBox::keyPressEvent(QKeyEvent *event)
 
 void FieldBox::focusInEvent(QFocusEvent *event)
 {
+    WindowAccessibility::noteDesktopKeys();
     // The Tab that comes into the box selects its text, as in every box,
     // but before Qt tells a reader of the focus: the selection told first
     // is said apart from the box, then again with it. The text is selected
@@ -172,6 +190,33 @@ void FieldBox::focusOutEvent(QFocusEvent *event)
         return;
     }
     changeSelectionQuietly([this, event] { QLineEdit::focusOutEvent(event); });
+}
+
+void FieldBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString before = text();
+    QLineEdit::inputMethodEvent(event);
+    // An input method, Hangul's among them, takes the keys it composes
+    // with before the box or a reader sees them, and a reader echoes none:
+    // what it hands the box is said as a typed key would be, while the
+    // focus is still on the box; a syllable finished by leaving the box is
+    // said with the box's whole value when the focus comes back.
+    if (!event->commitString().isEmpty() && text() != before)
+        sayWhileFocused(event->commitString());
+}
+
+void FieldBox::sayWhileFocused(const QString &typed)
+{
+    // The key that finishes a syllable may also move the focus on, Tab
+    // among them, and the reader then says the next control first: what
+    // the box says once the key is handled would come out of its place.
+    QMetaObject::invokeMethod(
+        this,
+        [this, typed] {
+            if (hasFocus())
+                WindowAnnouncer::announce(this, typed);
+        },
+        Qt::QueuedConnection);
 }
 
 void FieldBox::changeSelectionQuietly(const std::function<void()> &change)

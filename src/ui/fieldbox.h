@@ -10,6 +10,7 @@
 #include <functional>
 
 class QFocusEvent;
+class QInputMethodEvent;
 class QKeyEvent;
 class RecordFieldValidator;
 
@@ -49,8 +50,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    void editByKey(QKeyEvent *event);
+    // Has a reader say what was typed, unless the focus has left the box
+    // by the time the key that typed it is handled.
+    void sayWhileFocused(const QString &typed);
     void setShownText(const QString &text);
     void dropHeldField();
     // Qt's own object that holds the box's line of text and tells a reader

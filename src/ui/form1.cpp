@@ -366,6 +366,7 @@ void Form1::setAccessibleNames()
     WindowAccessibility::setRole(this, QAccessible::Window);
     WindowAccessibility::setRole(Shape1, QAccessible::Grouping);
     WindowAccessibility::liftScrollBars(lstIdol);
+    WindowAccessibility::passOnNewsOnly();
     WindowAccessibility::keepName(cmbIndex);
     WindowAccessibility::keepName(cmbSet);
     WindowAccessibility::keepTextWhole(txtName);
@@ -759,7 +760,7 @@ void Form1::showContextMenu(Qt::MouseButton button, const QPoint &globalPos)
     if (selectedTableRow() == 0)
         return;
     if (button == Qt::RightButton)
-        mnuMain->exec(globalPos);
+        execMenu(globalPos);
 }
 
 void Form1::showContextMenuAt(const QPoint &globalPos)
@@ -775,7 +776,21 @@ void Form1::showContextMenuAt(const QPoint &globalPos)
                 mnuMain->setActiveAction(mnuMain->actions().constFirst());
         },
         Qt::QueuedConnection);
-    mnuMain->exec(globalPos);
+    execMenu(globalPos);
+}
+
+void Form1::execMenu(const QPoint &globalPos)
+{
+    // The focus comes back to the roster as the menu closes, before the
+    // item chosen acts. The roster's row is said only when the menu closed
+    // with no choice: an item says its own words, and its row said first,
+    // just before the delete's question or the edit panel's news, would be
+    // one more utterance for the same idol.
+    lstIdol->holdFocusAnnouncement(true);
+    if (mnuMain->exec(globalPos))
+        lstIdol->dropFocusAnnouncement();
+    else
+        lstIdol->holdFocusAnnouncement(false);
 }
 
 void Form1::deleteIdol()

@@ -120,6 +120,7 @@ private:
     bool panelHolds(qsizetype n) const;
     void showContextMenu(Qt::MouseButton button, const QPoint &globalPos);
     void showContextMenuAt(const QPoint &globalPos);
+    void execMenu(const QPoint &globalPos);
     // Shows or hides the edit panel's controls with the mode, so that
     // neither Tab nor a screen reader finds them while they are out of view.
     void setPanelShown(bool shown);

@@ -321,6 +321,12 @@ void IdolListView::holdFocusAnnouncement(bool hold)
         announceSelectedRow();
 }
 
+void IdolListView::dropFocusAnnouncement()
+{
+    m_holdingAnnouncement = false;
+    m_announcementHeld = false;
+}
+
 void IdolListView::announceSelectedRow()
 {
     const int row = selectedListRow();
@@ -339,7 +345,9 @@ void IdolListView::announceSelectedRow()
     // And its place in the roster as the list shows it, which a reader
     // otherwise tells only when asked where the keyboard is, and only once
     // an arrow has taken it onto a cell.
-    cells << QStringLiteral("%1명 중 %2번째").arg(model()->rowCount()).arg(row + 1);
+    const QString place = model()->headerData(row, Qt::Vertical, Qt::AccessibleTextRole).toString();
+    if (!place.isEmpty())
+        cells << place;
     WindowAnnouncer::announce(this, cells.join(QStringLiteral(", ")));
 }
 

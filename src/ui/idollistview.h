@@ -49,6 +49,8 @@ public:
     // focus comes back as a question box closes, before its answer has
     // changed the rows.
     void holdFocusAnnouncement(bool hold);
+    // Ends a hold without saying the row: what ended it says its own words.
+    void dropFocusAnnouncement();
 
 signals:
     // The selection went to another row or to none, or the rows changed

@@ -44,7 +44,14 @@ QVariant IdolTableModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
         return m_headers.at(section);
+    if (orientation == Qt::Vertical && role == Qt::AccessibleTextRole && section >= 0 && section < rowCount())
+        return placeSaid(rowCount(), section);
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QString IdolTableModel::placeSaid(int rows, int row)
+{
+    return QStringLiteral("%1명 중 %2번째").arg(rows).arg(row + 1);
 }
 
 bool IdolTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)

@@ -4,6 +4,7 @@
 #include "recordtable.h"
 
 #include <QAbstractTableModel>
+#include <QString>
 #include <QStringList>
 
 // The roster as the list view sees it: reads the window's IdolTable in place,
@@ -25,6 +26,10 @@ public:
                        int role = Qt::EditRole) override;
 
     const IdolTable &table() const { return m_table; }
+
+    // A row's place as a reader hears it, "3명 중 1번째", from 0: what a
+    // row's header tells a reader that asks where the keyboard is.
+    static QString placeSaid(int rows, int row);
 
     // Row numbers are the table's, from 1.
     qsizetype appendRecord(const IdolRecord &record);

@@ -232,7 +232,9 @@ QVariant PermutationModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (!sourceModel())
         return {};
-    if (orientation == Qt::Vertical && section >= 0 && section < rowCount())
+    // A row's header tells a reader the row's place in the list, which is
+    // the place shown: that one is not mapped.
+    if (orientation == Qt::Vertical && role != Qt::AccessibleTextRole && section >= 0 && section < rowCount())
         section = sourceRow(section);
     return sourceModel()->headerData(section, orientation, role);
 }

@@ -5,9 +5,11 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMargins>
 #include <QObject>
@@ -21,6 +23,7 @@
 #include <initializer_list>
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -46,6 +49,10 @@ public:
                 m_combo->setProperty(closingListProperty, true);
             break;
         case QEvent::Show:
+            if (watched != m_combo)
+                tellCurrentEntry();
+            m_combo->setProperty(closingListProperty, false);
+            break;
         case QEvent::KeyPress:
         case QEvent::Wheel:
         case QEvent::MouseButtonPress:
@@ -58,8 +65,75 @@ public:
     }
 
 private:
+    // The open list takes the focus with its current entry already chosen,
+    // and Qt tells a reader of the list alone: the reader says the list and
+    // its size, and not where in it the keyboard is. The entry is told once
+    // the list has the focus.
+    void tellCurrentEntry()
+    {
+        QPointer<QAbstractItemView> view = m_combo->view();
+        QMetaObject::invokeMethod(
+            m_combo,
+            [view] {
+                if (!view || !view->isVisible() || !view->hasFocus() || !view->currentIndex().isValid())
+                    return;
+                QAccessibleEvent focus(view, QAccessible::Focus);
+                focus.setChild(view->currentIndex().row());
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
+    }
+
     QComboBox *m_combo;
 };
+
+// The key presses the desktop sent that no control has got yet, oldest
+// first: Qt's reader bridge holds each until the reader answers.
+class DesktopKeys : public QObject
+{
+public:
+    explicit DesktopKeys(QObject *parent) : QObject(parent) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Each key comes to the window first, then to its controls.
+        if (event->type() == QEvent::KeyPress && event->spontaneous() && watched->isWindowType()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            m_keys.push_back({key->key(), key->text()});
+            // Keys no control took, such as those of a window closed since,
+            // are forgotten in time.
+            while (m_keys.size() > maxKeys)
+                m_keys.pop_front();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool take(const QKeyEvent *event)
+    {
+        const auto found = std::find_if(m_keys.begin(), m_keys.end(), [event](const Key &key) {
+            return key.code == event->key() && key.text == event->text();
+        });
+        if (found == m_keys.end())
+            return false;
+        m_keys.erase(m_keys.begin(), found + 1);
+        return true;
+    }
+
+private:
+    struct Key
+    {
+        int code;
+        QString text;
+    };
+    static constexpr std::size_t maxKeys = 64;
+    std::deque<Key> m_keys;
+};
+
+DesktopKeys *desktopKeys()
+{
+    static DesktopKeys *const keys = new DesktopKeys(qApp);
+    return keys;
+}
 
 // The widgets that hold the scroll bars of the scroll areas among widget's
 // children that lift theirs.
@@ -323,6 +397,87 @@ private:
     QString shown() const { return box()->echoMode() == QLineEdit::Normal ? box()->text() : box()->displayText(); }
 };
 
+// The window that a pop-up opened over while it was active, until it stops
+// being active: each activation Qt tells of it till then is none to its user.
+QPointer<QObject> activeUnderPopup;
+// Whether the reader was told where the focus is since the last pop-up over
+// activeUnderPopup closed.
+bool focusToldBack = false;
+
+void tellFocusBack(QObject *window);
+
+// Whether event tells a reader that a window is active that has been all
+// along: one under an open pop-up, or the one the last pop-up closed over.
+bool activeAllAlong(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::StateChanged
+        || !static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().active)
+        return false;
+    QAccessibleInterface *window = event->accessibleInterface();
+    if (!window || window->role() != QAccessible::Window)
+        return false;
+    QObject *object = window->object();
+    if (!window->state().active) {
+        if (activeUnderPopup == object)
+            activeUnderPopup = nullptr;
+        return false;
+    }
+    if (const QWidget *popup = QApplication::activePopupWidget()) {
+        if (object == popup)
+            return false;
+        activeUnderPopup = object;
+        return true;
+    }
+    if (activeUnderPopup != object)
+        return false;
+    activeUnderPopup = nullptr;
+    if (!focusToldBack)
+        tellFocusBack(object);
+    focusToldBack = false;
+    return true;
+}
+
+// Qt gives the focus back to the control a pop-up opened over without
+// telling a reader, which still holds it on the pop-up's item: told, it says
+// the control, as after any move. A menu is told of as it closes, before
+// the control says anything of its own; a list as its window's activation
+// comes, which is then told of no more.
+void tellFocusBack(QObject *window)
+{
+    QWidget *control = QApplication::focusWidget();
+    if (!control || control->window() != window)
+        return;
+    QAccessibleEvent focus(control, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+// Whether event moves a reader's focus into a control that is not shown:
+// the list of a closed drop-down list, whose entry Qt moves the focus along
+// as a typed letter chooses one. The closed list keeps the focus and says
+// the choice itself.
+bool focusOnHidden(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::Focus)
+        return false;
+    QObject *object = event->object();
+    return object && object->isWidgetType() && !static_cast<QWidget *>(object)->isVisible();
+}
+
+// Passes every other event on to the reader as Qt would: the handler stands
+// aside while Qt hands the event to its bridge.
+void passOnNews(QAccessibleEvent *event)
+{
+    if (activeAllAlong(event) || focusOnHidden(event))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    if (event->type() == QAccessible::PopupMenuEnd && activeUnderPopup) {
+        tellFocusBack(activeUnderPopup);
+        focusToldBack = true;
+    }
+    QAccessible::installUpdateHandler(passOnNews);
+}
+
 QAccessibleInterface *windowInterface(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -401,6 +556,22 @@ void keepTextWhole(QLineEdit *box)
 bool pickedInOpenList(const QComboBox *combo)
 {
     return combo->property(closingListProperty).toBool();
+}
+
+void passOnNewsOnly()
+{
+    QAccessible::installUpdateHandler(passOnNews);
+}
+
+void noteDesktopKeys()
+{
+    // A filter installed again comes first, before the bridge's.
+    qApp->installEventFilter(desktopKeys());
+}
+
+bool readerSawKey(const QKeyEvent *event)
+{
+    return desktopKeys()->take(event);
 }
 
 } // namespace WindowAccessibility

@@ -5,6 +5,7 @@
 
 class QAbstractScrollArea;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
@@ -43,6 +44,27 @@ void keepTextWhole(QLineEdit *box);
 // The focus comes back to the closed list then, and a reader says it whole,
 // its value and description included. keepName() must have been called.
 bool pickedInOpenList(const QComboBox *combo);
+
+// Keeps from a screen reader what Qt tells it that is no news to the user:
+// - that a window is active while a pop-up of the program's, a menu or a
+//   drop-down list's list, is open over it or has just closed; Orca says
+//   the window's title then, after the pop-up's item, as if the focus had
+//   left it. As the pop-up closes the reader is told the control the focus
+//   is back on instead. A window that stops being active is still told.
+// - a focus that moves inside a control not shown, such as the list of a
+//   closed drop-down list, which Orca says as if it had opened.
+// Once is enough for the whole program.
+void passOnNewsOnly();
+
+// Notes each key the desktop sends from now on, before Qt's reader bridge
+// takes it to tell a reader. Called as a control that asks readerSawKey()
+// takes the focus, since a bridge that starts later comes before it.
+void noteDesktopKeys();
+
+// Whether a reader was told of the key press a control got: Qt tells a
+// reader of each key the desktop sends, and of none that an input method
+// hands on, as it does the keys it does not compose with.
+bool readerSawKey(const QKeyEvent *event);
 
 } // namespace WindowAccessibility
 

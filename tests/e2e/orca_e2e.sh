@@ -7,9 +7,15 @@
 # does not exist, so nothing is heard and every utterance is written to the
 # debug log named with --debug-file, which each step reads back. Orca is
 # never started with --replace, which would end a reader the user has.
+#
+# INPUT, the fourth argument, is how Korean is typed: "ibus", through the
+# input method Korean desktops run, IBus with its Hangul engine, on a bus of
+# its own; or "keys", each syllable as a key of its own, as a keyboard map
+# of Hangul syllables or an input method that hands over whole syllables
+# as keys types it.
 set -euo pipefail
 
-starloom=$1 xwin=$2 fixtures=$3
+starloom=$1 xwin=$2 fixtures=$3 input=${4:-ibus}
 scenario=orca title='StarLoom V.2 - for QZ.'
 
 # shellcheck source=../skips.sh
@@ -130,7 +136,7 @@ step() {
         sleep 0.05
     done
     echo "-- $what: Orca said"
-    spoken_since "$from" | sed 's/^/     /'
+    spoken_since "$from" | sed 's/^/     /' || true
     said_all "$from" "${texts[@]}" || fail "after $what Orca did not say all of: $(printf '"%s" ' "${texts[@]}")"
 }
 
@@ -143,6 +149,16 @@ once() {
     for text in "$@"; do
         count=$(grep -cF -e "$text" <<<"$spoken" || true)
         [ "$count" -eq 1 ] || fail "after $step_what Orca said \"$text\" $count times"
+    done
+}
+# at_most_once TEXT...: after the last step, no TEXT was said twice, in part
+# or whole.
+at_most_once() {
+    local text spoken count
+    spoken=$(spoken_since "$step_from")
+    for text in "$@"; do
+        count=$(grep -cF -e "$text" <<<"$spoken" || true)
+        [ "$count" -le 1 ] || fail "after $step_what Orca said \"$text\" $count times"
     done
 }
 # absent TEXT...: after the last step, no utterance held TEXT at all.
@@ -161,6 +177,31 @@ never() {
     for text in "$@"; do
         ! grep -qxF -e "$text" -e "$text." <<<"$spoken" || fail "after $step_what Orca said \"$text\""
     done
+}
+
+# settled_menu: after the last step, the program has handled everything the
+# menu's opening brought, and Orca has had all it told of it: a title said
+# late comes before settled_menu returns.
+settled_menu() {
+    local from
+    from=$(log_size)
+    "$xwin" settle "$window" 20000 || fail "the window does not answer with its menu open"
+    orca_caught_up
+    echo "   and then"
+    spoken_since "$from" | sed 's/^/     /' || true
+}
+
+# orca_caught_up: Orca has handled every event that came before now. A key
+# Orca does not use, pressed and released, is echoed after them.
+orca_caught_up() {
+    local from
+    from=$(log_size)
+    "$xwin" key Shift_R
+    for _ in $(seq 400); do
+        spoken_since "$from" | grep -qx 'right shift ' && return 0
+        sleep 0.05
+    done
+    fail "Orca did not echo a key"
 }
 
 for _ in $(seq 400); do
@@ -188,6 +229,34 @@ printf '%s\r\n' '가수,신인 가요제,40,10,20,30,10' '연기,단막극 조�
 printf 'leak:execOverWindow\n' >"$work/lsan.supp"
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 [ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
+case $input in
+ibus)
+    for tool in ibus-daemon ibus /usr/libexec/ibus-memconf /usr/libexec/ibus-engine-hangul; do
+        command -v "$tool" >/dev/null || skip_all "$tool is not installed (scripts/test.sh installs ibus and ibus-hangul)"
+    done
+    # The Hangul engine starts in Hangul, as a Korean user's does once
+    # switched to it; its settings are a file of the test's own.
+    export GSETTINGS_BACKEND=keyfile
+    mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+    printf '[org/freedesktop/ibus/engine/hangul]\ninitial-input-mode=%s\n' "'hangul'" \
+        >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+    export IBUS_ADDRESS=unix:path=$work/ibus-socket
+    ibus-daemon --panel=disable --config=/usr/libexec/ibus-memconf --address="$IBUS_ADDRESS" \
+        >"$work/ibus.log" 2>&1 &
+    term_pids+=("$!")
+    for _ in $(seq 400); do
+        ibus engine hangul 2>/dev/null && break
+        sleep 0.05
+    done
+    [ "$(ibus engine 2>/dev/null)" = hangul ] || fail "IBus did not take its Hangul engine: $(cat "$work/ibus.log")"
+    # Qt hands IBus each key and waits for its answer, as GTK does; Qt's
+    # default of going on meanwhile lets a modifier's release overtake the
+    # key it came with, under a fast keyboard like this test's.
+    export QT_IM_MODULE=ibus IBUS_ENABLE_SYNC_MODE=1
+    ;;
+keys) ;;
+*) fail "no such way to type: $input" ;;
+esac
 start_command "$work/app/starloom"
 window=$("$xwin" wait "$title" "$app_pid" 10000) || fail "no window"
 
@@ -204,15 +273,25 @@ step "the window takes the focus" focus "$window" -- '아이돌 목록'
 step "Space on the first idol" key space -- "$row1"
 # Orca reads the row the arrow comes to cell by cell, each stat by its name.
 step "Down to the second idol" key Down -- '서아' '보컬 55' '연기 22' '스피치 없음'
+absent '번째'
 step "Up to the first idol" key Up -- '한별' '가수' '보컬 72' '외국어 18'
 # Asked where it is, Orca tells the cell's column and row among them all,
-# from the roster's table.
-step "where am I (KP_Enter) on an idol" key KP_Enter -- '한별' 'column 1 of 7 row 1 of 3'
+# from the roster's table, and the row's header, which is the idol's place
+# in the roster. Orca asks for the place there alone: an arrow reads the
+# cells of the row it comes to, not its header.
+step "where am I (KP_Enter) on an idol" key KP_Enter -- '한별' '3명 중 1번째' 'column 1 of 7 row 1 of 3'
+once '3명 중 1번째'
 step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Down in the closed job list" key Down -- "$debut"
 step "Down again" key Down -- "$tour"
+# The letter chooses the job in the closed list, which keeps the focus: the
+# job and its results once, and no list said as if it had opened.
 step "a typed letter" type m -- "$show"
-step "Alt+Down opens the job list" key Alt+Down -- '직업 목록'
+once 'Music Show'
+absent 'List with'
+# Opened, the list says where in it the keyboard is: the job chosen.
+step "Alt+Down opens the job list" key Alt+Down -- '직업 목록' 'Music Show'
+once 'Music Show'
 step "Up in the open list" key Up -- '콘서트 투어'
 # The focus back on the closed list says the job and its results, once.
 step "Return chooses it" key Return -- '직업 목록 combo box' '콘서트 투어' "${tour#콘서트 투어, }"
@@ -226,11 +305,23 @@ step "Escape closes it" key Escape --
 # No window manager gives the activation back here; the window takes it.
 step "the window takes the focus back" focus "$window" -- '직업 목록 combo box'
 step "Shift+Tab back to the roster" key Shift+Tab -- '아이돌 목록' "$row1"
+# The menu's first item alone: the window under the menu stays active, and
+# its title said after the item would send the user out of the menu.
 step "Shift+F10 opens the roster's menu" key Shift+F10 -- '아이돌 수정(M)'
 once '아이돌 수정(M)'
-step "Escape closes it" key Escape -- "$row1"
+settled_menu
+absent "$title"
+# Closed, the menu leaves the focus on the roster, which is said with the
+# idol selected, once; Orca may name the window it comes back to.
+step "Escape closes it" key Escape -- '아이돌 목록' "$row1"
+once "$row1"
+at_most_once "$title"
+never "$title frame"
 step "the Menu key opens it" key Menu -- '아이돌 수정(M)'
+settled_menu
+absent "$title"
 step "Return on 아이돌 수정" key Return -- '아이돌 편집: 한별'
+never "$title frame"
 step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
 # The box with its caption and its whole value selected, once, with no
@@ -259,6 +350,8 @@ once '18'
 step "저장 with Alt+S" key Alt+s -- '아이돌 목록' "$row1"
 step "the Menu key opens the menu again" key Menu -- '아이돌 수정(M)'
 step "D asks to delete" type d -- 'alert 아이돌 삭제' "'한별' 아이돌을 삭제합니다"
+# The question names the idol; the roster's row is not said before it.
+absent "$row1"
 # 예 deletes 한별; the window is given the focus back once the program has
 # handled the key, as a window manager gives it.
 "$xwin" key Return || fail "cannot press Return in the question"
@@ -284,7 +377,54 @@ step "Tab to the job list" key Tab -- '직업 목록 combo box'
 step "Tab to 아이돌 추가" key Tab -- '아이돌 추가 push button'
 step "Space on 아이돌 추가" key space -- '아이돌 편집: 새 아이돌'
 
+# A modify as a Korean user makes it: the idol picked in the roster, a job
+# chosen, a stat typed over and the name typed in Hangul, saved over its
+# row. Each box says its caption and whole value once; the row then reads
+# its new stats, and the job its new results.
+step "Shift+Tab back to the job list" key Shift+Tab -- '직업 목록 combo box'
+step "Shift+Tab back to the roster" key Shift+Tab -- '아이돌 목록' "$row1"
+step "the Menu key opens the menu to modify" key Menu -- '아이돌 수정(M)'
+step "Return on 아이돌 수정 to modify" key Return -- '아이돌 편집: 한별'
+step "Tab to the job list to modify" key Tab -- '직업 목록 combo box'
+step "Down to a job" key Down -- "$debut"
+step "Down to the tour" key Down -- "$tour"
+step "Tab to 아이돌 추가 to modify" key Tab -- '아이돌 추가 push button'
+step "Tab into 보컬 to modify" key Tab -- '보컬 text' '72 selected'
+once '72'
+# A key typed is said once: Orca echoes a key it sees, and the program says
+# what a key handed on by the input method typed, which Orca does not see.
+# Hangul composed by the input method is said as each syllable is done.
+if [ "$input" = ibus ]; then echoed='' hangul=(gksq lc) syllables=('한' ''); else
+    echoed=' ' hangul=('한' '빛') syllables=('한 ' '빛 '); fi
+step "8 typed over 72" type 8 -- "8$echoed"
+once '8'
+step "0 typed" type 0 -- "0$echoed"
+once '0'
+step "Tab to 연기" key Tab -- '연기 text' '35 selected'
+step "Tab to 스피치" key Tab -- '스피치 text' '41 selected'
+step "Tab to 댄스" key Tab -- '댄스 text' '66 selected'
+step "Tab to 외국어" key Tab -- '외국어 text' '18 selected'
+step "Tab to 아이돌명" key Tab -- '아이돌명 text' '한별 selected'
+step "한 typed over 한별" type "${hangul[0]}" -- "${syllables[0]}"
+once '한'
+step "빛 typed" type "${hangul[1]}" -- ${syllables[1]:+"${syllables[1]}"}
+# The Tab that finishes the syllable leaves the box: 빛 comes with the
+# box's whole value when the focus is back, not after the next control.
+step "Tab to 저장" key Tab -- '저장 push button'
+absent '빛'
+step "Shift+Tab back into 아이돌명" key Shift+Tab -- '아이돌명 text' '한빛 selected'
+once '한빛'
+never '한 selected' '한빛'
+step "Shift+Tab to 외국어 again" key Shift+Tab -- '외국어 text' '18 selected'
+step "저장 with Alt+S after the modify" key Alt+s -- '아이돌 목록' \
+    '한빛, 가수, 보컬 80, 연기 35, 스피치 41, 댄스 66, 외국어 18, 3명 중 1번째'
+once '한빛'
+absent '한별'
+step "Tab to the job list after the modify" key Tab -- '직업 목록 combo box' '콘서트 투어' \
+    '보컬 충족, 요구 80, 연기 충족, 요구 30, 스피치 충족, 요구 40, 댄스 4 부족, 외국어 2 부족'
+once '콘서트 투어' '보컬 충족, 요구 80'
+
 "$xwin" close "$window"
 wait_exit "$app_pid"
 [ "$status" -eq 0 ] || fail "exit code $status after close"
-echo "PASS (orca)"
+echo "PASS (orca, typed with $input)"

@@ -86,6 +86,8 @@ private slots:
     void orders();
     void changesWhileSorted();
     void unsortedIsTheFileOrder();
+    void rowHeaderSaysThePlaceShown_data();
+    void rowHeaderSaysThePlaceShown();
     void keysMadeOnAThread();
     void aChangeWhileKeysAreMadeIsSeen();
     void selectionFollowsItsRows();
@@ -219,6 +221,34 @@ void TestRosterOrder::unsortedIsTheFileOrder()
     s.model.removeRecord(1);
     QCOMPARE(listedRows(s.sorted), fileOrder(3));
     QCOMPARE(s.sorted.model()->index(2, 0).data().toString(), QStringLiteral("라"));
+}
+
+void TestRosterOrder::rowHeaderSaysThePlaceShown_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::newRow("the file's order") << -1 << Qt::AscendingOrder;
+    QTest::newRow("names in order") << 0 << Qt::AscendingOrder;
+    QTest::newRow("names reversed") << 0 << Qt::DescendingOrder;
+}
+
+// A reader asking where the keyboard is hears the row's place as the list
+// shows it, whatever the file's order.
+void TestRosterOrder::rowHeaderSaysThePlaceShown()
+{
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    Sorted s(rosterWith(0, {QStringLiteral("다"), QStringLiteral("가"), QStringLiteral("나")}));
+    s.sorted.sort(column, order);
+    const QAbstractItemModel *list = s.sorted.model();
+    for (int r = 0; r < 3; ++r) {
+        const QString place = QStringLiteral("3명 중 %1번째").arg(r + 1);
+        QCOMPARE(list->headerData(r, Qt::Vertical, Qt::AccessibleTextRole).toString(), place);
+        QCOMPARE(s.model.headerData(r, Qt::Vertical, Qt::AccessibleTextRole).toString(), place);
+    }
+    s.model.removeRecord(1);
+    QCOMPARE(list->headerData(1, Qt::Vertical, Qt::AccessibleTextRole).toString(), QStringLiteral("2명 중 2번째"));
+    QVERIFY(list->headerData(2, Qt::Vertical, Qt::AccessibleTextRole).toString().isEmpty());
 }
 
 // Every column's keys are made on a thread; the sort then makes none.

@@ -2,6 +2,7 @@
 // carry them, and the window's announcements after each key, as the window
 // sends them (the end-to-end test hears Orca say them).
 
+#include "fieldbox.h"
 #include "form1.h"
 #include "testfiles.h"
 #include "windowannouncer.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -95,12 +98,16 @@ private slots:
     void cleanup();
 
     void announceSaysEachCall();
+    void typingSaysWhatNoReaderEchoes_data();
+    void typingSaysWhatNoReaderEchoes();
     void rosterCells_data();
     void rosterCells();
     void afterKeys_data();
     void afterKeys();
     void afterADelete_data();
     void afterADelete();
+    void closingTheMenu_data();
+    void closingTheMenu();
     void longRosterCellsAfterChanges();
     void rowPlaceInALongRoster();
     void closedCategoryListTellsItsValue();
@@ -130,6 +137,62 @@ void TestSpoken::cleanup()
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     m_dir.reset();
+}
+
+void TestSpoken::typingSaysWhatNoReaderEchoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("a key from the desktop, which the reader echoes")
+        << QStringLiteral("desktop") << false << QStringLiteral("8") << QStringList();
+    QTest::newRow("a key an input method hands on")
+        << QStringLiteral("handed on") << false << QStringLiteral("8") << QStringList{QStringLiteral("8")};
+    QTest::newRow("a syllable an input method finishes")
+        << QStringLiteral("composed") << false << QStringLiteral("한") << QStringList{QStringLiteral("한")};
+    QTest::newRow("a syllable finished by the key that leaves the box")
+        << QStringLiteral("composed") << true << QStringLiteral("한") << QStringList();
+}
+
+// What a key or an input method types into an edit box is said once: by the
+// reader's own echo of a key the desktop sent, or by the box for what came
+// from an input method, and by neither once the focus has left the box.
+void TestSpoken::typingSaysWhatNoReaderEchoes()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, leaves);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, said);
+    QWidget window;
+    auto *box = new FieldBox(&window);
+    auto *next = new QLineEdit(&window);
+    next->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    Announcements heard(&window);
+
+    if (how == QLatin1String("desktop")) {
+        QTest::keyClick(window.windowHandle(), typed.at(0).toLatin1());
+    } else if (how == QLatin1String("handed on")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_8, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(box, &key);
+    } else {
+        QInputMethodEvent composed;
+        composed.setCommitString(typed);
+        QCoreApplication::sendEvent(box, &composed);
+    }
+    if (leaves)
+        next->setFocus();
+    QCOMPARE(box->text(), typed);
+    // The box asks to be said once the key is handled, and that call asks
+    // the window's announcer in turn.
+    for (int round = 0; round < 2; ++round)
+        QVERIFY(settle(&window));
+    QCOMPARE(heard.texts(), said);
 }
 
 // Each call is said, the same text again too, in order; an empty one is not.
@@ -407,13 +470,36 @@ void TestSpoken::afterADelete()
     QCOMPARE(w.rows().size(), qsizetype(1));
     QVERIFY(settle(w.form.get()));
     // The menu closing gives the focus back too, while the idol is still
-    // there and selected: it is said then, before the question.
-    QStringList texts = heard.texts();
-    QVERIFY(!texts.isEmpty());
-    const QString deleted = row == 1 ? row1 : QStringLiteral("두리, 연기, 보컬 11, 연기 없음, 스피치 31, 댄스  41 , 외국어 51, 2명 중 2번째");
-    if (texts.first() == deleted)
-        texts.removeFirst();
-    QCOMPARE(texts, said);
+    // there and selected, but the choice made in it says its own words: the
+    // idol is not said before the question.
+    QCOMPARE(heard.texts(), said);
+}
+
+void TestSpoken::closingTheMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("Escape says the roster's row") << int(Qt::Key_Escape) << QStringList{row1};
+    QTest::newRow("아이돌 수정 says the edit panel alone")
+        << int(Qt::Key_M) << QStringList{QStringLiteral("아이돌 편집: 하나")};
+}
+
+// The focus comes back to the roster as its menu closes; the row is said
+// when the menu closed with no choice, and a choice says its own words.
+void TestSpoken::closingTheMenu()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, said);
+    WindowDriver w(m_dir->path());
+    QVERIFY(w.showActive());
+    w.clickRow(1);
+    w.lstIdol->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.lstIdol);
+    QVERIFY(settle(w.form.get()));
+    Announcements heard(w.form.get());
+    QVERIFY(w.keyOnRoster(Qt::Key_Menu, Qt::NoModifier, [&](QMenu *menu) { QTest::keyClick(menu, Qt::Key(key)); }));
+    QVERIFY(settle(w.form.get()));
+    QCOMPARE(heard.texts(), said);
 }
 
 namespace {
