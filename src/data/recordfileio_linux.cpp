@@ -791,10 +791,15 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
             now->state = FileSnapshot::State::Kept;
             return kindError(FileError::Kind::ForeignLink);
         }
+        // A link text that cannot be read, or that fills the whole buffer,
+        // is no text to compare with the next look: the name is left alone.
         QByteArray text(PATH_MAX, Qt::Uninitialized);
         const ssize_t length = ::readlink(path.constData(), text.data(), size_t(text.size()));
-        if (length >= 0)
-            text.resize(length);
+        if (length < 0 || length >= ssize_t(text.size())) {
+            now->state = FileSnapshot::State::Kept;
+            return systemError(length < 0 ? errno : ENAMETOOLONG);
+        }
+        text.resize(length);
         now->linkText = text;
         if (::stat(path.constData(), &st) != 0) {
             const int error = errno;
