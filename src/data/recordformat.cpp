@@ -57,9 +57,18 @@ qsizetype countBytes(const char *p, const char *end, char c)
 #ifdef __SSE2__
     if constexpr (S != Scan::Portable) {
         const __m128i wanted = _mm_set1_epi8(c);
-        for (; end - p >= 16; p += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            count += bitsIn16(uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted))));
+        const auto matches = [wanted](const char *at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            return uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+        };
+        if (end - p >= 16) {
+            for (; end - p >= 16; p += 16)
+                count += bitsIn16(matches(p));
+            // The last few bytes in the sixteen that end the range, those
+            // counted already shifted out: a line's tail, not byte by byte.
+            if (p != end)
+                count += bitsIn16(matches(end - 16) >> (16 - (end - p)));
+            return count;
         }
     }
 #endif
