@@ -179,7 +179,7 @@ InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes
 
 std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular)
 {
-    now->state = notRegular ? FileSnapshot::State::Kept : FileSnapshot::State::Regular;
+    now->state = notRegular ? FileSnapshot::State::LeftAlone : FileSnapshot::State::Regular;
     return notRegular;
 }
 
@@ -390,7 +390,7 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         return error;
     reach(SavePoint::JournalDurable);
     if (file->writerWaiting() || !file->describe(read, &now) || !now.sameFileAs(expected) || !file->isAt(path)) {
-        removeJournal(journal);
+        removeSetAside(journal);
         *notTheOneRead = true;
         return std::nullopt;
     }
@@ -398,7 +398,7 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     // Theirs from here on: what another program wrote stays, and ours goes
     // to a copy.
     const auto changedMeanwhile = [&] {
-        removeJournal(journal);
+        removeSetAside(journal);
         *notTheOneRead = true;
         return std::nullopt;
     };
@@ -416,7 +416,7 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         // Put back as it was; failing that, the journal stays for the next
         // start to finish.
         if (!overwrite(*file, old))
-            removeJournal(journal);
+            removeSetAside(journal);
         return error;
     }
     if (!file->describe(read, written))
@@ -429,7 +429,7 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
             || !file->isAt(path))
             return changedMeanwhile();
     }
-    removeJournal(journal);
+    removeSetAside(journal);
     // A program waits to write the file as soon as the hold ends: what it
     // writes may take the place of ours, which goes to a copy as well.
     if (file->writerWaiting())
@@ -571,7 +571,7 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
     QByteArrayView newBytes;
     if (!parseJournal(journal, &oldBytes, &newBytes)) {
         // Cut short before it was complete: the file was never touched.
-        removeJournal(journalPath);
+        removeSetAside(journalPath);
         outcome.how = InterruptedWrite::How::NeverBegan;
         return outcome;
     }
@@ -595,7 +595,7 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
         outcome.unsaved = newBytes.toByteArray();
     if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
         return outcome;
-    removeJournal(journalPath);
+    removeSetAside(journalPath);
     return outcome;
 }
 
@@ -620,7 +620,7 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     if (auto error = System::refusesReplace(target, now))
         return error;
     // Written through a link, the file is described as the name leads to it.
-    const auto keepLink = [&now, written] {
+    const auto asThroughLink = [&now, written] {
         written->isLink = now.isLink;
         written->linkText = now.linkText;
         written->realPath = now.realPath;
@@ -632,14 +632,14 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     switch (now.links > 1 ? System::Swap::CannotKeep
                           : Common::swapIn(path, target, bytes, now, readBytes, written, &error)) {
     case System::Swap::Done:
-        keepLink();
+        asThroughLink();
         return std::nullopt;
     case System::Swap::NotTheOneRead:
         *notTheOneRead = true;
         return std::nullopt;
     case System::Swap::CannotKeep:
         error = Common::writeInPlace(path, target, bytes, now, readBytes, written, notTheOneRead);
-        keepLink();
+        asThroughLink();
         return error;
     case System::Swap::Failed:
         break;
@@ -683,24 +683,24 @@ std::optional<FileError> readRegular(const QByteArray &path, qint64 largest, QBy
     bytes->clear();
     if (auto error = describeFile(path, snapshot); error || snapshot->state != FileSnapshot::State::Regular)
         return error;
-    const auto kept = [snapshot](std::optional<FileError> error) {
-        snapshot->state = FileSnapshot::State::Kept;
+    const auto leftAlone = [snapshot](std::optional<FileError> error) {
+        snapshot->state = FileSnapshot::State::LeftAlone;
         return error;
     };
     // Refused before a byte is read.
     if (snapshot->size > largest)
-        return kept(Common::tooLarge());
+        return leftAlone(Common::tooLarge());
     std::optional<FileError> openError;
     const std::unique_ptr<System::OpenFile> file = System::openForReading(path, &openError);
     // Gone since it was looked at: the name did not hold still.
     if (!file)
-        return kept(openError->systemCode == ENOENT ? FileError::fromSystem(QString(), EIO) : *openError);
+        return leftAlone(openError->systemCode == ENOENT ? FileError::fromSystem(QString(), EIO) : *openError);
     if (auto error = file->readAll(bytes, snapshot->size, largest))
-        return kept(error);
+        return leftAlone(error);
     // Described as it is after the reading, with the size actually read: a
     // file that another program was still writing then differs at the close.
     if (!file->describe(*snapshot, snapshot))
-        return kept(System::lastError());
+        return leftAlone(System::lastError());
     snapshot->size = bytes->size();
     return std::nullopt;
 }
@@ -735,7 +735,7 @@ std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapsho
     return std::nullopt;
 }
 
-void removeJournal(const QByteArray &journal)
+void removeSetAside(const QByteArray &journal)
 {
     System::removeFile(journal);
     System::syncFolder(System::folderOf(journal));

@@ -63,7 +63,7 @@ QString conflictName(const QString &name, const QString &stamp, int attempt);
 InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes, QByteArrayView newBytes,
                                   const std::function<bool(QByteArrayView)> &overwrite);
 
-// Finishes the description of a record file found at its name: Kept with
+// Finishes the description of a record file found at its name: LeftAlone with
 // the error when it is not a regular file (notRegular says what it is),
 // else Read.
 std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular);

@@ -236,13 +236,13 @@ private:
 enum class Stage { Temp, Owner, Other };
 
 // Opens a temporary file beside finalPath and fills it with bytes, durably.
-// `keep` gives the owner, group and mode of the file it is to replace;
+// `attributesOf` gives the owner, group and mode of the file it is to replace;
 // without it the file is new and gets the user's default mode.
 std::optional<FileError> writeTemp(TempFile &temp, const QByteArray &finalPath, QByteArrayView bytes,
-                                   const FileSnapshot *keep, Stage *stage)
+                                   const FileSnapshot *attributesOf, Stage *stage)
 {
     *stage = Stage::Temp;
-    if (const int error = temp.open(folderOf(finalPath), nameOf(finalPath), keep ? 0600 : 0666))
+    if (const int error = temp.open(folderOf(finalPath), nameOf(finalPath), attributesOf ? 0600 : 0666))
         return systemError(error);
     *stage = Stage::Other;
     if (const int error = writeAll(temp.fd(), bytes))
@@ -250,16 +250,16 @@ std::optional<FileError> writeTemp(TempFile &temp, const QByteArray &finalPath, 
     struct stat own;
     if (::fstat(temp.fd(), &own) != 0)
         return systemError(errno);
-    if (keep) {
-        if (own.st_uid != uid_t(keep->owner) || own.st_gid != gid_t(keep->group)) {
+    if (attributesOf) {
+        if (own.st_uid != uid_t(attributesOf->owner) || own.st_gid != gid_t(attributesOf->group)) {
             beforeCall();
-            if (::fchown(temp.fd(), uid_t(keep->owner), gid_t(keep->group)) != 0) {
+            if (::fchown(temp.fd(), uid_t(attributesOf->owner), gid_t(attributesOf->group)) != 0) {
                 *stage = Stage::Owner;
                 return systemError(errno);
             }
         }
         beforeCall();
-        if (::fchmod(temp.fd(), mode_t(keep->mode & 0777)) != 0)
+        if (::fchmod(temp.fd(), mode_t(attributesOf->mode & 0777)) != 0)
             return systemError(errno);
     }
     beforeCall();
@@ -781,14 +781,14 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
     if (::lstat(path.constData(), &st) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        now->state = FileSnapshot::State::Kept;
+        now->state = FileSnapshot::State::LeftAlone;
         return systemError(errno);
     }
     if (S_ISLNK(st.st_mode)) {
         now->isLink = true;
         if (!trustedLink(path, st)) {
             fill(now, st);
-            now->state = FileSnapshot::State::Kept;
+            now->state = FileSnapshot::State::LeftAlone;
             return kindError(FileError::Kind::ForeignLink);
         }
         // A link text that cannot be read, or that fills the whole buffer,
@@ -796,14 +796,14 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
         QByteArray text(PATH_MAX, Qt::Uninitialized);
         const ssize_t length = ::readlink(path.constData(), text.data(), size_t(text.size()));
         if (length < 0 || length >= ssize_t(text.size())) {
-            now->state = FileSnapshot::State::Kept;
+            now->state = FileSnapshot::State::LeftAlone;
             return systemError(length < 0 ? errno : ENAMETOOLONG);
         }
         text.resize(length);
         now->linkText = text;
         if (::stat(path.constData(), &st) != 0) {
             const int error = errno;
-            now->state = FileSnapshot::State::Kept;
+            now->state = FileSnapshot::State::LeftAlone;
             if (error == ENOENT)
                 return kindError(FileError::Kind::BrokenLink);
             return systemError(error);

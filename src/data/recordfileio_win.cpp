@@ -719,12 +719,12 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
         const DWORD code = ::GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
             return std::nullopt;
-        now->state = FileSnapshot::State::Kept;
+        now->state = FileSnapshot::State::LeftAlone;
         return windowsError(code);
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(self.get(), &info)) {
-        now->state = FileSnapshot::State::Kept;
+        now->state = FileSnapshot::State::LeftAlone;
         return lastError();
     }
     Handle followed;
@@ -734,7 +734,7 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
         followed.reset(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
         if (!followed.valid()) {
             const DWORD code = ::GetLastError();
-            now->state = FileSnapshot::State::Kept;
+            now->state = FileSnapshot::State::LeftAlone;
             if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
                 return kindError(FileError::Kind::BrokenLink);
             if (code == ERROR_CANT_RESOLVE_FILENAME)
@@ -754,7 +754,7 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
         now->linkText = now->realPath;
         described = followed.get();
         if (!::GetFileInformationByHandle(described, &info)) {
-            now->state = FileSnapshot::State::Kept;
+            now->state = FileSnapshot::State::LeftAlone;
             return lastError();
         }
     }

@@ -44,7 +44,7 @@ std::optional<FileError> loadTable(const QByteArray &path, Table &table, FileSna
         // Half a table is never shown or saved: the file is kept as it is.
         table = Table();
         bytes = QByteArray();
-        snapshot->state = FileSnapshot::State::Kept;
+        snapshot->state = FileSnapshot::State::LeftAlone;
         FileError error;
         error.kind = FileError::Kind::OutOfMemory;
         return error;
@@ -257,14 +257,14 @@ const LoadResult &RecordSet::LoadSetFile()
                 // A job table changed by someone else is theirs; a roster
                 // that save meant to write goes beside it.
                 if (qstrcmp(name, statFileName) == 0) {
-                    RecordFileIO::removeJournal(write.journal);
+                    RecordFileIO::removeSetAside(write.journal);
                     continue;
                 }
                 if (writeConflictCopy(m_folderPath, m_folder, write.unsaved, &said.copyOrJournal)) {
                     said.outcome = InterruptedSave::Outcome::NotRecovered;
                     said.copyOrJournal = RecordFileIO::pathText(write.journal);
                 } else {
-                    RecordFileIO::removeJournal(write.journal);
+                    RecordFileIO::removeSetAside(write.journal);
                     said.outcome = InterruptedSave::Outcome::ChangedSince;
                 }
                 break;
@@ -285,7 +285,7 @@ const LoadResult &RecordSet::LoadSetFile()
             // Failing that, it stays for the next start.
             if (writeConflictCopy(m_folderPath, m_folder, kept.bytes, &copy, name))
                 continue;
-            RecordFileIO::removeJournal(kept.path);
+            RecordFileIO::removeSetAside(kept.path);
             m_loaded.changesKept.append(copy);
         }
     }
@@ -308,7 +308,7 @@ const LoadResult &RecordSet::LoadSetFile()
             || statError->kind == FileError::Kind::LinkLoop)
             m_statFile.state = FileSnapshot::State::Missing;
         else
-            m_loaded.keepStatFile = true;
+            m_loaded.leaveStatFile = true;
     }
     if (m_statFile.state == FileSnapshot::State::Missing) {
         m_loaded.savesNothing = true;
@@ -318,7 +318,7 @@ const LoadResult &RecordSet::LoadSetFile()
     const std::optional<FileError> idolError = loadTable(idolPath, m_idols, &m_idolFile, m_idolBytes);
     if (idolError) {
         m_loaded.errors.append(named(*idolError, idolFileName));
-        m_loaded.keepIdolFile = true;
+        m_loaded.leaveIdolFile = true;
     }
     m_idolRevisionSaved = m_idols.revision();
 
@@ -327,7 +327,7 @@ const LoadResult &RecordSet::LoadSetFile()
         if (auto error = RecordFileIO::checkWritable(statPath, m_statFile))
             m_loaded.cannotSave.append(named(error->about(m_statFile), statFileName));
     }
-    if (m_idolFile.state != FileSnapshot::State::Kept) {
+    if (m_idolFile.state != FileSnapshot::State::LeftAlone) {
         if (auto error = RecordFileIO::checkWritable(idolPath, m_idolFile)) {
             FileError cannot = named(error->about(m_idolFile), idolFileName);
             cannot.fileExisted = m_idolFile.state == FileSnapshot::State::Regular;
@@ -388,7 +388,7 @@ SaveResult RecordSet::SaveSetFile()
         return result;
     const bool changed = rosterChanged();
     const QByteArray idolPath = pathIn(m_folderPath, idolFileName);
-    bool toConflictCopy = m_idolFile.state == FileSnapshot::State::Kept;
+    bool toConflictCopy = m_idolFile.state == FileSnapshot::State::LeftAlone;
     bool saved = false;
     std::optional<FileError> error;
     QByteArray bytes;

@@ -59,8 +59,10 @@ struct LoadResult
     QStringList conflictCopiesLeft;
     QList<InterruptedSave> interruptedSaves;
     QList<MixedEncoding> mixedEncodings;
-    bool keepStatFile = false;
-    bool keepIdolFile = false;
+    // A file the start could not read (not regular, a foreign link, too
+    // large, unreadable): the close never writes over it.
+    bool leaveStatFile = false;
+    bool leaveIdolFile = false;
     // No job file: the close writes nothing at all.
     bool savesNothing = false;
 };

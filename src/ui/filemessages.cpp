@@ -276,7 +276,7 @@ QString elsewhereFailure(const FileError &error, const QString &folder)
 
 QString conflictCopyNotice(const LoadResult &loaded, const QString &copy, bool fileInUse)
 {
-    const QString why = loaded.keepIdolFile
+    const QString why = loaded.leaveIdolFile
         ? QStringLiteral("idol.ini를 읽지 못했으므로 그 파일은 그대로 두었습니다.")
         : fileInUse
         ? QStringLiteral("다른 프로그램이 idol.ini를 사용 중이어서 덮어쓰지 않고 그 파일은 그대로 두었습니다.")

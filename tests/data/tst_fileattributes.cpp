@@ -293,7 +293,7 @@ void TestFileAttributes::fileLockedAtStartIsInUse()
     QCOMPARE(loaded.errors.size(), 1);
     QCOMPARE(loaded.errors.first().fileName, idolName);
     QCOMPARE(loaded.errors.first().kind, FileError::Kind::InUse);
-    QVERIFY(loaded.keepIdolFile);
+    QVERIFY(loaded.leaveIdolFile);
 }
 
 void TestFileAttributes::temporaryHiddenUntilInPlace()

@@ -1148,7 +1148,7 @@ void TestSaveFaults::recordFileIsFolder()
     QCOMPARE(errorFiles(loaded.errors, &reasonsGiven), QStringList{folderName});
     QCOMPARE(loaded.errors.constFirst().kind, FileError::Kind::IsFolder);
     QCOMPARE(loaded.savesNothing, folderName == statName);
-    QCOMPARE(loaded.keepIdolFile, folderName == idolName);
+    QCOMPARE(loaded.leaveIdolFile, folderName == idolName);
     QCOMPARE(stats.count(), folderName == statName ? 0 : 5);
     QCOMPARE(idols.count(), 0);
 
@@ -1398,7 +1398,7 @@ void TestSaveFaults::plantedByASecondUser()
         QCOMPARE(loaded.errors.size(), 1);
         QCOMPARE(loaded.errors.first().fileName, idolName);
         QCOMPARE(loaded.errors.first().kind, FileError::Kind::ForeignLink);
-        QVERIFY(loaded.keepIdolFile);
+        QVERIFY(loaded.leaveIdolFile);
     }
 
     set.idols().append().name = QStringLiteral("새 아이돌");

@@ -71,7 +71,7 @@ void TestFileMessages::pathsAsTheSystemWritesThem_data()
     const QString copy = inFolder("idol (충돌 2026-12-25 09-30-00).ini");
     QTest::newRow("conflict copy") << FileMessages::conflictCopyNotice(LoadResult(), copy) << QStringList{copy};
     LoadResult unread;
-    unread.keepIdolFile = true;
+    unread.leaveIdolFile = true;
     QTest::newRow("conflict copy of an unread roster")
         << FileMessages::conflictCopyNotice(unread, copy) << QStringList{copy};
 
@@ -215,7 +215,7 @@ void TestFileMessages::conflictSaysWhy()
     QFETCH(QString, said);
     QFETCH(QString, notSaid);
     LoadResult loaded;
-    loaded.keepIdolFile = unread;
+    loaded.leaveIdolFile = unread;
     const QString notice = FileMessages::conflictCopyNotice(loaded, inFolder("idol (충돌).ini"), inUse);
     QVERIFY2(notice.contains(said), qPrintable(notice));
     QVERIFY2(!notice.contains(notSaid), qPrintable(notice));
