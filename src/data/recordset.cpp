@@ -87,6 +87,19 @@ QString randomTag()
     return QString::number(QRandomGenerator::system()->generate64(), 36);
 }
 
+// Whether the file at path is still the one `read` describes and holds
+// readBytes, or is held so that it cannot even be read.
+bool stillAsRead(const QByteArray &path, const FileSnapshot &read, const QByteArray &readBytes)
+{
+    FileSnapshot now;
+    RecordFileIO::describeFile(path, &now);
+    if (!now.sameFileAs(read))
+        return false;
+    QByteArray bytes;
+    const std::optional<FileError> error = RecordFileIO::readWhole(path, &bytes, &now);
+    return error ? error->kind == FileError::Kind::InUse : bytes == readBytes;
+}
+
 // Writes bytes to a new file in the folder at folderPath, named as a
 // conflict copy of the record file `recordName`, overwriting nothing; *copy
 // is its path. The stamped name first, then random ones after it.
@@ -416,11 +429,12 @@ SaveResult RecordSet::SaveSetFile()
                     if (error)
                         error = aboutFile(*error, idolPath);
                     // Left although nothing changed it: another program
-                    // holds it open.
-                    if (toConflictCopy) {
-                        FileSnapshot now;
-                        RecordFileIO::describeFile(idolPath, &now);
-                        result.conflictFileInUse = now.sameFileAs(m_idolFile);
+                    // holds it open. Like a read-only file, that is the
+                    // user's to end and try again, not a change to copy.
+                    if (toConflictCopy && stillAsRead(idolPath, m_idolFile, m_idolBytes)) {
+                        toConflictCopy = false;
+                        error = FileError::fromSystem(QString(), 0);
+                        error->kind = FileError::Kind::InUse;
                     }
                 }
             }

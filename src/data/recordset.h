@@ -72,9 +72,6 @@ struct SaveResult
     QList<FileError> errors;
     // Where the session's roster went when idol.ini was not the file read.
     QString conflictCopy;
-    // That idol.ini was held open by another program that had not changed
-    // it: it was left for being in use.
-    bool conflictFileInUse = false;
     bool ok() const { return errors.isEmpty(); }
 };
 
