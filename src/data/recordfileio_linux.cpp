@@ -32,13 +32,6 @@ FileError systemError(int code)
     return FileError::fromSystem(QString(), code);
 }
 
-FileError kindError(FileError::Kind kind)
-{
-    FileError error;
-    error.kind = kind;
-    return error;
-}
-
 void fill(FileSnapshot *snapshot, const struct stat &st)
 {
     snapshot->device = quint64(st.st_dev);
@@ -59,15 +52,17 @@ std::optional<FileError> notRegular(mode_t mode)
     if (S_ISREG(mode))
         return std::nullopt;
     if (S_ISDIR(mode))
-        return kindError(FileError::Kind::IsFolder);
+        return ofKind(FileError::Kind::IsFolder);
     if (S_ISFIFO(mode))
-        return kindError(FileError::Kind::Fifo);
+        return ofKind(FileError::Kind::Fifo);
     if (S_ISSOCK(mode))
-        return kindError(FileError::Kind::Socket);
-    return kindError(FileError::Kind::Device);
+        return ofKind(FileError::Kind::Socket);
+    return ofKind(FileError::Kind::Device);
 }
 
-QByteArray folderOf(const QByteArray &path)
+} // namespace
+
+QByteArray System::folderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
@@ -75,10 +70,15 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-QByteArray nameOf(const QByteArray &path)
+QByteArray System::nameOf(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
 }
+
+namespace {
+
+using System::folderOf;
+using System::nameOf;
 
 QByteArray randomSuffix()
 {
@@ -556,16 +556,6 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     return names;
 }
 
-QByteArray folderOf(const QByteArray &path)
-{
-    return RecordFileIO::folderOf(path);
-}
-
-QByteArray nameOf(const QByteArray &path)
-{
-    return RecordFileIO::nameOf(path);
-}
-
 namespace {
 
 // Opens the regular file at path with flags, without blocking: a name
@@ -802,7 +792,7 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
         if (!trustedLink(path, st)) {
             fill(now, st);
             now->state = FileSnapshot::State::LeftAlone;
-            return kindError(FileError::Kind::ForeignLink);
+            return ofKind(FileError::Kind::ForeignLink);
         }
         // A link text that cannot be read, or that fills the whole buffer,
         // is no text to compare with the next look: the name is left alone.
@@ -818,7 +808,7 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
             const int error = errno;
             now->state = FileSnapshot::State::LeftAlone;
             if (error == ENOENT)
-                return kindError(FileError::Kind::BrokenLink);
+                return ofKind(FileError::Kind::BrokenLink);
             return systemError(error);
         }
         char real[PATH_MAX];

@@ -103,13 +103,6 @@ FileError lastError()
     return windowsError(::GetLastError());
 }
 
-FileError kindError(FileError::Kind kind)
-{
-    FileError error;
-    error.kind = kind;
-    return error;
-}
-
 // Closes the handle it is given when it goes.
 class Handle
 {
@@ -187,18 +180,20 @@ std::optional<FileError> describeOpen(HANDLE handle, const FileSnapshot &read, F
 std::optional<FileError> notRegular(HANDLE handle, const BY_HANDLE_FILE_INFORMATION &info)
 {
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return kindError(FileError::Kind::IsFolder);
+        return ofKind(FileError::Kind::IsFolder);
     switch (::GetFileType(handle)) {
     case FILE_TYPE_DISK:
         return std::nullopt;
     case FILE_TYPE_PIPE:
-        return kindError(FileError::Kind::Fifo);
+        return ofKind(FileError::Kind::Fifo);
     default:
-        return kindError(FileError::Kind::Device);
+        return ofKind(FileError::Kind::Device);
     }
 }
 
-QByteArray folderOf(const QByteArray &path)
+} // namespace
+
+QByteArray System::folderOf(const QByteArray &path)
 {
     const qsizetype slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
     if (slash < 0)
@@ -206,10 +201,15 @@ QByteArray folderOf(const QByteArray &path)
     return path.left(slash);
 }
 
-QByteArray nameOf(const QByteArray &path)
+QByteArray System::nameOf(const QByteArray &path)
 {
     return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
 }
+
+namespace {
+
+using System::folderOf;
+using System::nameOf;
 
 QByteArray markedName(const QByteArray &folder, const QByteArray &name, const char *mark)
 {
@@ -456,16 +456,6 @@ public:
 } // namespace RecordFileIO
 
 namespace RecordFileIO::System {
-
-QByteArray folderOf(const QByteArray &path)
-{
-    return RecordFileIO::folderOf(path);
-}
-
-QByteArray nameOf(const QByteArray &path)
-{
-    return RecordFileIO::nameOf(path);
-}
 
 std::optional<FileError> openForReading(const QByteArray &path, std::unique_ptr<OpenFile> *file)
 {
@@ -738,9 +728,9 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
             const DWORD code = ::GetLastError();
             now->state = FileSnapshot::State::LeftAlone;
             if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-                return kindError(FileError::Kind::BrokenLink);
+                return ofKind(FileError::Kind::BrokenLink);
             if (code == ERROR_CANT_RESOLVE_FILENAME)
-                return kindError(FileError::Kind::LinkLoop);
+                return ofKind(FileError::Kind::LinkLoop);
             return windowsError(code);
         }
         wchar_t final[32768];
