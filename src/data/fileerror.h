@@ -37,7 +37,7 @@ struct FileError
         Disconnected,  // the network drive or device went away
         TooLarge, // larger than any record file the program reads: not read
         NotMadeHere,  // found by name, but not a file this user's program can have made: left alone
-        OwnerNotKept, // a new file cannot be given the old one's owner or protection
+        OwnerNotGiven, // a new file cannot be given the old one's owner or protection
         Other,
     };
 

@@ -454,7 +454,7 @@ Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView byt
     // that takes no new file fails here, as it does for the journal that
     // every write in place needs.
     if ((*error = System::writeReplacement(target, bytes, read, &temp)))
-        return (*error)->kind == FileError::Kind::OwnerNotKept ? Swap::CannotKeep : Swap::Failed;
+        return (*error)->kind == FileError::Kind::OwnerNotGiven ? Swap::InPlace : Swap::Failed;
     FileSnapshot ours;
     if ((*error = temp->describe(read, &ours)))
         return Swap::Failed;
@@ -513,22 +513,22 @@ Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView byt
                 ++expected.links;
         }
         reach(SavePoint::OldFileLinked);
-        const auto dropKept = [&replacedAt] {
+        const auto dropHiddenName = [&replacedAt] {
             if (!replacedAt.isEmpty())
                 System::removeFile(replacedAt);
         };
         if (old->writerWaiting() || old->describe(read, &now) || !now.sameApartFromChangeTime(expected)
             || !old->isAt(target) || (!replacedAt.isEmpty() && !old->isAt(replacedAt)) || !holdsWhatWasRead()) {
-            dropKept();
+            dropHiddenName();
             return Swap::NotTheOneRead;
         }
         if ((*error = System::replace(*temp, *old, target))) {
-            dropKept();
+            dropHiddenName();
             switch ((*error)->kind) {
             case FileError::Kind::InUse:
                 return Swap::NotTheOneRead;
-            case FileError::Kind::OwnerNotKept:
-                return Swap::CannotKeep;
+            case FileError::Kind::OwnerNotGiven:
+                return Swap::InPlace;
             default:
                 return Swap::Failed;
             }
@@ -629,14 +629,14 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     // owner or protection a new file could not be given.
     std::optional<FileError> error;
     using Common::Swap;
-    switch (now.links > 1 ? Swap::CannotKeep : Common::swapIn(path, target, bytes, now, readBytes, written, &error)) {
+    switch (now.links > 1 ? Swap::InPlace : Common::swapIn(path, target, bytes, now, readBytes, written, &error)) {
     case Swap::Done:
         asThroughLink();
         return std::nullopt;
     case Swap::NotTheOneRead:
         *notTheOneRead = true;
         return std::nullopt;
-    case Swap::CannotKeep:
+    case Swap::InPlace:
         error = Common::writeInPlace(path, target, bytes, now, readBytes, written, notTheOneRead);
         asThroughLink();
         return error;

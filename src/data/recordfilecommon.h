@@ -65,7 +65,7 @@ InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes
 
 // Finishes the description of a record file found at its name: LeftAlone
 // with the error when it is not a regular file (notRegular says what it
-// is), else Read.
+// is), else Regular.
 std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular);
 
 // Reads to the end of a file into bytes, in the pieces readSome gives (the
@@ -77,10 +77,10 @@ std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 li
 // An error of that kind alone, with no system code.
 FileError ofKind(FileError::Kind kind);
 
-// How a replace of a record file by a new one ended. CannotKeep: the new
+// How a replace of a record file by a new one ended. InPlace: the new
 // file could not be given the old one's owner or protection, or the old
 // one has other names, so the file must be written in place.
-enum class Swap { Done, NotTheOneRead, CannotKeep, Failed };
+enum class Swap { Done, NotTheOneRead, InPlace, Failed };
 
 // Tells a test hook that the save is at point.
 void reach(SavePoint point);
@@ -111,7 +111,7 @@ bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArra
 // can fail returns its error, empty on success, and gives what it makes
 // through its last parameters; an outcome the protocol must tell apart from
 // other failures has a kind of its own (InUse, NotSupported, NotMadeHere,
-// OwnerNotKept). Questions that cannot fail answer with a bool.
+// OwnerNotGiven). Questions that cannot fail answer with a bool.
 namespace RecordFileIO::System {
 
 // The names in folder, hidden ones too, "." and ".." among them or not;
@@ -220,7 +220,7 @@ private:
 };
 
 // Writes bytes, durably, into a new file beside target with the owner,
-// group and protection of the file `read` describes; OwnerNotKept when
+// group and protection of the file `read` describes; OwnerNotGiven when
 // those could not be given.
 std::optional<FileError> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
                                           std::unique_ptr<Replacement> *file);
@@ -265,8 +265,8 @@ bool sameFile(const QByteArray &a, const QByteArray &b);
 
 // Gives the new file the name target in the place of the old one, which
 // `old` holds and which the call lets go where the system needs. InUse
-// when another program holds the old file; OwnerNotKept when the new file
-// cannot keep its protection, so that the file must be written in place.
+// when another program holds the old file; OwnerNotGiven when the new file
+// cannot be given its protection, so that the file must be written in place.
 std::optional<FileError> replace(Replacement &temp, OpenFile &old, const QByteArray &target);
 
 } // namespace RecordFileIO::System

@@ -12,7 +12,7 @@
 #include <optional>
 
 // The file-system steps behind the record files, on the system's own calls:
-// what Qt's file classes do not offer is needed here (the owner kept, files
+// what Qt's file classes do not offer is needed here (the owner carried over, files
 // that are not regular refused without blocking, no temporary file left by a
 // kill). Paths are in the system's encoding. No function follows a name
 // more than once: what was looked at is what is read or written.

@@ -240,7 +240,7 @@ private:
 
 // Opens a temporary file beside finalPath and fills it with bytes, durably.
 // `attributesOf` gives the owner, group and mode of the file it is to
-// replace (OwnerNotKept when the owner cannot be given); without it the
+// replace (OwnerNotGiven when the owner cannot be given); without it the
 // file is new and gets the user's default mode.
 std::optional<FileError> writeTemp(TempFile &temp, const QByteArray &finalPath, QByteArrayView bytes,
                                    const FileSnapshot *attributesOf)
@@ -257,7 +257,7 @@ std::optional<FileError> writeTemp(TempFile &temp, const QByteArray &finalPath, 
             beforeCall();
             if (::fchown(temp.fd(), uid_t(attributesOf->owner), gid_t(attributesOf->group)) != 0) {
                 FileError error = systemError(errno);
-                error.kind = FileError::Kind::OwnerNotKept;
+                error.kind = FileError::Kind::OwnerNotGiven;
                 return error;
             }
         }

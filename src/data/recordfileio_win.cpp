@@ -634,7 +634,7 @@ std::optional<FileError> replace(Replacement &temp, OpenFile &old, const QByteAr
         // The file's security or attributes could not be put on a new file:
         // it is written where it is.
         FileError error = windowsError(code);
-        error.kind = FileError::Kind::OwnerNotKept;
+        error.kind = FileError::Kind::OwnerNotGiven;
         return error;
     }
     // A file system without ReplaceFileW and without security descriptors

@@ -160,7 +160,7 @@ QString describe(const FileError &error)
         return QStringLiteral("파일이 1 GiB보다 커서 읽지 않았습니다.");
     case Kind::NotMadeHere:
         return QStringLiteral("StarLoom이 만든 파일이 아니어서 그대로 두었습니다.");
-    case Kind::OwnerNotKept:
+    case Kind::OwnerNotGiven:
         return QStringLiteral("새 파일에 원래 파일의 소유자나 권한을 줄 수 없습니다.");
     case Kind::Other:
         break;
