@@ -661,8 +661,20 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     return names;
 }
 
+// Looked at without following a link: a regular file with one name, no
+// larger than a journal, as every temporary file this program makes is.
 std::optional<FileError> removeOwnTemporary(const QByteArray &path)
 {
+    {
+        Handle file(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info))
+            return lastError();
+        const qint64 size = (qint64(info.nFileSizeHigh) << 32) | qint64(info.nFileSizeLow);
+        if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)
+            || info.nNumberOfLinks != 1 || size > largestJournal || ::GetFileType(file.get()) != FILE_TYPE_DISK)
+            return ofKind(FileError::Kind::NotMadeHere);
+    }
     return removeFile(path);
 }
 
