@@ -307,10 +307,11 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
             return [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
                 if (commas > 0) {
                     const qsizetype lineStart = qsizetype(quintptr(lineBegin) - origin);
+                    const bool seven = commas == recordFieldCount - 1;
                     if constexpr (ByLine::value)
-                        addLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd));
+                        addLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd), seven);
                     else
-                        addLine(lineStart, lineEnd - lineBegin, LineEncoding::Table);
+                        addLine(lineStart, lineEnd - lineBegin, LineEncoding::Table, seven);
                 }
                 sevenFields &= commas == recordFieldCount - 1;
             };
@@ -429,8 +430,17 @@ bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodab
             const QByteArrayView line = table.fileLine(n);
             const char *p = line.data();
             const char *const lineEnd = p + line.size();
-            // Most lines have no more than seven fields: their commas are
-            // counted sixteen bytes at a time, not looked for one by one.
+            // Most lines have the seven fields the program writes, which the
+            // reader counted: they go as they are.
+            if (table.fileLineHasSevenFields(n)) {
+                std::memcpy(dst, p, size_t(line.size()));
+                dst += line.size();
+                *dst++ = '\r';
+                *dst++ = '\n';
+                continue;
+            }
+            // Others have their commas counted sixteen bytes at a time, not
+            // looked for one by one.
             int commas = 0;
             const char *cut = lineEnd;
             if (const qsizetype all = countBytes(p, lineEnd, ','); all < columns) {

@@ -173,7 +173,7 @@ public:
                 own.push_back(row(n));
                 // The encoding stays with the row: the stand-ins of its bytes
                 // come back only in the encoding they were read in.
-                line = Line{qsizetype(own.size() - 1), -1, line.encoding};
+                line = Line{qsizetype(own.size() - 1), -1, line.encoding, 0};
             }
             return own[size_t(line.begin)];
         });
@@ -187,7 +187,7 @@ public:
     {
         return m_rows.change([](QByteArray &, std::vector<Line> &lines, std::deque<Record> &own) -> Record & {
             own.emplace_back();
-            lines.push_back(Line{qsizetype(own.size() - 1), -1, 0});
+            lines.push_back(Line{qsizetype(own.size() - 1), -1, 0, 0});
             return own.back();
         });
     }
@@ -237,18 +237,20 @@ public:
         });
     }
     // Rows for lines of the table's bytes: fill(addLine) calls
-    // addLine(begin, size, encoding) for each line at [begin, begin + size),
-    // without its line end. The lines are one change, counted once, so that
-    // the reader adds each with a store.
+    // addLine(begin, size, encoding, sevenFields) for each line at
+    // [begin, begin + size), without its line end; sevenFields when the
+    // line has exactly seven fields, as the program writes them. The lines
+    // are one change, counted once, so that the reader adds each with a
+    // store.
     template <typename Fill>
     void appendFileLines(Fill &&fill)
     {
         m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
-            fill([&lines](qsizetype begin, qsizetype size, LineEncoding encoding) {
+            fill([&lines](qsizetype begin, qsizetype size, LineEncoding encoding, bool sevenFields) {
                 // Made whole in a copy of its own, then copied in: built in
-                // place, the compiler writes the two bit-fields one at a
-                // time into the new row, with a read of it and masks.
-                const Line line{begin, size, quint64(encoding)};
+                // place, the compiler writes the bit-fields one at a time
+                // into the new row, with a read of it and masks.
+                const Line line{begin, size, quint64(encoding), quint64(sevenFields)};
                 Line copy;
                 std::memcpy(static_cast<void *>(&copy), &line, sizeof copy);
                 lines.push_back(copy);
@@ -259,7 +261,7 @@ public:
     // without its line end.
     void appendFileLine(qsizetype begin, qsizetype size, LineEncoding encoding = LineEncoding::Table)
     {
-        appendFileLines([&](auto &&addLine) { addLine(begin, size, encoding); });
+        appendFileLines([&](auto &&addLine) { addLine(begin, size, encoding, false); });
     }
     // The lines are all in; canonical tells whether the bytes are exactly
     // what writing the rows gives. The first file taken sets the table's
@@ -296,6 +298,9 @@ public:
     // The encoding of the line row n is, or was read from before it was set;
     // the table's for a row appended.
     RecordCodec rowCodec(qsizetype n) const { return codecOf(lineAt(n)); }
+    // Whether file line n has exactly seven fields, as the program writes
+    // them; false where the reader did not say.
+    bool fileLineHasSevenFields(qsizetype n) const { return lineAt(n).sevenFields; }
     QByteArrayView fileLine(qsizetype n) const
     {
         const Line &line = lineAt(n);
@@ -329,11 +334,14 @@ private:
     // set from a line in that encoding.
     // Two bits of the size say the encoding, so that a roster of any mix
     // costs no more memory than one of a single encoding.
+    // sevenFields: a line of the file with exactly seven fields, which a
+    // save copies as it is, without looking for its commas again.
     struct Line
     {
         qsizetype begin;
-        qint64 size : 62;
+        qint64 size : 61;
         quint64 encoding : 2;
+        quint64 sevenFields : 1;
     };
     static_assert(sizeof(Line) == 2 * sizeof(qsizetype));
 
@@ -482,7 +490,7 @@ public:
 
     private:
         friend class RecordTable;
-        Line line{0, -1, 0};
+        Line line{0, -1, 0, 0};
         Record own;
     };
 
@@ -529,7 +537,7 @@ private:
         if (stored.line.size >= 0)
             return stored.line;
         own.push_back(stored.own);
-        return Line{qsizetype(own.size() - 1), -1, stored.line.encoding};
+        return Line{qsizetype(own.size() - 1), -1, stored.line.encoding, 0};
     }
 
     static constexpr qsizetype longLine = 4096;
