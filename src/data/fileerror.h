@@ -36,6 +36,8 @@ struct FileError
         Interrupted,   // the system stopped the call; it may work again
         Disconnected,  // the network drive or device went away
         TooLarge, // larger than any record file the program reads: not read
+        NotMadeHere,  // found by name, but not a file this user's program can have made: left alone
+        OwnerNotGiven, // a new file cannot be given the old one's owner or protection
         Other,
     };
 

@@ -9,9 +9,9 @@
 struct FileSnapshot
 {
     enum class State {
-        Missing, // no file of that name
-        Regular, // a regular file, which may be read and written over
-        Kept,    // there but not regular or not reachable: never written over
+        Missing,   // no file of that name
+        Regular,   // a regular file, which may be read and written over
+        LeftAlone, // there but not regular or not reachable: never written over
     };
 
     State state = State::Missing;

@@ -179,19 +179,19 @@ InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes
 
 std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular)
 {
-    now->state = notRegular ? FileSnapshot::State::Kept : FileSnapshot::State::Regular;
+    now->state = notRegular ? FileSnapshot::State::LeftAlone : FileSnapshot::State::Regular;
     return notRegular;
 }
 
-FileError tooLarge()
+FileError ofKind(FileError::Kind kind)
 {
     FileError error;
-    error.kind = FileError::Kind::TooLarge;
+    error.kind = kind;
     return error;
 }
 
 std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 limit,
-                                   const std::function<qint64(char *, qint64)> &readSome)
+                                   const std::function<std::optional<FileError>(char *, qint64, qint64 *)> &readSome)
 {
     try {
         bytes->clear();
@@ -204,14 +204,16 @@ std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 li
             if (size == capacity) {
                 if (capacity == most) {
                     *bytes = QByteArray();
-                    return tooLarge();
+                    return ofKind(FileError::Kind::TooLarge);
                 }
                 capacity = qMin(capacity * 2, most);
                 bytes->resize(capacity);
             }
-            const qint64 got = readSome(bytes->data() + size, capacity - size);
-            if (got < 0)
-                return System::lastError();
+            qint64 got = 0;
+            if (auto error = readSome(bytes->data() + size, capacity - size, &got)) {
+                *bytes = QByteArray();
+                return error;
+            }
             if (got == 0)
                 break;
             size += qsizetype(got);
@@ -220,9 +222,7 @@ std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 li
         bytes->squeeze();
     } catch (const std::bad_alloc &) {
         *bytes = QByteArray();
-        FileError error;
-        error.kind = FileError::Kind::OutOfMemory;
-        return error;
+        return ofKind(FileError::Kind::OutOfMemory);
     }
     return std::nullopt;
 }
@@ -319,8 +319,8 @@ bool holdsExactly(System::OpenFile &file, QByteArrayView bytes)
     char piece[64 * 1024];
     qint64 done = 0;
     for (;;) {
-        const qint64 got = file.readAt(done, piece, sizeof piece);
-        if (got < 0)
+        qint64 got = 0;
+        if (file.readAt(done, piece, sizeof piece, &got))
             return false;
         if (got == 0)
             return done == bytes.size();
@@ -351,19 +351,17 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
                                       const FileSnapshot &read, QByteArrayView readBytes, FileSnapshot *written,
                                       bool *notTheOneRead)
 {
-    bool busy = false;
-    std::optional<FileError> openError;
-    const std::unique_ptr<System::OpenFile> file = System::openInPlace(target, &busy, &openError);
-    if (!file) {
+    std::unique_ptr<System::OpenFile> file;
+    if (auto error = System::openInPlace(target, &file)) {
         // Another program's hold: it is that program's file now.
-        if (busy) {
+        if (error->kind == FileError::Kind::InUse) {
             *notTheOneRead = true;
             return std::nullopt;
         }
-        return openError;
+        return error;
     }
     FileSnapshot now;
-    if (!file->holdWriters() || !file->describe(read, &now) || !now.sameFileAs(read)) {
+    if (file->holdWriters() || file->describe(read, &now) || !now.sameFileAs(read)) {
         *notTheOneRead = true;
         return std::nullopt;
     }
@@ -371,7 +369,7 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     if (auto error = file->readAll(&old, now.size))
         return error;
     // Changed while it was read: it is someone else's now.
-    if (!file->describe(read, &now) || !now.sameFileAs(read) || old != readBytes) {
+    if (file->describe(read, &now) || !now.sameFileAs(read) || old != readBytes) {
         *notTheOneRead = true;
         return std::nullopt;
     }
@@ -381,16 +379,16 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     if (auto error = file->reserve(bytes.size()))
         return error;
     FileSnapshot expected;
-    if (!file->describe(read, &expected))
-        return System::lastError();
+    if (auto error = file->describe(read, &expected))
+        return error;
     reach(SavePoint::OldFileChecked);
 
     QByteArray journal;
     if (auto error = writeJournal(System::folderOf(path), System::nameOf(path), old, bytes, &journal))
         return error;
     reach(SavePoint::JournalDurable);
-    if (file->writerWaiting() || !file->describe(read, &now) || !now.sameFileAs(expected) || !file->isAt(path)) {
-        removeJournal(journal);
+    if (file->writerWaiting() || file->describe(read, &now) || !now.sameFileAs(expected) || !file->isAt(path)) {
+        removeSetAside(journal);
         *notTheOneRead = true;
         return std::nullopt;
     }
@@ -398,7 +396,7 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     // Theirs from here on: what another program wrote stays, and ours goes
     // to a copy.
     const auto changedMeanwhile = [&] {
-        removeJournal(journal);
+        removeSetAside(journal);
         *notTheOneRead = true;
         return std::nullopt;
     };
@@ -407,7 +405,7 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
     // and the new: any other length, another program's. Not cut then, so
     // that what it appended stays.
     if (!error && !held
-        && (!file->describe(read, &now) || !sameIdentity(now, expected)
+        && (file->describe(read, &now) || !sameIdentity(now, expected)
             || now.size != qMax<qint64>(old.size(), bytes.size()) || !file->isAt(path)))
         return changedMeanwhile();
     if (!error)
@@ -416,20 +414,20 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         // Put back as it was; failing that, the journal stays for the next
         // start to finish.
         if (!overwrite(*file, old))
-            removeJournal(journal);
+            removeSetAside(journal);
         return error;
     }
-    if (!file->describe(read, written))
-        return System::lastError();
+    if (auto error = file->describe(read, written))
+        return error;
     written->state = FileSnapshot::State::Regular;
     reach(SavePoint::Overwritten);
     if (!held) {
         FileSnapshot again;
-        if (!holdsExactly(*file, bytes) || !file->describe(read, &again) || !again.sameFileAs(*written)
+        if (!holdsExactly(*file, bytes) || file->describe(read, &again) || !again.sameFileAs(*written)
             || !file->isAt(path))
             return changedMeanwhile();
     }
-    removeJournal(journal);
+    removeSetAside(journal);
     // A program waits to write the file as soon as the hold ends: what it
     // writes may take the place of ours, which goes to a copy as well.
     if (file->writerWaiting())
@@ -448,27 +446,24 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
 // could be taken, or another program waits to open it for writing. It is
 // then kept under a hidden name beside the record name `path`, where the
 // next start looks for it.
-System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
-                    QByteArrayView readBytes, FileSnapshot *written, std::optional<FileError> *error)
+Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+            QByteArrayView readBytes, FileSnapshot *written, std::optional<FileError> *error)
 {
-    using System::Swap;
-    bool cannotKeep = false;
-    const std::unique_ptr<System::Replacement> temp = System::writeReplacement(target, bytes, read, &cannotKeep, error);
+    std::unique_ptr<System::Replacement> temp;
     // An owner this user cannot give away: the file keeps its own. A folder
     // that takes no new file fails here, as it does for the journal that
     // every write in place needs.
-    if (!temp)
-        return cannotKeep ? Swap::CannotKeep : Swap::Failed;
+    if ((*error = System::writeReplacement(target, bytes, read, &temp)))
+        return (*error)->kind == FileError::Kind::OwnerNotGiven ? Swap::InPlace : Swap::Failed;
     FileSnapshot ours;
-    if (!temp->describe(read, &ours)) {
-        *error = System::lastError();
+    if ((*error = temp->describe(read, &ours)))
         return Swap::Failed;
-    }
     reach(SavePoint::TemporaryReady);
 
-    const std::unique_ptr<System::OpenFile> old = System::openReplaced(target);
+    std::unique_ptr<System::OpenFile> old;
     FileSnapshot now;
-    if (!old || !old->holdWriters() || !old->describe(read, &now) || !now.sameFileAs(read))
+    if (System::openReplaced(target, &old) || old->holdWriters() || old->describe(read, &now)
+        || !now.sameFileAs(read))
         return Swap::NotTheOneRead;
     reach(SavePoint::OldFileChecked);
     // What the session read, byte for byte: no one wrote it unseen.
@@ -478,20 +473,20 @@ System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArray
     const QByteArray tempPath = temp->path();
     // Where the old file is once the new one has its name, if anywhere.
     QByteArray replacedAt;
-    const System::Exchange exchanged =
-        exchangeAllowed() ? System::exchange(tempPath, target) : System::Exchange::Unavailable;
-    if (exchanged == System::Exchange::Failed) {
-        *error = System::lastError();
+    const std::optional<FileError> exchanged =
+        exchangeAllowed() ? System::exchange(tempPath, target) : ofKind(FileError::Kind::NotSupported);
+    if (exchanged && exchanged->kind != FileError::Kind::NotSupported) {
+        *error = exchanged;
         return Swap::Failed;
     }
-    if (exchanged == System::Exchange::Done) {
+    if (!exchanged) {
         reach(SavePoint::Exchanged);
         // The old file now has the temporary name. The change time cannot
         // tell any more (the exchange set it); the rest can, and the name
         // must still lead to it.
-        if (old->writerWaiting() || !old->describe(read, &now) || !now.sameApartFromChangeTime(read)
+        if (old->writerWaiting() || old->describe(read, &now) || !now.sameApartFromChangeTime(read)
             || !old->isAt(tempPath) || !holdsWhatWasRead()) {
-            if (System::exchange(tempPath, target) != System::Exchange::Done) {
+            if (System::exchange(tempPath, target)) {
                 // Ours is to go anyway: theirs goes back over it.
                 *error = System::moveOver(tempPath, target);
                 temp->forget();
@@ -513,24 +508,30 @@ System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArray
         if (System::keepsReplacedFiles()) {
             replacedAt = keptName(System::folderOf(path), System::nameOf(path), read);
             if (System::addName(target, replacedAt))
-                ++expected.links;
-            else
                 replacedAt.clear();
+            else
+                ++expected.links;
         }
         reach(SavePoint::OldFileLinked);
-        const auto dropKept = [&replacedAt] {
+        const auto dropHiddenName = [&replacedAt] {
             if (!replacedAt.isEmpty())
                 System::removeFile(replacedAt);
         };
-        if (old->writerWaiting() || !old->describe(read, &now) || !now.sameApartFromChangeTime(expected)
+        if (old->writerWaiting() || old->describe(read, &now) || !now.sameApartFromChangeTime(expected)
             || !old->isAt(target) || (!replacedAt.isEmpty() && !old->isAt(replacedAt)) || !holdsWhatWasRead()) {
-            dropKept();
+            dropHiddenName();
             return Swap::NotTheOneRead;
         }
-        const Swap replaced = System::replace(*temp, *old, target, error);
-        if (replaced != Swap::Done) {
-            dropKept();
-            return replaced;
+        if ((*error = System::replace(*temp, *old, target))) {
+            dropHiddenName();
+            switch ((*error)->kind) {
+            case FileError::Kind::InUse:
+                return Swap::NotTheOneRead;
+            case FileError::Kind::OwnerNotGiven:
+                return Swap::InPlace;
+            default:
+                return Swap::Failed;
+            }
         }
     }
     System::syncFolder(folder);
@@ -542,7 +543,7 @@ System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArray
             System::removeFile(replacedAt);
         } else if (replacedAt == tempPath) {
             // Out of the temporary name, which the next start would remove.
-            if (!System::moveToFreeName(tempPath, keptName(System::folderOf(path), System::nameOf(path), read)))
+            if (System::moveToFreeName(tempPath, keptName(System::folderOf(path), System::nameOf(path), read)))
                 System::removeFile(tempPath);
             System::syncFolder(System::folderOf(path));
         }
@@ -550,7 +551,7 @@ System::Swap swapIn(const QByteArray &path, const QByteArray &target, QByteArray
     // Renamed over or written since it took the name: theirs stays, and
     // ours goes to a copy as well.
     if (temp->heldOpen()
-        && (!temp->isAt(target) || !temp->describe(read, &now) || !now.sameApartFromChangeTime(ours)))
+        && (!temp->isAt(target) || temp->describe(read, &now) || !now.sameApartFromChangeTime(ours)))
         return Swap::NotTheOneRead;
     return Swap::Done;
 }
@@ -563,29 +564,27 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
     InterruptedWrite outcome;
     outcome.journal = journalPath;
     QByteArray journal;
-    if (const auto how = System::readOwnJournal(journalPath, &journal)) {
-        outcome.how = *how;
+    if (const auto error = System::readOwnJournal(journalPath, &journal)) {
+        outcome.how = error->kind == FileError::Kind::NotMadeHere ? InterruptedWrite::How::Untrusted
+                                                                  : InterruptedWrite::How::NotRecovered;
         return outcome;
     }
     QByteArrayView oldBytes;
     QByteArrayView newBytes;
     if (!parseJournal(journal, &oldBytes, &newBytes)) {
         // Cut short before it was complete: the file was never touched.
-        removeJournal(journalPath);
+        removeSetAside(journalPath);
         outcome.how = InterruptedWrite::How::NeverBegan;
         return outcome;
     }
     FileSnapshot named;
     describeFile(filePath, &named);
     const QByteArray target = named.isLink && !named.realPath.isEmpty() ? named.realPath : filePath;
-    bool busy = false;
-    std::optional<FileError> openError;
-    const std::unique_ptr<System::OpenFile> file = named.state == FileSnapshot::State::Regular
-        ? System::openInPlace(target, &busy, &openError)
-        : nullptr;
+    std::unique_ptr<System::OpenFile> file;
     FileSnapshot now;
     QByteArray bytes;
-    if (!file || !file->describe(FileSnapshot(), &now) || file->readAll(&bytes, now.size)) {
+    if (named.state != FileSnapshot::State::Regular || System::openInPlace(target, &file)
+        || file->describe(FileSnapshot(), &now) || file->readAll(&bytes, now.size)) {
         outcome.how = InterruptedWrite::How::NotRecovered;
         return outcome;
     }
@@ -595,7 +594,7 @@ InterruptedWrite recoverFromJournal(const QByteArray &journalPath, const QByteAr
         outcome.unsaved = newBytes.toByteArray();
     if (outcome.how == InterruptedWrite::How::ChangedSince || outcome.how == InterruptedWrite::How::NotRecovered)
         return outcome;
-    removeJournal(journalPath);
+    removeSetAside(journalPath);
     return outcome;
 }
 
@@ -620,7 +619,7 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     if (auto error = System::refusesReplace(target, now))
         return error;
     // Written through a link, the file is described as the name leads to it.
-    const auto keepLink = [&now, written] {
+    const auto asThroughLink = [&now, written] {
         written->isLink = now.isLink;
         written->linkText = now.linkText;
         written->realPath = now.realPath;
@@ -629,19 +628,19 @@ std::optional<FileError> replaceFile(const QByteArray &path, QByteArrayView byte
     // replace; it is written where it is instead, and so is a file whose
     // owner or protection a new file could not be given.
     std::optional<FileError> error;
-    switch (now.links > 1 ? System::Swap::CannotKeep
-                          : Common::swapIn(path, target, bytes, now, readBytes, written, &error)) {
-    case System::Swap::Done:
-        keepLink();
+    using Common::Swap;
+    switch (now.links > 1 ? Swap::InPlace : Common::swapIn(path, target, bytes, now, readBytes, written, &error)) {
+    case Swap::Done:
+        asThroughLink();
         return std::nullopt;
-    case System::Swap::NotTheOneRead:
+    case Swap::NotTheOneRead:
         *notTheOneRead = true;
         return std::nullopt;
-    case System::Swap::CannotKeep:
+    case Swap::InPlace:
         error = Common::writeInPlace(path, target, bytes, now, readBytes, written, notTheOneRead);
-        keepLink();
+        asThroughLink();
         return error;
-    case System::Swap::Failed:
+    case Swap::Failed:
         break;
     }
     return error;
@@ -667,8 +666,10 @@ void cleanUpAfterInterruptedSave(const QByteArray &folder, QList<QByteArray> *un
     for (const QByteArray &entryName : System::namesIn(folder)) {
         // Without unnamed files a save's temporary file has a name from the
         // start, the conflict copy's and the journal's too; a kill leaves it.
-        if (Common::isTemporaryName(entryName) && !System::removeOwnTemporary(folder + '/' + entryName)
-            && untrusted)
+        if (!Common::isTemporaryName(entryName))
+            continue;
+        const auto error = System::removeOwnTemporary(folder + '/' + entryName);
+        if (error && error->kind == FileError::Kind::NotMadeHere && untrusted)
             untrusted->append(folder + '/' + entryName);
     }
     if (untrusted)
@@ -683,24 +684,23 @@ std::optional<FileError> readRegular(const QByteArray &path, qint64 largest, QBy
     bytes->clear();
     if (auto error = describeFile(path, snapshot); error || snapshot->state != FileSnapshot::State::Regular)
         return error;
-    const auto kept = [snapshot](std::optional<FileError> error) {
-        snapshot->state = FileSnapshot::State::Kept;
+    const auto leftAlone = [snapshot](std::optional<FileError> error) {
+        snapshot->state = FileSnapshot::State::LeftAlone;
         return error;
     };
     // Refused before a byte is read.
     if (snapshot->size > largest)
-        return kept(Common::tooLarge());
-    std::optional<FileError> openError;
-    const std::unique_ptr<System::OpenFile> file = System::openForReading(path, &openError);
+        return leftAlone(Common::ofKind(FileError::Kind::TooLarge));
+    std::unique_ptr<System::OpenFile> file;
     // Gone since it was looked at: the name did not hold still.
-    if (!file)
-        return kept(openError->systemCode == ENOENT ? FileError::fromSystem(QString(), EIO) : *openError);
+    if (auto error = System::openForReading(path, &file))
+        return leftAlone(error->systemCode == ENOENT ? FileError::fromSystem(QString(), EIO) : *error);
     if (auto error = file->readAll(bytes, snapshot->size, largest))
-        return kept(error);
+        return leftAlone(error);
     // Described as it is after the reading, with the size actually read: a
     // file that another program was still writing then differs at the close.
-    if (!file->describe(*snapshot, snapshot))
-        return kept(System::lastError());
+    if (auto error = file->describe(*snapshot, snapshot))
+        return leftAlone(error);
     snapshot->size = bytes->size();
     return std::nullopt;
 }
@@ -735,7 +735,7 @@ std::optional<FileError> checkWritable(const QByteArray &path, const FileSnapsho
     return std::nullopt;
 }
 
-void removeJournal(const QByteArray &journal)
+void removeSetAside(const QByteArray &journal)
 {
     System::removeFile(journal);
     System::syncFolder(System::folderOf(journal));
@@ -763,9 +763,9 @@ QList<ReplacedFile> replacedFilesLeft(const QByteArray &folder, const QByteArray
                 untrusted->append(path);
             continue;
         }
-        std::unique_ptr<System::OpenFile> kept = System::openKept(folder, entryName, name);
+        std::unique_ptr<System::OpenFile> kept;
         FileSnapshot now;
-        if (!kept || !kept->describe(FileSnapshot(), &now)) {
+        if (System::openKept(folder, entryName, name, &kept) || kept->describe(FileSnapshot(), &now)) {
             untrusted->append(path);
             continue;
         }

@@ -63,19 +63,24 @@ QString conflictName(const QString &name, const QString &stamp, int attempt);
 InterruptedWrite::How finishWrite(const QByteArray &now, QByteArrayView oldBytes, QByteArrayView newBytes,
                                   const std::function<bool(QByteArrayView)> &overwrite);
 
-// Finishes the description of a record file found at its name: Kept with
-// the error when it is not a regular file (notRegular says what it is),
-// else Read.
+// Finishes the description of a record file found at its name: LeftAlone
+// with the error when it is not a regular file (notRegular says what it
+// is), else Regular.
 std::optional<FileError> found(FileSnapshot *now, std::optional<FileError> notRegular);
 
-// Reads to the end of a file into bytes, in the pieces readSome gives: the
-// count it read, 0 at the end, or -1 for the system's error. A file longer
-// than limit is not read past it, and fails with the kind TooLarge.
+// Reads to the end of a file into bytes, in the pieces readSome gives (the
+// count in *got, 0 at the end). A file longer than limit is not read past
+// it, and fails with the kind TooLarge.
 std::optional<FileError> readToEnd(QByteArray *bytes, qint64 sizeHint, qint64 limit,
-                                   const std::function<qint64(char *, qint64)> &readSome);
+                                   const std::function<std::optional<FileError>(char *, qint64, qint64 *)> &readSome);
 
-// The error of a file larger than the program reads.
-FileError tooLarge();
+// An error of that kind alone, with no system code.
+FileError ofKind(FileError::Kind kind);
+
+// How a replace of a record file by a new one ended. InPlace: the new
+// file could not be given the old one's owner or protection, or the old
+// one has other names, so the file must be written in place.
+enum class Swap { Done, NotTheOneRead, InPlace, Failed };
 
 // Tells a test hook that the save is at point.
 void reach(SavePoint point);
@@ -102,18 +107,20 @@ bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArra
 } // namespace RecordFileIO::Common
 
 // The calls each system provides below the steps that both share, one file
-// a system (recordfileio_linux.cpp, recordfileio_win.cpp).
+// a system (recordfileio_linux.cpp, recordfileio_win.cpp). Every call that
+// can fail returns its error, empty on success, and gives what it makes
+// through its last parameters; an outcome the protocol must tell apart from
+// other failures has a kind of its own (InUse, NotSupported, NotMadeHere,
+// OwnerNotGiven). Questions that cannot fail answer with a bool.
 namespace RecordFileIO::System {
 
-// The names in folder, hidden ones too, "." and ".." among them or not.
+// The names in folder, hidden ones too, "." and ".." among them or not;
+// none for a folder that cannot be read.
 QList<QByteArray> namesIn(const QByteArray &folder);
 
 // The folder and the name of path, as the system separates them.
 QByteArray folderOf(const QByteArray &path);
 QByteArray nameOf(const QByteArray &path);
-
-// The error of the system call that failed last on this thread.
-FileError lastError();
 
 // A record file open for reading and writing where it is, for a write in
 // place or the recovery of one; closed when it goes.
@@ -123,8 +130,8 @@ public:
     virtual ~OpenFile() = default;
     // Keeps other programs from writing the file while it is open: a write
     // lease where the system grants one, the open's share mode elsewhere.
-    // False when another program keeps the file open for writing.
-    virtual bool holdWriters() = 0;
+    // InUse when another program keeps the file open for writing.
+    virtual std::optional<FileError> holdWriters() = 0;
     // Whether the hold is real: no other program has the file open for
     // writing, and one that begins to is stopped (writerWaiting says so).
     // False where the system grants no lease: only checks are left.
@@ -133,14 +140,13 @@ public:
     // cut it, while it was held.
     virtual bool writerWaiting() const = 0;
     // The file as it is now, described as `read` describes a file.
-    virtual bool describe(const FileSnapshot &read, FileSnapshot *now) const = 0;
+    virtual std::optional<FileError> describe(const FileSnapshot &read, FileSnapshot *now) const = 0;
     // Reads the file whole, from its start, and no more than limit bytes
     // of it (TooLarge beyond).
     virtual std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint,
                                              qint64 limit = Common::largestRecordFile) = 0;
-    // Reads up to room bytes at offset: the count read, 0 at the end, -1
-    // for the system's error.
-    virtual qint64 readAt(qint64 offset, char *into, qint64 room) = 0;
+    // Reads up to room bytes at offset: the count read in *got, 0 at the end.
+    virtual std::optional<FileError> readAt(qint64 offset, char *into, qint64 room, qint64 *got) = 0;
     // Takes the disk room for size bytes, without changing the file's size.
     virtual std::optional<FileError> reserve(qint64 size) = 0;
     // Writes bytes into the file at offset, in one call where it can.
@@ -153,12 +159,12 @@ public:
 
 // Opens the regular file at path, following a link, to read it whole;
 // without blocking, so that a name turned into a pipe does not hang.
-std::unique_ptr<OpenFile> openForReading(const QByteArray &path, std::optional<FileError> *error);
+std::optional<FileError> openForReading(const QByteArray &path, std::unique_ptr<OpenFile> *file);
 
 // Opens the regular file at path, without following a link, for a write in
-// place. Null with *busy when another program holds it so that it cannot be
-// opened for writing, else null with *error.
-std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::optional<FileError> *error);
+// place; InUse when another program holds it so that it cannot be opened
+// for writing.
+std::optional<FileError> openInPlace(const QByteArray &path, std::unique_ptr<OpenFile> *file);
 
 // Writes parts, one after the other, into a new file that only this user
 // can read and gives it the name path, which must be free (the kind of
@@ -166,30 +172,23 @@ std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::o
 std::optional<FileError> writePrivateFile(const QByteArray &path, const QList<QByteArrayView> &parts);
 
 // Reads the journal at journalPath whole when it can be one this user's
-// program wrote; otherwise what the recovery comes to: Untrusted, or
-// NotRecovered when it cannot be read.
-std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPath, QByteArray *journal);
+// program wrote; NotMadeHere when it cannot.
+std::optional<FileError> readOwnJournal(const QByteArray &journalPath, QByteArray *journal);
 
-// Removes a temporary file that an interrupted save left; false, leaving
-// it, when it is not one this user's program can have made.
-bool removeOwnTemporary(const QByteArray &path);
+// Removes a temporary file that an interrupted save left; NotMadeHere,
+// leaving it, when it is not one this user's program can have made.
+std::optional<FileError> removeOwnTemporary(const QByteArray &path);
 
-// The error that keeps this user from writing the file at target, as `now`
-// describes it.
+// Why this user may not write the file at target, as `now` describes it.
 std::optional<FileError> refusesWrite(const QByteArray &target, const FileSnapshot &now);
 
-// The error that keeps this user from making the new files of a save of
-// the record file `name` in folder.
+// Why this user may not make the new files of a save of the record file
+// `name` in folder.
 std::optional<FileError> refusesNewFiles(const QByteArray &folder, const QByteArray &name);
 
-// The error that keeps the file at target, as `now` describes it, from
-// being replaced by this user: a file made read-only.
+// Why this user may not replace the file at target, as `now` describes it:
+// a file made read-only.
 std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnapshot &now);
-
-// How a replace of a record file by a new one ended. CannotKeep: the new
-// file could not be given the old one's owner or protection, so the file
-// must be written in place.
-enum class Swap { Done, NotTheOneRead, CannotKeep, Failed };
 
 // A new file written beside the file it is to replace, under a temporary
 // name that goes with it unless forget() was called.
@@ -207,7 +206,7 @@ public:
     // The temporary name, once the new file is written.
     const QByteArray &path() const { return m_path; }
     void setPath(const QByteArray &path) { m_path = path; }
-    virtual bool describe(const FileSnapshot &read, FileSnapshot *now) const = 0;
+    virtual std::optional<FileError> describe(const FileSnapshot &read, FileSnapshot *now) const = 0;
     virtual bool isAt(const QByteArray &path) const = 0;
     // The temporary name is no longer the new file's: nothing to remove.
     virtual void forget() = 0;
@@ -221,34 +220,32 @@ private:
 };
 
 // Writes bytes, durably, into a new file beside target with the owner,
-// group and protection of the file `read` describes. Null with *error on
-// failure, and *cannotKeep when those could not be given.
-std::unique_ptr<Replacement> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
-                                              bool *cannotKeep, std::optional<FileError> *error);
+// group and protection of the file `read` describes; OwnerNotGiven when
+// those could not be given.
+std::optional<FileError> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+                                          std::unique_ptr<Replacement> *file);
 
 // Opens the file at target, without following a link, to check it through
-// a replace; held against writers by holdWriters(). Null when it cannot be
-// opened, or when another program keeps it open for writing.
-std::unique_ptr<OpenFile> openReplaced(const QByteArray &target);
+// a replace; held against writers by holdWriters().
+std::optional<FileError> openReplaced(const QByteArray &target, std::unique_ptr<OpenFile> *file);
 
-// Swaps the names of two files in one step; Unavailable where the file
-// system cannot (the kind of error is then lastError()).
-enum class Exchange { Done, Unavailable, Failed };
-Exchange exchange(const QByteArray &from, const QByteArray &to);
+// Swaps the names of two files in one step; NotSupported where the file
+// system cannot.
+std::optional<FileError> exchange(const QByteArray &from, const QByteArray &to);
 
 // Gives the file at from the name to in one step, replacing what is there.
 std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to);
 
 // Gives the file at from the name to, only where that name is free.
-bool moveToFreeName(const QByteArray &from, const QByteArray &to);
+std::optional<FileError> moveToFreeName(const QByteArray &from, const QByteArray &to);
 
 // Gives the file at existing the further name newName.
-bool addName(const QByteArray &existing, const QByteArray &newName);
+std::optional<FileError> addName(const QByteArray &existing, const QByteArray &newName);
 
-void removeFile(const QByteArray &path);
+std::optional<FileError> removeFile(const QByteArray &path);
 
 // Makes the names in folder durable.
-void syncFolder(const QByteArray &folder);
+std::optional<FileError> syncFolder(const QByteArray &folder);
 
 // Whether a replaced file that another program may still write into is
 // kept under a hidden name until the next start; where it is not, a file
@@ -258,16 +255,19 @@ bool keepsReplacedFiles();
 // Opens the file entryName that a save kept in folder for the record file
 // recordName, to read it, when it can be one: a regular file with one name,
 // no larger than a record file, of this user's or of the record file's
-// owner's. Null otherwise.
-std::unique_ptr<OpenFile> openKept(const QByteArray &folder, const QByteArray &entryName, const QByteArray &recordName);
+// owner's. NotMadeHere otherwise.
+std::optional<FileError> openKept(const QByteArray &folder, const QByteArray &entryName, const QByteArray &recordName,
+                                  std::unique_ptr<OpenFile> *file);
 
 // Whether the name a, not followed, and the name b, followed as a record
 // file's name is, are the same regular file.
 bool sameFile(const QByteArray &a, const QByteArray &b);
 
 // Gives the new file the name target in the place of the old one, which
-// `old` holds and which the call lets go where the system needs.
-Swap replace(Replacement &temp, OpenFile &old, const QByteArray &target, std::optional<FileError> *error);
+// `old` holds and which the call lets go where the system needs. InUse
+// when another program holds the old file; OwnerNotGiven when the new file
+// cannot be given its protection, so that the file must be written in place.
+std::optional<FileError> replace(Replacement &temp, OpenFile &old, const QByteArray &target);
 
 } // namespace RecordFileIO::System
 

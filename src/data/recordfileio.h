@@ -12,14 +12,14 @@
 #include <optional>
 
 // The file-system steps behind the record files, on the system's own calls:
-// what Qt's file classes do not offer is needed here (the owner kept, files
+// what Qt's file classes do not offer is needed here (the owner carried over, files
 // that are not regular refused without blocking, no temporary file left by a
 // kill). Paths are in the system's encoding. No function follows a name
 // more than once: what was looked at is what is read or written.
 namespace RecordFileIO {
 
 // What is at path now. A missing name gives state Missing, a regular file
-// (or a link to one) state Regular, and anything else state Kept with the error
+// (or a link to one) state Regular, and anything else state LeftAlone with the error
 // that says what it is.
 std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now);
 
@@ -29,7 +29,7 @@ std::optional<FileError> readWhole(const QByteArray &path, QByteArray *bytes, Fi
 
 // As readWhole, for a file that must hold at most `largest` bytes: a larger
 // one is not read past that, and gives the kind TooLarge with no bytes and
-// state Kept.
+// state LeftAlone.
 std::optional<FileError> readWholeUpTo(const QByteArray &path, qint64 largest, QByteArray *bytes,
                                        FileSnapshot *snapshot);
 
@@ -76,8 +76,10 @@ struct InterruptedWrite
 // journals that interrupted writes in place left beside it.
 QList<InterruptedWrite> recoverInterruptedWrites(const QByteArray &folder, const QByteArray &name);
 
-// Removes a journal whose content the caller has put somewhere safe.
-void removeJournal(const QByteArray &journal);
+// Removes a file the save set aside beside a record file (a journal, or a
+// replaced file another program wrote into) once the caller has put its
+// content somewhere safe.
+void removeSetAside(const QByteArray &path);
 
 // The content of the journal that a write in place from oldBytes to
 // newBytes keeps beside the file.
@@ -92,7 +94,7 @@ void cleanUpAfterInterruptedSave(const QByteArray &folder, QList<QByteArray> *un
 // write into it stays under a hidden name until the next start, so that
 // what that program writes is kept. The start removes the ones that are as
 // they were replaced; the others come back here with their bytes, for a
-// conflict copy, and are removed with removeJournal once it is made.
+// conflict copy, and are removed with removeSetAside once it is made.
 struct ReplacedFile
 {
     QByteArray path;

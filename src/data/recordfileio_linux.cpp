@@ -20,6 +20,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace RecordFileIO {
 
@@ -30,13 +31,6 @@ using namespace Common;
 FileError systemError(int code)
 {
     return FileError::fromSystem(QString(), code);
-}
-
-FileError kindError(FileError::Kind kind)
-{
-    FileError error;
-    error.kind = kind;
-    return error;
 }
 
 void fill(FileSnapshot *snapshot, const struct stat &st)
@@ -59,15 +53,17 @@ std::optional<FileError> notRegular(mode_t mode)
     if (S_ISREG(mode))
         return std::nullopt;
     if (S_ISDIR(mode))
-        return kindError(FileError::Kind::IsFolder);
+        return ofKind(FileError::Kind::IsFolder);
     if (S_ISFIFO(mode))
-        return kindError(FileError::Kind::Fifo);
+        return ofKind(FileError::Kind::Fifo);
     if (S_ISSOCK(mode))
-        return kindError(FileError::Kind::Socket);
-    return kindError(FileError::Kind::Device);
+        return ofKind(FileError::Kind::Socket);
+    return ofKind(FileError::Kind::Device);
 }
 
-QByteArray folderOf(const QByteArray &path)
+} // namespace
+
+QByteArray System::folderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
@@ -75,10 +71,15 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-QByteArray nameOf(const QByteArray &path)
+QByteArray System::nameOf(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
 }
+
+namespace {
+
+using System::folderOf;
+using System::nameOf;
 
 QByteArray randomSuffix()
 {
@@ -99,18 +100,22 @@ void note(RecordFileIO::SaveStep::Call call, const QByteArray &path)
         steps->append(RecordFileIO::SaveStep{call, path});
 }
 
-void syncFolder(const QByteArray &folder)
+std::optional<FileError> syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        beforeCall();
-        if (::fsync(fd) == 0)
-            note(RecordFileIO::SaveStep::Call::SyncFolder, folder);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return systemError(errno);
+    beforeCall();
+    std::optional<FileError> error;
+    if (::fsync(fd) == 0)
+        note(RecordFileIO::SaveStep::Call::SyncFolder, folder);
+    else
+        error = systemError(errno);
+    ::close(fd);
+    return error;
 }
 
-int writeAll(int fd, QByteArrayView bytes)
+std::optional<FileError> writeAll(int fd, QByteArrayView bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
         beforeCall();
@@ -119,10 +124,10 @@ int writeAll(int fd, QByteArrayView bytes)
             continue;
         // A write that takes nothing without an error is a full disk.
         if (written <= 0)
-            return written < 0 ? errno : ENOSPC;
+            return systemError(written < 0 ? errno : ENOSPC);
         done += written;
     }
-    return 0;
+    return std::nullopt;
 }
 
 std::atomic<bool> unnamedTemporariesAllowed{true};
@@ -150,7 +155,7 @@ public:
         }
     }
 
-    int open(const QByteArray &folder, const QByteArray &name, mode_t mode)
+    std::optional<FileError> open(const QByteArray &folder, const QByteArray &name, mode_t mode)
     {
         m_folder = folder;
         m_name = name;
@@ -159,10 +164,10 @@ public:
             beforeCall();
             m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
             if (m_fd >= 0)
-                return 0;
+                return std::nullopt;
             // Only a file system without unnamed files makes us fall back.
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                return errno;
+                return systemError(errno);
         }
 #endif
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -171,12 +176,12 @@ public:
             m_fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
             if (m_fd >= 0) {
                 m_path = path;
-                return 0;
+                return std::nullopt;
             }
             if (errno != EEXIST)
-                return errno;
+                return systemError(errno);
         }
-        return EEXIST;
+        return systemError(EEXIST);
     }
 
     int fd() const { return m_fd; }
@@ -186,7 +191,7 @@ public:
     void forget() { m_path.clear(); }
 
     // Gives an unnamed file its temporary name: rename needs one.
-    int giveName()
+    std::optional<FileError> giveName()
     {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
         for (int attempt = 0; m_path.isEmpty(); ++attempt) {
@@ -195,36 +200,36 @@ public:
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
                 m_path = path;
             else if (errno != EEXIST || attempt == 100)
-                return errno;
+                return systemError(errno);
         }
-        return 0;
+        return std::nullopt;
     }
 
     // Gives the file its final name, only where the name is free (EEXIST
     // if not).
-    int moveToFreeName(const QByteArray &finalPath)
+    std::optional<FileError> moveToFreeName(const QByteArray &finalPath)
     {
         beforeCall();
         if (m_path.isEmpty()) {
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath.constData(), AT_SYMLINK_FOLLOW) != 0)
-                return errno;
+                return systemError(errno);
             note(RecordFileIO::SaveStep::Call::Rename, finalPath);
-            return 0;
+            return std::nullopt;
         }
         if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, finalPath.constData(), RENAME_NOREPLACE) != 0) {
             if (errno != EINVAL && errno != ENOSYS)
-                return errno;
+                return systemError(errno);
             // A file system without the no-replace rename: a hard link
             // fails the same way on a taken name.
             if (::link(m_path.constData(), finalPath.constData()) != 0)
-                return errno;
+                return systemError(errno);
             beforeCall();
             ::unlink(m_path.constData());
         }
         note(RecordFileIO::SaveStep::Call::Rename, finalPath);
         m_path.clear();
-        return 0;
+        return std::nullopt;
     }
 
 private:
@@ -234,33 +239,31 @@ private:
     int m_fd = -1;
 };
 
-enum class Stage { Temp, Owner, Other };
-
 // Opens a temporary file beside finalPath and fills it with bytes, durably.
-// `keep` gives the owner, group and mode of the file it is to replace;
-// without it the file is new and gets the user's default mode.
+// `attributesOf` gives the owner, group and mode of the file it is to
+// replace (OwnerNotGiven when the owner cannot be given); without it the
+// file is new and gets the user's default mode.
 std::optional<FileError> writeTemp(TempFile &temp, const QByteArray &finalPath, QByteArrayView bytes,
-                                   const FileSnapshot *keep, Stage *stage)
+                                   const FileSnapshot *attributesOf)
 {
-    *stage = Stage::Temp;
-    if (const int error = temp.open(folderOf(finalPath), nameOf(finalPath), keep ? 0600 : 0666))
-        return systemError(error);
-    *stage = Stage::Other;
-    if (const int error = writeAll(temp.fd(), bytes))
-        return systemError(error);
+    if (auto error = temp.open(folderOf(finalPath), nameOf(finalPath), attributesOf ? 0600 : 0666))
+        return error;
+    if (auto error = writeAll(temp.fd(), bytes))
+        return error;
     struct stat own;
     if (::fstat(temp.fd(), &own) != 0)
         return systemError(errno);
-    if (keep) {
-        if (own.st_uid != uid_t(keep->owner) || own.st_gid != gid_t(keep->group)) {
+    if (attributesOf) {
+        if (own.st_uid != uid_t(attributesOf->owner) || own.st_gid != gid_t(attributesOf->group)) {
             beforeCall();
-            if (::fchown(temp.fd(), uid_t(keep->owner), gid_t(keep->group)) != 0) {
-                *stage = Stage::Owner;
-                return systemError(errno);
+            if (::fchown(temp.fd(), uid_t(attributesOf->owner), gid_t(attributesOf->group)) != 0) {
+                FileError error = systemError(errno);
+                error.kind = FileError::Kind::OwnerNotGiven;
+                return error;
             }
         }
         beforeCall();
-        if (::fchmod(temp.fd(), mode_t(keep->mode & 0777)) != 0)
+        if (::fchmod(temp.fd(), mode_t(attributesOf->mode & 0777)) != 0)
             return systemError(errno);
     }
     beforeCall();
@@ -289,11 +292,10 @@ std::optional<FileError> describeWritten(const TempFile &temp, FileSnapshot *wri
 std::optional<FileError> createFile(const QByteArray &finalPath, QByteArrayView bytes, FileSnapshot *written)
 {
     TempFile temp;
-    Stage stage;
-    if (auto error = writeTemp(temp, finalPath, bytes, nullptr, &stage))
+    if (auto error = writeTemp(temp, finalPath, bytes, nullptr))
         return error;
-    if (const int error = temp.moveToFreeName(finalPath))
-        return systemError(error);
+    if (auto error = temp.moveToFreeName(finalPath))
+        return error;
     syncFolder(folderOf(finalPath));
     return describeWritten(temp, written);
 }
@@ -405,14 +407,27 @@ bool nameLeadsTo(const QByteArray &path, int fd)
 
 // The file open as fd, described as `read` describes a file: with the link
 // that leads to it, if any.
-bool describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
+std::optional<FileError> describeOpen(int fd, const FileSnapshot &read, FileSnapshot *now)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        return false;
+        return systemError(errno);
     *now = read;
     fill(now, st);
-    return true;
+    return std::nullopt;
+}
+
+// Reads at offset, or where the file is when offset is negative.
+std::optional<FileError> readSome(int fd, qint64 offset, char *into, qint64 room, qint64 *got)
+{
+    ssize_t count;
+    do
+        count = offset < 0 ? ::read(fd, into, size_t(room)) : ::pread(fd, into, size_t(room), off_t(offset));
+    while (count < 0 && errno == EINTR);
+    if (count < 0)
+        return systemError(errno);
+    *got = qint64(count);
+    return std::nullopt;
 }
 
 // The pages of a large read's buffer made in one call rather than one
@@ -433,13 +448,9 @@ void makePages(char *into, qint64 room)
 
 std::optional<FileError> readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit)
 {
-    return readToEnd(bytes, sizeHint, limit, [fd](char *into, qint64 room) {
+    return readToEnd(bytes, sizeHint, limit, [fd](char *into, qint64 room, qint64 *got) {
         makePages(into, room);
-        ssize_t got;
-        do
-            got = ::read(fd, into, size_t(room));
-        while (got < 0 && errno == EINTR);
-        return qint64(got);
+        return readSome(fd, -1, into, room, got);
     });
 }
 
@@ -453,23 +464,27 @@ public:
     {
     }
 
-    bool holdWriters() override { return m_fence.take() != WriterFence::Result::Busy; }
+    std::optional<FileError> holdWriters() override
+    {
+        if (m_fence.take() == WriterFence::Result::Busy)
+            return ofKind(FileError::Kind::InUse);
+        return std::nullopt;
+    }
     bool held() const override { return m_fence.held(); }
     bool writerWaiting() const override { return m_fence.broken(); }
-    bool describe(const FileSnapshot &read, FileSnapshot *now) const override { return describeOpen(m_fd, read, now); }
+    std::optional<FileError> describe(const FileSnapshot &read, FileSnapshot *now) const override
+    {
+        return describeOpen(m_fd, read, now);
+    }
     std::optional<FileError> readAll(QByteArray *bytes, qint64 sizeHint, qint64 limit) override
     {
         if (::lseek(m_fd, 0, SEEK_SET) != 0)
             return systemError(errno);
         return RecordFileIO::readAll(m_fd, bytes, sizeHint, limit);
     }
-    qint64 readAt(qint64 offset, char *into, qint64 room) override
+    std::optional<FileError> readAt(qint64 offset, char *into, qint64 room, qint64 *got) override
     {
-        ssize_t got;
-        do
-            got = ::pread(m_fd, into, size_t(room), off_t(offset));
-        while (got < 0 && errno == EINTR);
-        return qint64(got);
+        return readSome(m_fd, offset, into, room, got);
     }
     std::optional<FileError> reserve(qint64 size) override
     {
@@ -483,9 +498,7 @@ public:
     {
         if (::lseek(m_fd, off_t(offset), SEEK_SET) != off_t(offset))
             return systemError(errno);
-        if (const int error = writeAll(m_fd, bytes))
-            return systemError(error);
-        return std::nullopt;
+        return writeAll(m_fd, bytes);
     }
     std::optional<FileError> finish(qint64 size) override
     {
@@ -522,7 +535,7 @@ public:
 
     TempFile temp;
 
-    bool describe(const FileSnapshot &read, FileSnapshot *now) const override
+    std::optional<FileError> describe(const FileSnapshot &read, FileSnapshot *now) const override
     {
         return describeOpen(temp.fd(), read, now);
     }
@@ -562,89 +575,71 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     return names;
 }
 
-QByteArray folderOf(const QByteArray &path)
-{
-    return RecordFileIO::folderOf(path);
-}
-
-QByteArray nameOf(const QByteArray &path)
-{
-    return RecordFileIO::nameOf(path);
-}
-
-FileError lastError()
-{
-    return systemError(errno);
-}
+namespace {
 
 // Opens the regular file at path with flags, without blocking: a name
 // turned into a pipe must not hang the program, and another program's
-// lease makes the open fail (*busy) rather than wait.
-std::unique_ptr<OpenFile> openRegular(const QByteArray &path, int flags, int leaseType, bool *busy,
-                                      std::optional<FileError> *error)
+// lease makes the open fail (InUse) rather than wait.
+std::optional<FileError> openRegular(const QByteArray &path, int flags, int leaseType,
+                                     std::unique_ptr<OpenFile> *file)
 {
-    *busy = false;
     const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *busy = errno == EWOULDBLOCK;
-        *error = systemError(errno);
-        return nullptr;
+        FileError error = systemError(errno);
+        if (error.systemCode == EWOULDBLOCK)
+            error.kind = FileError::Kind::InUse;
+        return error;
     }
+    auto leased = std::make_unique<LeasedFile>(fd, leaseType);
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        *error = systemError(errno);
-        ::close(fd);
-        return nullptr;
-    }
-    if (auto notFile = notRegular(st.st_mode)) {
-        *error = notFile;
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<LeasedFile>(fd, leaseType);
+    if (::fstat(fd, &st) != 0)
+        return systemError(errno);
+    if (auto notFile = notRegular(st.st_mode))
+        return notFile;
+    *file = std::move(leased);
+    return std::nullopt;
 }
 
-std::unique_ptr<OpenFile> openForReading(const QByteArray &path, std::optional<FileError> *error)
+} // namespace
+
+std::optional<FileError> openForReading(const QByteArray &path, std::unique_ptr<OpenFile> *file)
 {
-    bool busy = false;
-    return openRegular(path, O_RDONLY, F_RDLCK, &busy, error);
+    return openRegular(path, O_RDONLY, F_RDLCK, file);
 }
 
-std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::optional<FileError> *error)
+std::optional<FileError> openInPlace(const QByteArray &path, std::unique_ptr<OpenFile> *file)
 {
-    return openRegular(path, O_RDWR | O_NOFOLLOW, F_WRLCK, busy, error);
+    return openRegular(path, O_RDWR | O_NOFOLLOW, F_WRLCK, file);
 }
 
 std::optional<FileError> writePrivateFile(const QByteArray &path, const QList<QByteArrayView> &parts)
 {
     TempFile temp;
-    if (const int error = temp.open(folderOf(path), nameOf(path), 0600))
-        return systemError(error);
+    if (auto error = temp.open(folderOf(path), nameOf(path), 0600))
+        return error;
     for (QByteArrayView part : parts) {
-        if (const int error = writeAll(temp.fd(), part))
-            return systemError(error);
+        if (auto error = writeAll(temp.fd(), part))
+            return error;
     }
     beforeCall();
     if (::fsync(temp.fd()) != 0)
         return systemError(errno);
-    if (const int error = temp.moveToFreeName(path))
-        return systemError(error);
+    if (auto error = temp.moveToFreeName(path))
+        return error;
     syncFolder(folderOf(path));
     return std::nullopt;
 }
 
 // Read whole only when it is as this user's program writes one.
-std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
+std::optional<FileError> readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
 {
     struct stat st;
     const int fd = openTrusted(AT_FDCWD, journalPath.constData(), largestJournal, true, &st);
     if (fd < 0)
-        return InterruptedWrite::How::Untrusted;
-    const bool read = !readAll(fd, journal, st.st_size, largestJournal);
+        return ofKind(FileError::Kind::NotMadeHere);
+    auto error = readAll(fd, journal, st.st_size, largestJournal);
     ::close(fd);
-    if (!read)
-        return InterruptedWrite::How::Untrusted;
-    return std::nullopt;
+    return error;
 }
 
 std::optional<FileError> refusesWrite(const QByteArray &target, const FileSnapshot &)
@@ -666,40 +661,41 @@ std::optional<FileError> refusesReplace(const QByteArray &target, const FileSnap
     return refusesWrite(target, now);
 }
 
-std::unique_ptr<Replacement> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
-                                              bool *cannotKeep, std::optional<FileError> *error)
+std::optional<FileError> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+                                          std::unique_ptr<Replacement> *file)
 {
-    auto file = std::make_unique<NewFile>();
-    Stage stage = Stage::Other;
-    *error = writeTemp(file->temp, target, bytes, &read, &stage);
+    auto written = std::make_unique<NewFile>();
+    if (auto error = writeTemp(written->temp, target, bytes, &read))
+        return error;
     // Rename and exchange need a name.
-    if (!*error) {
-        if (const int named = file->temp.giveName())
-            *error = systemError(named);
-    }
-    *cannotKeep = *error && stage == Stage::Owner;
-    if (*error)
-        return nullptr;
-    file->setPath(file->temp.path());
-    return file;
+    if (auto error = written->temp.giveName())
+        return error;
+    written->setPath(written->temp.path());
+    *file = std::move(written);
+    return std::nullopt;
 }
 
 // Without blocking: a name turned into a pipe must not hang the save.
-std::unique_ptr<OpenFile> openReplaced(const QByteArray &target)
+std::optional<FileError> openReplaced(const QByteArray &target, std::unique_ptr<OpenFile> *file)
 {
     const int fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
-    return std::make_unique<LeasedFile>(fd, F_RDLCK);
+        return systemError(errno);
+    *file = std::make_unique<LeasedFile>(fd, F_RDLCK);
+    return std::nullopt;
 }
 
-Exchange exchange(const QByteArray &from, const QByteArray &to)
+std::optional<FileError> exchange(const QByteArray &from, const QByteArray &to)
 {
     beforeCall();
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0)
-        return errno == EINVAL || errno == ENOSYS ? Exchange::Unavailable : Exchange::Failed;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
+        FileError error = systemError(errno);
+        if (error.systemCode == EINVAL || error.systemCode == ENOSYS)
+            error.kind = FileError::Kind::NotSupported;
+        return error;
+    }
     note(RecordFileIO::SaveStep::Call::Exchange, to);
-    return Exchange::Done;
+    return std::nullopt;
 }
 
 std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to)
@@ -711,27 +707,33 @@ std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to)
     return std::nullopt;
 }
 
-bool moveToFreeName(const QByteArray &from, const QByteArray &to)
+std::optional<FileError> moveToFreeName(const QByteArray &from, const QByteArray &to)
 {
     beforeCall();
-    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0)
+        return systemError(errno);
+    return std::nullopt;
 }
 
-bool addName(const QByteArray &existing, const QByteArray &newName)
+std::optional<FileError> addName(const QByteArray &existing, const QByteArray &newName)
 {
     beforeCall();
-    return ::link(existing.constData(), newName.constData()) == 0;
+    if (::link(existing.constData(), newName.constData()) != 0)
+        return systemError(errno);
+    return std::nullopt;
 }
 
-void removeFile(const QByteArray &path)
+std::optional<FileError> removeFile(const QByteArray &path)
 {
     beforeCall();
-    ::unlink(path.constData());
+    if (::unlink(path.constData()) != 0)
+        return systemError(errno);
+    return std::nullopt;
 }
 
-void syncFolder(const QByteArray &folder)
+std::optional<FileError> syncFolder(const QByteArray &folder)
 {
-    RecordFileIO::syncFolder(folder);
+    return RecordFileIO::syncFolder(folder);
 }
 
 bool keepsReplacedFiles()
@@ -740,21 +742,22 @@ bool keepsReplacedFiles()
 }
 
 // The lease on the old file is held across the rename.
-Swap replace(Replacement &temp, OpenFile &, const QByteArray &target, std::optional<FileError> *error)
+std::optional<FileError> replace(Replacement &temp, OpenFile &, const QByteArray &target)
 {
-    if ((*error = moveOver(temp.path(), target)))
-        return Swap::Failed;
+    if (auto error = moveOver(temp.path(), target))
+        return error;
     temp.forget();
-    return Swap::Done;
+    return std::nullopt;
 }
 
 // A replaced file keeps the owner of the record file, which a save by root
 // gives back to it.
-std::unique_ptr<OpenFile> openKept(const QByteArray &folder, const QByteArray &entryName, const QByteArray &recordName)
+std::optional<FileError> openKept(const QByteArray &folder, const QByteArray &entryName, const QByteArray &recordName,
+                                  std::unique_ptr<OpenFile> *file)
 {
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
-        return nullptr;
+        return systemError(errno);
     struct stat record;
     const uid_t recordOwner = ::fstatat(dirFd, recordName.constData(), &record, AT_SYMLINK_NOFOLLOW) == 0
             && S_ISREG(record.st_mode)
@@ -764,19 +767,20 @@ std::unique_ptr<OpenFile> openKept(const QByteArray &folder, const QByteArray &e
     const int fd = openTrusted(dirFd, entryName.constData(), largestRecordFile, false, &st, recordOwner);
     ::close(dirFd);
     if (fd < 0)
-        return nullptr;
-    return std::make_unique<LeasedFile>(fd, F_RDLCK);
+        return ofKind(FileError::Kind::NotMadeHere);
+    *file = std::make_unique<LeasedFile>(fd, F_RDLCK);
+    return std::nullopt;
 }
 
 // A temporary file may have its final mode already.
-bool removeOwnTemporary(const QByteArray &path)
+std::optional<FileError> removeOwnTemporary(const QByteArray &path)
 {
     struct stat st;
-    if (::lstat(path.constData(), &st) != 0 || !madeByThisUser(st, largestJournal, false))
-        return false;
-    beforeCall();
-    ::unlink(path.constData());
-    return true;
+    if (::lstat(path.constData(), &st) != 0)
+        return systemError(errno);
+    if (!madeByThisUser(st, largestJournal, false))
+        return ofKind(FileError::Kind::NotMadeHere);
+    return removeFile(path);
 }
 
 // The record file's name may be a link the user made.
@@ -799,26 +803,31 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
     if (::lstat(path.constData(), &st) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        now->state = FileSnapshot::State::Kept;
+        now->state = FileSnapshot::State::LeftAlone;
         return systemError(errno);
     }
     if (S_ISLNK(st.st_mode)) {
         now->isLink = true;
         if (!trustedLink(path, st)) {
             fill(now, st);
-            now->state = FileSnapshot::State::Kept;
-            return kindError(FileError::Kind::ForeignLink);
+            now->state = FileSnapshot::State::LeftAlone;
+            return ofKind(FileError::Kind::ForeignLink);
         }
+        // A link text that cannot be read, or that fills the whole buffer,
+        // is no text to compare with the next look: the name is left alone.
         QByteArray text(PATH_MAX, Qt::Uninitialized);
         const ssize_t length = ::readlink(path.constData(), text.data(), size_t(text.size()));
-        if (length >= 0)
-            text.resize(length);
+        if (length < 0 || length >= ssize_t(text.size())) {
+            now->state = FileSnapshot::State::LeftAlone;
+            return systemError(length < 0 ? errno : ENAMETOOLONG);
+        }
+        text.resize(length);
         now->linkText = text;
         if (::stat(path.constData(), &st) != 0) {
             const int error = errno;
-            now->state = FileSnapshot::State::Kept;
+            now->state = FileSnapshot::State::LeftAlone;
             if (error == ENOENT)
-                return kindError(FileError::Kind::BrokenLink);
+                return ofKind(FileError::Kind::BrokenLink);
             return systemError(error);
         }
         char real[PATH_MAX];

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <windows.h>
 
@@ -102,13 +103,6 @@ FileError lastError()
     return windowsError(::GetLastError());
 }
 
-FileError kindError(FileError::Kind kind)
-{
-    FileError error;
-    error.kind = kind;
-    return error;
-}
-
 // Closes the handle it is given when it goes.
 class Handle
 {
@@ -155,11 +149,11 @@ void splitTime(const FILETIME &time, qint64 *seconds, qint64 *nanoseconds)
 // name it on that volume, with its size, its last write, its attributes and
 // its count of names. Where the file system keeps it, the change time too,
 // which every write, rename and change of attributes sets.
-bool describeOpen(HANDLE handle, const FileSnapshot &read, FileSnapshot *now)
+std::optional<FileError> describeOpen(HANDLE handle, const FileSnapshot &read, FileSnapshot *now)
 {
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(handle, &info))
-        return false;
+        return lastError();
     *now = read;
     now->device = info.dwVolumeSerialNumber;
     now->inode = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
@@ -180,24 +174,26 @@ bool describeOpen(HANDLE handle, const FileSnapshot &read, FileSnapshot *now)
     // it again: it says nothing about whose file this is.
     now->mode = uint(info.dwFileAttributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE));
     now->links = info.nNumberOfLinks;
-    return true;
+    return std::nullopt;
 }
 
 std::optional<FileError> notRegular(HANDLE handle, const BY_HANDLE_FILE_INFORMATION &info)
 {
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return kindError(FileError::Kind::IsFolder);
+        return ofKind(FileError::Kind::IsFolder);
     switch (::GetFileType(handle)) {
     case FILE_TYPE_DISK:
         return std::nullopt;
     case FILE_TYPE_PIPE:
-        return kindError(FileError::Kind::Fifo);
+        return ofKind(FileError::Kind::Fifo);
     default:
-        return kindError(FileError::Kind::Device);
+        return ofKind(FileError::Kind::Device);
     }
 }
 
-QByteArray folderOf(const QByteArray &path)
+} // namespace
+
+QByteArray System::folderOf(const QByteArray &path)
 {
     const qsizetype slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
     if (slash < 0)
@@ -205,10 +201,15 @@ QByteArray folderOf(const QByteArray &path)
     return path.left(slash);
 }
 
-QByteArray nameOf(const QByteArray &path)
+QByteArray System::nameOf(const QByteArray &path)
 {
     return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
 }
+
+namespace {
+
+using System::folderOf;
+using System::nameOf;
 
 QByteArray markedName(const QByteArray &folder, const QByteArray &name, const char *mark)
 {
@@ -233,11 +234,12 @@ std::optional<FileError> writeAll(HANDLE handle, QByteArrayView bytes)
 
 std::optional<FileError> readAll(HANDLE handle, QByteArray *bytes, qint64 sizeHint, qint64 limit)
 {
-    return readToEnd(bytes, sizeHint, limit, [handle](char *into, qint64 room) {
-        DWORD got = 0;
-        if (!::ReadFile(handle, into, DWORD(std::min<qint64>(room, 1 << 30)), &got, nullptr))
-            return qint64(-1);
-        return qint64(got);
+    return readToEnd(bytes, sizeHint, limit, [handle](char *into, qint64 room, qint64 *got) -> std::optional<FileError> {
+        DWORD count = 0;
+        if (!::ReadFile(handle, into, DWORD(std::min<qint64>(room, 1 << 30)), &count, nullptr))
+            return lastError();
+        *got = qint64(count);
+        return std::nullopt;
     });
 }
 
@@ -311,8 +313,10 @@ private:
 std::optional<FileError> describeAt(const QByteArray &path, FileSnapshot *written)
 {
     Handle file(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING));
-    if (!file.valid() || !describeOpen(file.get(), *written, written))
+    if (!file.valid())
         return lastError();
+    if (auto error = describeOpen(file.get(), *written, written))
+        return error;
     written->state = FileSnapshot::State::Regular;
     return std::nullopt;
 }
@@ -359,10 +363,10 @@ public:
     // Lets the file go, for a replace that must open it itself.
     void close() { m_file.reset(); }
 
-    bool holdWriters() override { return true; }
+    std::optional<FileError> holdWriters() override { return std::nullopt; }
     bool held() const override { return true; }
     bool writerWaiting() const override { return false; }
-    bool describe(const FileSnapshot &read, FileSnapshot *now) const override
+    std::optional<FileError> describe(const FileSnapshot &read, FileSnapshot *now) const override
     {
         return describeOpen(m_file.get(), read, now);
     }
@@ -373,15 +377,17 @@ public:
             return lastError();
         return RecordFileIO::readAll(m_file.get(), bytes, sizeHint, limit);
     }
-    qint64 readAt(qint64 offset, char *into, qint64 room) override
+    std::optional<FileError> readAt(qint64 offset, char *into, qint64 room, qint64 *got) override
     {
         OVERLAPPED at = {};
         at.Offset = DWORD(quint64(offset) & 0xffffffffu);
         at.OffsetHigh = DWORD(quint64(offset) >> 32);
-        DWORD got = 0;
-        if (!::ReadFile(m_file.get(), into, DWORD(std::min<qint64>(room, 1 << 30)), &got, &at))
-            return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
-        return qint64(got);
+        DWORD count = 0;
+        *got = 0;
+        if (!::ReadFile(m_file.get(), into, DWORD(std::min<qint64>(room, 1 << 30)), &count, &at))
+            return ::GetLastError() == ERROR_HANDLE_EOF ? std::nullopt : std::optional<FileError>(lastError());
+        *got = qint64(count);
+        return std::nullopt;
     }
     std::optional<FileError> reserve(qint64) override { return std::nullopt; }
     std::optional<FileError> writeAt(qint64 offset, QByteArrayView bytes) override
@@ -409,8 +415,8 @@ public:
         Handle byName(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING));
         FileSnapshot named;
         FileSnapshot open;
-        return byName.valid() && describeOpen(byName.get(), FileSnapshot(), &named)
-            && describeOpen(m_file.get(), FileSnapshot(), &open) && named.device == open.device
+        return byName.valid() && !describeOpen(byName.get(), FileSnapshot(), &named)
+            && !describeOpen(m_file.get(), FileSnapshot(), &open) && named.device == open.device
             && named.inode == open.inode;
     }
 private:
@@ -423,10 +429,12 @@ class NewFile : public System::Replacement
 {
 public:
     // Looked at by its name, which it keeps until the replace.
-    bool describe(const FileSnapshot &read, FileSnapshot *now) const override
+    std::optional<FileError> describe(const FileSnapshot &read, FileSnapshot *now) const override
     {
         Handle file(openFile(temp.path(), FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING));
-        return file.valid() && describeOpen(file.get(), read, now);
+        if (!file.valid())
+            return lastError();
+        return describeOpen(file.get(), read, now);
     }
     // Closed: nothing to find after the replace.
     bool isAt(const QByteArray &) const override { return false; }
@@ -449,50 +457,29 @@ public:
 
 namespace RecordFileIO::System {
 
-QByteArray folderOf(const QByteArray &path)
+std::optional<FileError> openForReading(const QByteArray &path, std::unique_ptr<OpenFile> *file)
 {
-    return RecordFileIO::folderOf(path);
-}
-
-QByteArray nameOf(const QByteArray &path)
-{
-    return RecordFileIO::nameOf(path);
-}
-
-FileError lastError()
-{
-    return RecordFileIO::lastError();
-}
-
-std::unique_ptr<OpenFile> openForReading(const QByteArray &path, std::optional<FileError> *error)
-{
-    const HANDLE file = openFile(path, GENERIC_READ, shareAll, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) {
-        *error = lastError();
-        return nullptr;
-    }
-    auto held = std::make_unique<HeldFile>(file);
+    const HANDLE handle = openFile(path, GENERIC_READ, shareAll, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        return lastError();
+    auto held = std::make_unique<HeldFile>(handle);
     BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(file, &info)) {
-        *error = lastError();
-        return nullptr;
-    }
-    if ((*error = notRegular(file, info)))
-        return nullptr;
-    return held;
+    if (!::GetFileInformationByHandle(handle, &info))
+        return lastError();
+    if (auto error = notRegular(handle, info))
+        return error;
+    *file = std::move(held);
+    return std::nullopt;
 }
 
-std::unique_ptr<OpenFile> openInPlace(const QByteArray &path, bool *busy, std::optional<FileError> *error)
+// A sharing or a lock violation is windowsError's InUse.
+std::optional<FileError> openInPlace(const QByteArray &path, std::unique_ptr<OpenFile> *file)
 {
-    *busy = false;
-    const HANDLE file = openFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD code = ::GetLastError();
-        *busy = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
-        *error = windowsError(code);
-        return nullptr;
-    }
-    return std::make_unique<HeldFile>(file);
+    const HANDLE handle = openFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        return lastError();
+    *file = std::make_unique<HeldFile>(handle);
+    return std::nullopt;
 }
 
 std::optional<FileError> writePrivateFile(const QByteArray &path, const QList<QByteArrayView> &parts)
@@ -505,85 +492,91 @@ std::optional<FileError> writePrivateFile(const QByteArray &path, const QList<QB
             return error;
     }
     if (!::FlushFileBuffers(temp.handle()))
-        return RecordFileIO::lastError();
+        return lastError();
     return temp.moveToFreeName(path);
 }
 
-std::optional<InterruptedWrite::How> readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
+std::optional<FileError> readOwnJournal(const QByteArray &journalPath, QByteArray *journal)
 {
     Handle file(openFile(journalPath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
     LARGE_INTEGER size;
     if (!file.valid() || !::GetFileSizeEx(file.get(), &size))
-        return InterruptedWrite::How::NotRecovered;
+        return lastError();
     // Larger than any journal can be: not one of ours, and not read.
     if (size.QuadPart > largestJournal)
-        return InterruptedWrite::How::Untrusted;
-    if (readAll(file.get(), journal, size.QuadPart, largestJournal))
-        return InterruptedWrite::How::NotRecovered;
-    return std::nullopt;
+        return ofKind(FileError::Kind::NotMadeHere);
+    return readAll(file.get(), journal, size.QuadPart, largestJournal);
 }
 
-std::unique_ptr<Replacement> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
-                                              bool *cannotKeep, std::optional<FileError> *error)
+std::optional<FileError> writeReplacement(const QByteArray &target, QByteArrayView bytes, const FileSnapshot &read,
+                                          std::unique_ptr<Replacement> *file)
 {
-    *cannotKeep = false;
-    auto file = std::make_unique<NewFile>();
-    if ((*error = file->temp.open(folderOf(target), nameOf(target))))
-        return nullptr;
-    if ((*error = file->temp.fill(bytes)))
-        return nullptr;
-    file->temp.close();
-    file->setPath(file->temp.path());
-    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    file->marks = (read.mode & kept) ? DWORD(read.mode & kept) : DWORD(FILE_ATTRIBUTE_NORMAL);
-    return file;
+    auto written = std::make_unique<NewFile>();
+    if (auto error = written->temp.open(folderOf(target), nameOf(target)))
+        return error;
+    if (auto error = written->temp.fill(bytes))
+        return error;
+    written->temp.close();
+    written->setPath(written->temp.path());
+    constexpr DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    written->marks = (read.mode & marks) ? DWORD(read.mode & marks) : DWORD(FILE_ATTRIBUTE_NORMAL);
+    *file = std::move(written);
+    return std::nullopt;
 }
 
 // Without FILE_SHARE_WRITE this fails while another program has the file
 // open for writing: it is being written, and is theirs.
-std::unique_ptr<OpenFile> openReplaced(const QByteArray &target)
+std::optional<FileError> openReplaced(const QByteArray &target, std::unique_ptr<OpenFile> *file)
 {
-    const HANDLE file = openFile(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE)
-        return nullptr;
-    return std::make_unique<HeldFile>(file);
+    const HANDLE handle = openFile(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        return lastError();
+    *file = std::make_unique<HeldFile>(handle);
+    return std::nullopt;
 }
 
 // Windows has no call that swaps two names.
-Exchange exchange(const QByteArray &, const QByteArray &)
+std::optional<FileError> exchange(const QByteArray &, const QByteArray &)
 {
-    return Exchange::Unavailable;
+    return ofKind(FileError::Kind::NotSupported);
 }
 
 std::optional<FileError> moveOver(const QByteArray &from, const QByteArray &to)
 {
     beforeCall();
     if (!::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return RecordFileIO::lastError();
+        return lastError();
     return std::nullopt;
 }
 
-bool moveToFreeName(const QByteArray &from, const QByteArray &to)
+std::optional<FileError> moveToFreeName(const QByteArray &from, const QByteArray &to)
 {
     beforeCall();
-    return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return lastError();
+    return std::nullopt;
 }
 
-bool addName(const QByteArray &existing, const QByteArray &newName)
+std::optional<FileError> addName(const QByteArray &existing, const QByteArray &newName)
 {
     beforeCall();
-    return ::CreateHardLinkW(wide(newName).c_str(), wide(existing).c_str(), nullptr);
+    if (!::CreateHardLinkW(wide(newName).c_str(), wide(existing).c_str(), nullptr))
+        return lastError();
+    return std::nullopt;
 }
 
-void removeFile(const QByteArray &path)
+std::optional<FileError> removeFile(const QByteArray &path)
 {
     beforeCall();
-    ::DeleteFileW(wide(path).c_str());
+    if (!::DeleteFileW(wide(path).c_str()))
+        return lastError();
+    return std::nullopt;
 }
 
 // Every move is written through.
-void syncFolder(const QByteArray &)
+std::optional<FileError> syncFolder(const QByteArray &)
 {
+    return std::nullopt;
 }
 
 // Files are replaced here only where no other program has them open for
@@ -593,9 +586,10 @@ bool keepsReplacedFiles()
     return false;
 }
 
-std::unique_ptr<OpenFile> openKept(const QByteArray &, const QByteArray &, const QByteArray &)
+std::optional<FileError> openKept(const QByteArray &, const QByteArray &, const QByteArray &,
+                                  std::unique_ptr<OpenFile> *)
 {
-    return nullptr;
+    return ofKind(FileError::Kind::NotMadeHere);
 }
 
 bool sameFile(const QByteArray &a, const QByteArray &b)
@@ -604,13 +598,13 @@ bool sameFile(const QByteArray &a, const QByteArray &b)
     Handle second(openFile(b, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING));
     FileSnapshot one;
     FileSnapshot two;
-    return first.valid() && second.valid() && describeOpen(first.get(), FileSnapshot(), &one)
-        && describeOpen(second.get(), FileSnapshot(), &two) && one.device == two.device && one.inode == two.inode;
+    return first.valid() && second.valid() && !describeOpen(first.get(), FileSnapshot(), &one)
+        && !describeOpen(second.get(), FileSnapshot(), &two) && one.device == two.device && one.inode == two.inode;
 }
 
 // ReplaceFileW keeps the old file's attributes and security descriptor. It
 // opens the old file itself, which the hold taken here would not let it.
-Swap replace(Replacement &temp, OpenFile &old, const QByteArray &target, std::optional<FileError> *error)
+std::optional<FileError> replace(Replacement &temp, OpenFile &old, const QByteArray &target)
 {
     static_cast<HeldFile &>(old).close();
     // Hidden and temporary until now, the new file takes the old one's
@@ -620,7 +614,7 @@ Swap replace(Replacement &temp, OpenFile &old, const QByteArray &target, std::op
     beforeCall();
     if (::ReplaceFileW(wide(target).c_str(), wide(temp.path()).c_str(), nullptr, 0, nullptr, nullptr)) {
         temp.forget();
-        return Swap::Done;
+        return std::nullopt;
     }
     const DWORD code = ::GetLastError();
     switch (code) {
@@ -628,29 +622,28 @@ Swap replace(Replacement &temp, OpenFile &old, const QByteArray &target, std::op
     case ERROR_UNABLE_TO_REMOVE_REPLACED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        // The old file is where it was, untouched; the new one goes with temp.
-        *error = windowsError(code);
-        return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? Swap::NotTheOneRead : Swap::Failed;
+        // The old file is where it was, untouched; the new one goes with
+        // temp. Another program's hold is windowsError's InUse.
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
         // Only with a backup name, which is not given.
-        *error = windowsError(code);
-        return Swap::Failed;
+        return windowsError(code);
     default:
         break;
     }
     if (code == ERROR_ACCESS_DENIED || keepsSecurity(folderOf(target))) {
         // The file's security or attributes could not be put on a new file:
         // it is written where it is.
-        *error = windowsError(code);
-        return Swap::CannotKeep;
+        FileError error = windowsError(code);
+        error.kind = FileError::Kind::OwnerNotGiven;
+        return error;
     }
     // A file system without ReplaceFileW and without security descriptors
     // (FAT on a memory stick): the attributes, set beforehand, are all there
     // is to keep.
-    if ((*error = moveOver(temp.path(), target)))
-        return Swap::Failed;
+    if (auto error = moveOver(temp.path(), target))
+        return error;
     temp.forget();
-    return Swap::Done;
+    return std::nullopt;
 }
 
 // The names in folder, as UTF-8.
@@ -668,10 +661,21 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     return names;
 }
 
-bool removeOwnTemporary(const QByteArray &path)
+// Looked at without following a link: a regular file with one name, no
+// larger than a journal, as every temporary file this program makes is.
+std::optional<FileError> removeOwnTemporary(const QByteArray &path)
 {
-    System::removeFile(path);
-    return true;
+    {
+        Handle file(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info))
+            return lastError();
+        const qint64 size = (qint64(info.nFileSizeHigh) << 32) | qint64(info.nFileSizeLow);
+        if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)
+            || info.nNumberOfLinks != 1 || size > largestJournal || ::GetFileType(file.get()) != FILE_TYPE_DISK)
+            return ofKind(FileError::Kind::NotMadeHere);
+    }
+    return removeFile(path);
 }
 
 std::optional<FileError> refusesWrite(const QByteArray &target, const FileSnapshot &now)
@@ -719,12 +723,12 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
         const DWORD code = ::GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
             return std::nullopt;
-        now->state = FileSnapshot::State::Kept;
+        now->state = FileSnapshot::State::LeftAlone;
         return windowsError(code);
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(self.get(), &info)) {
-        now->state = FileSnapshot::State::Kept;
+        now->state = FileSnapshot::State::LeftAlone;
         return lastError();
     }
     Handle followed;
@@ -734,11 +738,11 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
         followed.reset(openFile(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
         if (!followed.valid()) {
             const DWORD code = ::GetLastError();
-            now->state = FileSnapshot::State::Kept;
+            now->state = FileSnapshot::State::LeftAlone;
             if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-                return kindError(FileError::Kind::BrokenLink);
+                return ofKind(FileError::Kind::BrokenLink);
             if (code == ERROR_CANT_RESOLVE_FILENAME)
-                return kindError(FileError::Kind::LinkLoop);
+                return ofKind(FileError::Kind::LinkLoop);
             return windowsError(code);
         }
         wchar_t final[32768];
@@ -754,11 +758,14 @@ std::optional<FileError> describeFile(const QByteArray &path, FileSnapshot *now)
         now->linkText = now->realPath;
         described = followed.get();
         if (!::GetFileInformationByHandle(described, &info)) {
-            now->state = FileSnapshot::State::Kept;
+            now->state = FileSnapshot::State::LeftAlone;
             return lastError();
         }
     }
-    describeOpen(described, *now, now);
+    if (auto error = describeOpen(described, *now, now)) {
+        now->state = FileSnapshot::State::LeftAlone;
+        return error;
+    }
     return found(now, notRegular(described, info));
 }
 

@@ -58,9 +58,18 @@ qsizetype countBytes(const char *p, const char *end, char c)
 #ifdef __SSE2__
     if constexpr (S != Scan::Portable) {
         const __m128i wanted = _mm_set1_epi8(c);
-        for (; end - p >= 16; p += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            count += bitsIn16(uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted))));
+        const auto matches = [wanted](const char *at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            return uint(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+        };
+        if (end - p >= 16) {
+            for (; end - p >= 16; p += 16)
+                count += bitsIn16(matches(p));
+            // The last few bytes in the sixteen that end the range, those
+            // counted already shifted out: a line's tail, not byte by byte.
+            if (p != end)
+                count += bitsIn16(matches(end - 16) >> (16 - (end - p)));
+            return count;
         }
     }
 #endif
@@ -329,10 +338,11 @@ void parseLinesWith(const QByteArray &bytes, Table &table)
             return [&](const char *lineBegin, const char *lineEnd, qsizetype commas) {
                 if (commas > 0) {
                     const qsizetype lineStart = qsizetype(quintptr(lineBegin) - origin);
+                    const bool seven = commas == recordFieldCount - 1;
                     if constexpr (ByLine::value)
-                        addLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd));
+                        addLine(lineStart, lineEnd - lineBegin, lineEncoding(lineBegin, lineEnd), seven);
                     else
-                        addLine(lineStart, lineEnd - lineBegin, LineEncoding::Table);
+                        addLine(lineStart, lineEnd - lineBegin, LineEncoding::Table, seven);
                 }
                 sevenFields &= commas == recordFieldCount - 1;
             };
@@ -457,8 +467,17 @@ bool serializeLines(const Table &table, QByteArray &out, RecordFormat::Unencodab
             const QByteArrayView line = table.fileLine(n);
             const char *p = line.data();
             const char *const lineEnd = p + line.size();
-            // Most lines have no more than seven fields: their commas are
-            // counted sixteen bytes at a time, not looked for one by one.
+            // Most lines have the seven fields the program writes, which the
+            // reader counted: they go as they are.
+            if (table.fileLineHasSevenFields(n)) {
+                std::memcpy(dst, p, size_t(line.size()));
+                dst += line.size();
+                *dst++ = '\r';
+                *dst++ = '\n';
+                continue;
+            }
+            // Others have their commas counted sixteen bytes at a time, not
+            // looked for one by one.
             int commas = 0;
             const char *cut = lineEnd;
             if (const qsizetype all = countBytes(p, lineEnd, ','); all < columns) {

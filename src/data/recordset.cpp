@@ -48,7 +48,7 @@ std::optional<FileError> loadTable(const QByteArray &path, Table &table, FileSna
         // Half a table is never shown or saved: the file is kept as it is.
         table = Table();
         bytes = QByteArray();
-        snapshot->state = FileSnapshot::State::Kept;
+        snapshot->state = FileSnapshot::State::LeftAlone;
         FileError error;
         error.kind = FileError::Kind::OutOfMemory;
         return error;
@@ -89,6 +89,19 @@ std::optional<FileError> encode(const Table &table, QByteArray *bytes)
 QString randomTag()
 {
     return QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+// Whether the file at path is still the one `read` describes and holds
+// readBytes, or is held so that it cannot even be read.
+bool stillAsRead(const QByteArray &path, const FileSnapshot &read, const QByteArray &readBytes)
+{
+    FileSnapshot now;
+    RecordFileIO::describeFile(path, &now);
+    if (!now.sameFileAs(read))
+        return false;
+    QByteArray bytes;
+    const std::optional<FileError> error = RecordFileIO::readWhole(path, &bytes, &now);
+    return error ? error->kind == FileError::Kind::InUse : bytes == readBytes;
 }
 
 // Writes bytes to a new file in the folder at folderPath, named as a
@@ -261,14 +274,14 @@ const LoadResult &RecordSet::LoadSetFile()
                 // A job table changed by someone else is theirs; a roster
                 // that save meant to write goes beside it.
                 if (qstrcmp(name, statFileName) == 0) {
-                    RecordFileIO::removeJournal(write.journal);
+                    RecordFileIO::removeSetAside(write.journal);
                     continue;
                 }
                 if (writeConflictCopy(m_folderPath, m_folder, write.unsaved, &said.copyOrJournal)) {
                     said.outcome = InterruptedSave::Outcome::NotRecovered;
                     said.copyOrJournal = RecordFileIO::pathText(write.journal);
                 } else {
-                    RecordFileIO::removeJournal(write.journal);
+                    RecordFileIO::removeSetAside(write.journal);
                     said.outcome = InterruptedSave::Outcome::ChangedSince;
                 }
                 break;
@@ -289,7 +302,7 @@ const LoadResult &RecordSet::LoadSetFile()
             // Failing that, it stays for the next start.
             if (writeConflictCopy(m_folderPath, m_folder, kept.bytes, &copy, name))
                 continue;
-            RecordFileIO::removeJournal(kept.path);
+            RecordFileIO::removeSetAside(kept.path);
             m_loaded.changesKept.append(copy);
         }
     }
@@ -312,7 +325,7 @@ const LoadResult &RecordSet::LoadSetFile()
             || statError->kind == FileError::Kind::LinkLoop)
             m_statFile.state = FileSnapshot::State::Missing;
         else
-            m_loaded.keepStatFile = true;
+            m_loaded.leaveStatFile = true;
     }
     if (m_statFile.state == FileSnapshot::State::Missing) {
         m_loaded.savesNothing = true;
@@ -322,7 +335,7 @@ const LoadResult &RecordSet::LoadSetFile()
     const std::optional<FileError> idolError = loadTable(idolPath, m_idols, &m_idolFile, m_idolBytes);
     if (idolError) {
         m_loaded.errors.append(named(*idolError, idolFileName));
-        m_loaded.keepIdolFile = true;
+        m_loaded.leaveIdolFile = true;
     }
     m_idolRevisionSaved = m_idols.revision();
 
@@ -331,7 +344,7 @@ const LoadResult &RecordSet::LoadSetFile()
         if (auto error = RecordFileIO::checkWritable(statPath, m_statFile))
             m_loaded.cannotSave.append(named(error->about(m_statFile), statFileName));
     }
-    if (m_idolFile.state != FileSnapshot::State::Kept) {
+    if (m_idolFile.state != FileSnapshot::State::LeftAlone) {
         if (auto error = RecordFileIO::checkWritable(idolPath, m_idolFile)) {
             FileError cannot = named(error->about(m_idolFile), idolFileName);
             cannot.fileExisted = m_idolFile.state == FileSnapshot::State::Regular;
@@ -392,7 +405,7 @@ SaveResult RecordSet::SaveSetFile()
         return result;
     const bool changed = rosterChanged();
     const QByteArray idolPath = pathIn(m_folderPath, idolFileName);
-    bool toConflictCopy = m_idolFile.state == FileSnapshot::State::Kept;
+    bool toConflictCopy = m_idolFile.state == FileSnapshot::State::LeftAlone;
     bool saved = false;
     std::optional<FileError> error;
     QByteArray bytes;
@@ -420,11 +433,12 @@ SaveResult RecordSet::SaveSetFile()
                     if (error)
                         error = aboutFile(*error, idolPath);
                     // Left although nothing changed it: another program
-                    // holds it open.
-                    if (toConflictCopy) {
-                        FileSnapshot now;
-                        RecordFileIO::describeFile(idolPath, &now);
-                        result.conflictFileInUse = now.sameFileAs(m_idolFile);
+                    // holds it open. Like a read-only file, that is the
+                    // user's to end and try again, not a change to copy.
+                    if (toConflictCopy && stillAsRead(idolPath, m_idolFile, m_idolBytes)) {
+                        toConflictCopy = false;
+                        error = FileError::fromSystem(QString(), 0);
+                        error->kind = FileError::Kind::InUse;
                     }
                 }
             }

@@ -59,8 +59,10 @@ struct LoadResult
     QStringList conflictCopiesLeft;
     QList<InterruptedSave> interruptedSaves;
     QList<MixedEncoding> mixedEncodings;
-    bool keepStatFile = false;
-    bool keepIdolFile = false;
+    // A file the start could not read (not regular, a foreign link, too
+    // large, unreadable): the close never writes over it.
+    bool leaveStatFile = false;
+    bool leaveIdolFile = false;
     // No job file: the close writes nothing at all.
     bool savesNothing = false;
 };
@@ -70,9 +72,6 @@ struct SaveResult
     QList<FileError> errors;
     // Where the session's roster went when idol.ini was not the file read.
     QString conflictCopy;
-    // That idol.ini was held open by another program that had not changed
-    // it: it was left for being in use.
-    bool conflictFileInUse = false;
     bool ok() const { return errors.isEmpty(); }
 };
 

@@ -243,19 +243,21 @@ public:
         });
     }
     // Rows for lines of the table's bytes: fill(addLine) calls
-    // addLine(begin, size, encoding) for each line at [begin, begin + size),
-    // without its line end. The lines are one change, counted once, so that
-    // the reader adds each with a store.
+    // addLine(begin, size, encoding, sevenFields) for each line at
+    // [begin, begin + size), without its line end; sevenFields when the
+    // line has exactly seven fields, as the program writes them. The lines
+    // are one change, counted once, so that the reader adds each with a
+    // store.
     template <typename Fill>
     void appendFileLines(Fill &&fill)
     {
         m_rows.change([&](QByteArray &, std::vector<Line> &lines, std::deque<Record> &) {
-            fill([&lines](qsizetype begin, qsizetype size, LineEncoding encoding) {
+            fill([&lines](qsizetype begin, qsizetype size, LineEncoding encoding, bool sevenFields) {
                 // A line past what a row can point at is more than the
                 // table can hold: the reader keeps the file as it is.
-                if (((quint64(begin) >> beginBits) | (quint64(size) >> (sizeBits - 1))) != 0)
+                if ((quint64(begin) >> beginBits) != 0 || quint64(size) > quint64(bytesInReach))
                     throw std::bad_alloc();
-                lines.push_back(makeLine(begin, size, quint64(encoding)));
+                lines.push_back(makeLine(begin, size, quint64(encoding), sevenFields));
             });
         });
     }
@@ -263,7 +265,7 @@ public:
     // without its line end.
     void appendFileLine(qsizetype begin, qsizetype size, LineEncoding encoding = LineEncoding::Table)
     {
-        appendFileLines([&](auto &&addLine) { addLine(begin, size, encoding); });
+        appendFileLines([&](auto &&addLine) { addLine(begin, size, encoding, false); });
     }
     // The encoding row n's line was read in, 1 <= n <= count(), a row read
     // from a file.
@@ -321,6 +323,9 @@ public:
     // The encoding of the line row n is, or was read from before it was set;
     // the table's for a row appended.
     RecordCodec rowCodec(qsizetype n) const { return codecOf(lineAt(n)); }
+    // Whether file line n has exactly seven fields, as the program writes
+    // them; false where the reader did not say.
+    bool fileLineHasSevenFields(qsizetype n) const { return lineAt(n).sevenFields(); }
     QByteArrayView fileLine(qsizetype n) const
     {
         const Line &line = lineAt(n);
@@ -355,29 +360,37 @@ private:
     // One word a row, the encoding in two of its bits, so that a roster of
     // any mix costs no more memory than one of a single encoding and a long
     // roster half of what two words would: a row points into 1 GiB of
-    // bytes (bytesInReach) at a line of any length within them.
+    // bytes (bytesInReach) at a line of any length within them. A size of
+    // all ones stands for -1, a row of the table's own.
+    // sevenFields: a line of the file with exactly seven fields, which a
+    // save copies as it is, without looking for its commas again.
     static constexpr int beginBits = 30;
-    static constexpr int sizeBits = 32;
+    static constexpr int sizeBits = 31;
     static constexpr quint64 beginMask = (quint64(1) << beginBits) - 1;
     static constexpr quint64 sizeMask = (quint64(1) << sizeBits) - 1;
-    static_assert(beginBits + sizeBits + 2 == 64);
-    static_assert(bytesInReach == qint64(1) << beginBits && bytesInReach < qint64(1) << (sizeBits - 1));
+    static_assert(beginBits + sizeBits + 1 + 2 == 64);
+    static_assert(bytesInReach == qint64(1) << beginBits && quint64(bytesInReach) < sizeMask);
     // The word is made and read with shifts, not bit-fields, so that the
     // reader adds each row with one store.
     struct Line
     {
         quint64 word;
         qsizetype begin() const { return qsizetype(word & beginMask); }
-        // The size's top bit is its sign: shifted up to the word's, and back.
-        qsizetype size() const { return qsizetype(qint64(word << 2) >> (beginBits + 2)); }
-        quint64 encoding() const { return word >> (beginBits + sizeBits); }
+        qsizetype size() const
+        {
+            const quint64 size = (word >> beginBits) & sizeMask;
+            return size == sizeMask ? -1 : qsizetype(size);
+        }
+        bool sevenFields() const { return (word >> (beginBits + sizeBits)) & 1; }
+        quint64 encoding() const { return word >> (beginBits + sizeBits + 1); }
     };
     static_assert(sizeof(Line) == sizeof(quint64));
 
-    static Line makeLine(qsizetype begin, qsizetype size, quint64 encoding)
+    static Line makeLine(qsizetype begin, qsizetype size, quint64 encoding, bool sevenFields = false)
     {
-        return Line{(quint64(begin) & beginMask) | ((quint64(size) & sizeMask) << beginBits)
-                    | (encoding << (beginBits + sizeBits))};
+        const quint64 sizeWord = size < 0 ? sizeMask : quint64(size);
+        return Line{(quint64(begin) & beginMask) | (sizeWord << beginBits)
+                    | (quint64(sevenFields) << (beginBits + sizeBits)) | (encoding << (beginBits + sizeBits + 1))};
     }
 
     RecordCodec codecOf(const Line &line) const

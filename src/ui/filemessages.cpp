@@ -163,6 +163,10 @@ QString describe(const FileError &error)
         return QStringLiteral("네트워크 드라이브나 장치와의 연결이 끊겼습니다.");
     case Kind::TooLarge:
         return QStringLiteral("파일이 1 GiB보다 커서 읽지 않았습니다.");
+    case Kind::NotMadeHere:
+        return QStringLiteral("StarLoom이 만든 파일이 아니어서 그대로 두었습니다.");
+    case Kind::OwnerNotGiven:
+        return QStringLiteral("새 파일에 원래 파일의 소유자나 권한을 줄 수 없습니다.");
     case Kind::Other:
         break;
     }
@@ -279,12 +283,10 @@ QString elsewhereFailure(const FileError &error, const QString &folder)
         .arg(shortened(shown(folder)), describe(error));
 }
 
-QString conflictCopyNotice(const LoadResult &loaded, const QString &copy, bool fileInUse)
+QString conflictCopyNotice(const LoadResult &loaded, const QString &copy)
 {
-    const QString why = loaded.keepIdolFile
+    const QString why = loaded.leaveIdolFile
         ? QStringLiteral("idol.ini를 읽지 못했으므로 그 파일은 그대로 두었습니다.")
-        : fileInUse
-        ? QStringLiteral("다른 프로그램이 idol.ini를 사용 중이어서 덮어쓰지 않고 그 파일은 그대로 두었습니다.")
         : QStringLiteral("창을 연 뒤에 다른 프로그램이 idol.ini를 바꾸었으므로 그 파일은 그대로 두었습니다.");
     return why + QStringLiteral(" 이번에 바꾼 아이돌 목록은 다음 파일에 저장했습니다.\n\n") + shown(copy);
 }

@@ -25,7 +25,7 @@ QString saveFailure(const SaveResult &saved, const QString &folder);
 QString failedSaveChoices();
 
 // Where the roster went when idol.ini was not the file read.
-QString conflictCopyNotice(const LoadResult &loaded, const QString &copy, bool fileInUse = false);
+QString conflictCopyNotice(const LoadResult &loaded, const QString &copy);
 
 // What the failed save's box offers beside a retry, said after its text.
 QString failedSaveChoices();

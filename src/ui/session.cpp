@@ -129,7 +129,7 @@ void Session::tellConflictCopy(const SaveResult &saved)
     if (saved.conflictCopy.isEmpty())
         return;
     const QString notice =
-        FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy, saved.conflictFileInUse);
+        FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy);
     if (m_endingBySignal || !m_window)
         printErrorLine(notice);
     else
@@ -211,7 +211,7 @@ Session::EndWithoutWindow Session::endWithoutWindow()
     const SaveResult saved = m_records.SaveSetFile();
     if (!saved.conflictCopy.isEmpty())
         printErrorLine(
-            FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy, saved.conflictFileInUse));
+            FileMessages::conflictCopyNotice(m_records.loadResult(), saved.conflictCopy));
     if (saved.ok())
         return EndWithoutWindow::Saved;
     printErrorLine(FileMessages::saveFailure(saved, m_records.folder()));

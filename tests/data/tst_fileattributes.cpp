@@ -25,6 +25,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <string>
@@ -210,25 +211,31 @@ void TestFileAttributes::changeBehindSameTimesIsSeen()
     const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.errors.first().detail));
     QVERIFY(!saved.conflictCopy.isEmpty());
-    QVERIFY(!saved.conflictFileInUse);
     QCOMPARE(readFile(path), others);
     QCOMPARE(readFile(saved.conflictCopy), idolLines + addedLine);
 }
 
 // Another program holds the roster open for writing and writes nothing:
-// the save leaves it to that program, and says it was in use, not changed.
+// the save leaves it to that program and fails for the file being in use,
+// as for a read-only file, so that the user may close it and try again;
+// the try after that saves it.
 void TestFileAttributes::fileHeldOpenIsInUse_data()
 {
-    QTest::addColumn<bool>("otherProcess");
-    QTest::newRow("open in this process") << false;
-#ifndef Q_OS_WIN
-    QTest::newRow("open in another process") << true;
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("open in this process") << QStringLiteral("this process");
+#ifdef Q_OS_WIN
+    // As an editor or a spreadsheet holds a file it has open: others may
+    // read it, no one may write, rename or remove it.
+    QTest::newRow("open with others let only read") << QStringLiteral("share read");
+#else
+    QTest::newRow("open in another process") << QStringLiteral("other process");
 #endif
 }
 
 void TestFileAttributes::fileHeldOpenIsInUse()
 {
-    QFETCH(bool, otherProcess);
+    QFETCH(QString, holder);
+    const bool otherProcess = holder == u"other process";
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(idolName);
@@ -237,8 +244,16 @@ void TestFileAttributes::fileHeldOpenIsInUse()
     QVERIFY(set.LoadSetFile().errors.isEmpty());
     set.idols().append().name = QStringLiteral("새 아이돌");
 
-    QFile holder(path);
+    QFile inThisProcess(path);
     QProcess other;
+#ifdef Q_OS_WIN
+    HANDLE sharingRead = INVALID_HANDLE_VALUE;
+    if (holder == u"share read") {
+        sharingRead = ::CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(sharingRead != INVALID_HANDLE_VALUE);
+    } else
+#endif
     if (otherProcess) {
         // A shell that opens the file for writing, says so, and waits.
         other.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3>>\"$1\"; echo open; read x"),
@@ -247,27 +262,34 @@ void TestFileAttributes::fileHeldOpenIsInUse()
         QVERIFY(other.waitForReadyRead());
         QCOMPARE(other.readLine().trimmed(), QByteArray("open"));
     } else {
-        QVERIFY(holder.open(QIODevice::ReadWrite));
+        QVERIFY(inThisProcess.open(QIODevice::ReadWrite));
     }
-    const auto release = qScopeGuard([&] {
-        if (otherProcess) {
+    const auto letGo = [&] {
+#ifdef Q_OS_WIN
+        if (sharingRead != INVALID_HANDLE_VALUE)
+            ::CloseHandle(std::exchange(sharingRead, INVALID_HANDLE_VALUE));
+#endif
+        if (otherProcess && other.state() != QProcess::NotRunning) {
             other.closeWriteChannel();
             other.waitForFinished();
         }
-    });
+        inThisProcess.close();
+    };
+    const auto release = qScopeGuard(letGo);
     const SaveResult saved = set.SaveSetFile();
-    QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.errors.first().detail));
-    QVERIFY(!saved.conflictCopy.isEmpty());
-    QVERIFY(saved.conflictFileInUse);
+    QCOMPARE(saved.errors.size(), 1);
+    QCOMPARE(saved.errors.first().fileName, idolName);
+    QCOMPARE(saved.errors.first().kind, FileError::Kind::InUse);
+    QVERIFY(saved.conflictCopy.isEmpty());
     QCOMPARE(readFile(path), idolLines);
-    QCOMPARE(readFile(saved.conflictCopy), idolLines + addedLine);
-#ifdef Q_OS_WIN
-    // The copy is for the user to find: not hidden like the file it was
-    // written as.
-    const DWORD copy = ::GetFileAttributesW(QDir::toNativeSeparators(saved.conflictCopy).toStdWString().c_str());
-    QVERIFY(copy != INVALID_FILE_ATTRIBUTES);
-    QVERIFY2(!(copy & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY)), qPrintable(QString::number(copy, 16)));
-#endif
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{idolName, statName}));
+
+    // The other program lets go; the user tries again.
+    letGo();
+    const SaveResult again = set.SaveSetFile();
+    QVERIFY2(again.ok(), again.ok() ? "" : qPrintable(again.errors.first().detail));
+    QVERIFY(again.conflictCopy.isEmpty());
+    QCOMPARE(readFile(path), idolLines + addedLine);
 }
 
 // The new file is hidden while it has its temporary name, and takes the
@@ -293,7 +315,7 @@ void TestFileAttributes::fileLockedAtStartIsInUse()
     QCOMPARE(loaded.errors.size(), 1);
     QCOMPARE(loaded.errors.first().fileName, idolName);
     QCOMPARE(loaded.errors.first().kind, FileError::Kind::InUse);
-    QVERIFY(loaded.keepIdolFile);
+    QVERIFY(loaded.leaveIdolFile);
 }
 
 void TestFileAttributes::temporaryHiddenUntilInPlace()

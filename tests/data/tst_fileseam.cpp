@@ -31,6 +31,8 @@
 #include <string>
 
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 class TestFileSeam : public QObject
@@ -46,6 +48,7 @@ private slots:
     void cutShortOrChanged_data();
     void cutShortOrChanged();
     void leftoversRemoved();
+    void temporaryWithASecondNameLeft();
     void folderLockHeldOnce();
     void programFolder();
     void conflictCopyNamedWhole();
@@ -217,6 +220,28 @@ void TestFileSeam::leftoversRemoved()
     QVERIFY(QFile::exists(backup));
     QVERIFY(QFile::exists(other));
     QVERIFY(untrusted.isEmpty());
+}
+
+// A file named like a save's temporary file that has another name too is
+// not one the program made: removing the name would not remove the file,
+// and it may be someone's. It is left, and named.
+void TestFileSeam::temporaryWithASecondNameLeft()
+{
+    QTemporaryDir dir;
+    const QString temp = dir.filePath(QStringLiteral(".idol.ini.starloom-tmp-k3x9"));
+    const QString other = dir.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(writeFile(other, "mine"));
+#ifdef Q_OS_WIN
+    QVERIFY(::CreateHardLinkW(QDir::toNativeSeparators(temp).toStdWString().c_str(),
+                              QDir::toNativeSeparators(other).toStdWString().c_str(), nullptr));
+#else
+    QCOMPARE(::link(path8(other).constData(), path8(temp).constData()), 0);
+#endif
+    QList<QByteArray> untrusted;
+    RecordFileIO::cleanUpAfterInterruptedSave(path8(dir.path()), &untrusted);
+    QVERIFY(QFile::exists(temp));
+    QCOMPARE(readFile(other), QByteArray("mine"));
+    QCOMPARE(untrusted, QList<QByteArray>{path8(temp)});
 }
 
 void TestFileSeam::folderLockHeldOnce()

@@ -189,7 +189,7 @@ void TestRecordFiles::roundTrip()
     RecordSet set(dir.path());
     const LoadResult loaded = set.LoadSetFile();
     QVERIFY2(loaded.errors.isEmpty(), qPrintable(describe(loaded.errors)));
-    QVERIFY(!loaded.keepStatFile && !loaded.keepIdolFile);
+    QVERIFY(!loaded.leaveStatFile && !loaded.leaveIdolFile);
     const SaveResult saved = set.SaveSetFile();
     QVERIFY2(saved.ok(), qPrintable(describe(saved.errors)));
 

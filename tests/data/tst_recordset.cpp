@@ -598,7 +598,7 @@ void TestRecordSet::tooLargeIsNotRead()
         QCOMPARE(loaded.errors.size(), 1);
         QCOMPARE(loaded.errors.first().fileName, name);
         QCOMPARE(loaded.errors.first().kind, FileError::Kind::TooLarge);
-        QVERIFY(name == idolName ? loaded.keepIdolFile : loaded.keepStatFile);
+        QVERIFY(name == idolName ? loaded.leaveIdolFile : loaded.leaveStatFile);
     }
     set.idols().append().name = QStringLiteral("새별");
     const SaveResult saved = set.SaveSetFile();

@@ -84,9 +84,9 @@ bool reportSave(const SaveResult &saved)
 
 bool reportLoad(const LoadResult &loaded)
 {
-    if (loaded.keepStatFile)
+    if (loaded.leaveStatFile)
         std::printf("kept\t%s\n", statFileName);
-    if (loaded.keepIdolFile)
+    if (loaded.leaveIdolFile)
         std::printf("kept\t%s\n", idolFileName);
     return report("load", loaded.errors);
 }

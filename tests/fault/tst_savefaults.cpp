@@ -268,6 +268,9 @@ private slots:
     void plantedByASecondUser();
     void sparseJournal_data();
     void sparseJournal();
+    void foundFileNotMadeHere_data();
+    void foundFileNotMadeHere();
+    void keptFileStaysWhenItsCopyFails();
 };
 
 void TestSaveFaults::killedWhileSaving_data()
@@ -1145,7 +1148,7 @@ void TestSaveFaults::recordFileIsFolder()
     QCOMPARE(errorFiles(loaded.errors, &reasonsGiven), QStringList{folderName});
     QCOMPARE(loaded.errors.constFirst().kind, FileError::Kind::IsFolder);
     QCOMPARE(loaded.savesNothing, folderName == statName);
-    QCOMPARE(loaded.keepIdolFile, folderName == idolName);
+    QCOMPARE(loaded.leaveIdolFile, folderName == idolName);
     QCOMPARE(stats.count(), folderName == statName ? 0 : 5);
     QCOMPARE(idols.count(), 0);
 
@@ -1311,6 +1314,14 @@ void TestSaveFaults::plantedByASecondUser_data()
     // its link to a file of this user's outside.
     QTest::newRow("idol.ini a link to a file outside, group folder") << QStringLiteral("link") << 02770;
     QTest::newRow("link and a journal for it, group folder") << QStringLiteral("link and journal") << 02770;
+    // Anyone may add a name, but not take another's away: idol.ini is not
+    // there yet, and the second user's link takes its name.
+    QTest::newRow("idol.ini a second user's link, sticky folder open to all") << QStringLiteral("link") << 01777;
+    // A journal this user's program left, then the second user's link at
+    // idol.ini to a file whose bytes that journal says were the old ones:
+    // the recovery must not write through it.
+    QTest::newRow("this user's journal, a second user's link at idol.ini, group folder")
+        << QStringLiteral("link and own journal") << 02770;
 }
 
 void TestSaveFaults::plantedByASecondUser()
@@ -1330,8 +1341,10 @@ void TestSaveFaults::plantedByASecondUser()
     const QByteArray idols = roster(u"가", 5);
     const QString statPath = QDir(folder).filePath(statName);
     const QString idolPath = QDir(folder).filePath(idolName);
+    const bool sticky = folderMode & S_ISVTX && folderMode & S_IWOTH;
     QVERIFY(writeFile(statPath, jobs));
-    QVERIFY(writeFile(idolPath, idols));
+    if (!sticky)
+        QVERIFY(writeFile(idolPath, idols));
     // This user's own file outside the folder, readable to no one else.
     const QString notesPath = dir.filePath(QStringLiteral("notes.txt"));
     const QByteArray notes = "my notes\n";
@@ -1344,7 +1357,11 @@ void TestSaveFaults::plantedByASecondUser()
     const QString forgeries = dir.filePath(QStringLiteral("forgeries"));
     QVERIFY(QDir().mkdir(forgeries));
     QVERIFY(::chmod(QFile::encodeName(forgeries).constData(), 0755) == 0);
-    if (planted.contains(u"journal")) {
+    const QString ownJournal = QDir(folder).filePath(QStringLiteral(".idol.ini.starloom-journal-own"));
+    if (planted.contains(u"own journal")) {
+        QVERIFY(writeFile(ownJournal, RecordFileIO::journalContent(notes, forged)));
+        QVERIFY(::chmod(QFile::encodeName(ownJournal).constData(), 0600) == 0);
+    } else if (planted.contains(u"journal")) {
         for (const auto &[name, bytes] : {std::pair{idolName, idols}, std::pair{statName, jobs}}) {
             const QString source = QDir(forgeries).filePath(name);
             QVERIFY(writeFile(source, RecordFileIO::journalContent(bytes, forged)));
@@ -1362,8 +1379,15 @@ void TestSaveFaults::plantedByASecondUser()
     QCOMPARE(readFile(statPath), jobs);
     QCOMPARE(readFile(notesPath), notes);
     QCOMPARE(readFile(idolPath), idolBefore);
-    QVERIFY(loaded.interruptedSaves.isEmpty());
-    if (planted.contains(u"journal")) {
+    if (planted.contains(u"own journal")) {
+        // Not finished through the link: it stays, and the start says so.
+        QCOMPARE(loaded.interruptedSaves.size(), 1);
+        QCOMPARE(loaded.interruptedSaves.first().outcome, InterruptedSave::Outcome::NotRecovered);
+        QVERIFY(QFileInfo::exists(ownJournal));
+    } else {
+        QVERIFY(loaded.interruptedSaves.isEmpty());
+    }
+    if (planted.contains(u"journal") && !planted.contains(u"own journal")) {
         // Left where it is, and named.
         QCOMPARE(loaded.untrustedLeft.size(), 2);
         for (const QString &left : loaded.untrustedLeft)
@@ -1374,7 +1398,7 @@ void TestSaveFaults::plantedByASecondUser()
         QCOMPARE(loaded.errors.size(), 1);
         QCOMPARE(loaded.errors.first().fileName, idolName);
         QCOMPARE(loaded.errors.first().kind, FileError::Kind::ForeignLink);
-        QVERIFY(loaded.keepIdolFile);
+        QVERIFY(loaded.leaveIdolFile);
     }
 
     set.idols().append().name = QStringLiteral("새 아이돌");
@@ -1385,6 +1409,7 @@ void TestSaveFaults::plantedByASecondUser()
     if (planted.contains(u"link")) {
         // Nothing went through the link, nor beside its target.
         QVERIFY(QFileInfo(idolPath).isSymLink());
+        QCOMPARE(QFileInfo(idolPath).symLinkTarget(), notesPath);
         QVERIFY(!saved.conflictCopy.isEmpty());
         QCOMPARE(QFileInfo(saved.conflictCopy).absolutePath(), QFileInfo(folder).absoluteFilePath());
         QCOMPARE(folderEntries(dir.path()), (QStringList{QStringLiteral("forgeries"), QStringLiteral("notes.txt"),
@@ -1446,6 +1471,105 @@ void TestSaveFaults::sparseJournal()
     // Not read: the start's memory grew by far less than the file's size.
     QVERIFY2(after.ru_maxrss - before.ru_maxrss < 256 * 1024,
              qPrintable(QStringLiteral("%1 KiB more").arg(after.ru_maxrss - before.ru_maxrss)));
+}
+
+void TestSaveFaults::foundFileNotMadeHere_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("secondUser");
+    QTest::addColumn<bool>("secondName");
+
+    // Each is a whole journal that would make idol.ini something else, or a
+    // temporary file, that this user's program cannot have left as it is.
+    const QString journal = QStringLiteral(".idol.ini.starloom-journal-x");
+    const QString temporary = QStringLiteral(".idol.ini.starloom-tmp-x");
+    QTest::newRow("journal its group may write") << journal << 0620 << false << false;
+    QTest::newRow("journal of a second user's, private") << journal << 0600 << true << false;
+    QTest::newRow("journal with a second name") << journal << 0600 << false << true;
+    QTest::newRow("temporary file of a second user's") << temporary << 0600 << true << false;
+    QTest::newRow("temporary file with a second name") << temporary << 0600 << false << true;
+}
+
+void TestSaveFaults::foundFileNotMadeHere()
+{
+    // The start acts on no file it finds by name unless its own program
+    // made it: such a file is left as it is, and named.
+    QFETCH(QString, name);
+    QFETCH(int, mode);
+    QFETCH(bool, secondUser);
+    QFETCH(bool, secondName);
+    SaverAccount other;
+    if (secondUser) {
+        if (const QString why = chooseSecondUser(other); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("files"));
+    QVERIFY(openFolder(dir, folder));
+    const QByteArray jobs = roster(u"일", 5);
+    const QByteArray idols = roster(u"가", 5);
+    QVERIFY(writeFile(QDir(folder).filePath(statName), jobs));
+    QVERIFY(writeFile(QDir(folder).filePath(idolName), idols));
+    const QByteArray content = RecordFileIO::journalContent(idols, "forged,가수,1,1,1,1,1\r\n");
+    const QString path = QDir(folder).filePath(name);
+    QVERIFY(writeFile(path, content));
+    const QByteArray pathBytes = QFile::encodeName(path);
+    QCOMPARE(::chmod(pathBytes.constData(), mode_t(mode)), 0);
+    if (secondUser)
+        QCOMPARE(::chown(pathBytes.constData(), other.uid, other.gid), 0);
+    const QString elsewhere = dir.filePath(QStringLiteral("second name"));
+    if (secondName)
+        QCOMPARE(::link(pathBytes.constData(), QFile::encodeName(elsewhere).constData()), 0);
+
+    RecordSet set(folder);
+    const LoadResult loaded = set.LoadSetFile();
+    QVERIFY(loaded.errors.isEmpty());
+    QVERIFY(loaded.interruptedSaves.isEmpty());
+    QCOMPARE(loaded.untrustedLeft, QStringList{path});
+    QCOMPARE(readFile(path), content);
+    QCOMPARE(readFile(QDir(folder).filePath(idolName)), idols);
+    QCOMPARE(set.idols().count(), qsizetype(5));
+}
+
+void TestSaveFaults::keptFileStaysWhenItsCopyFails()
+{
+    // A file that the last save replaced and that another program wrote
+    // into since holds that program's work: when the disk has no room for
+    // its conflict copy, it stays for the next start.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    SmallDisk mounted(disk);
+    if (!mounted.whyNot.isEmpty())
+        QSKIP(qPrintable(mounted.whyNot));
+    QVERIFY(writeFile(QDir(disk).filePath(statName), roster(u"일", 3)));
+    QVERIFY(writeFile(QDir(disk).filePath(idolName), roster(u"가", 3)));
+    // Named for a size one line shorter than it has now: written into.
+    const QByteArray replaced = roster(u"나", 400);
+    const QString made = QDir(disk).filePath(QStringLiteral("made"));
+    QVERIFY(writeFile(made, replaced));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(made).constData(), &st), 0);
+    const QString kept = QDir(disk).filePath(QStringLiteral(".idol.ini.starloom-kept-%1-%2-%3-k1")
+                                                 .arg(qint64(st.st_size) - 10)
+                                                 .arg(st.st_mtim.tv_sec)
+                                                 .arg(st.st_mtim.tv_nsec));
+    QVERIFY(QFile::rename(made, kept));
+    {
+        QFile filler(QDir(disk).filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+    }
+
+    RecordSet set(disk);
+    const LoadResult loaded = set.LoadSetFile();
+    QVERIFY(loaded.changesKept.isEmpty());
+    QCOMPARE(readFile(kept), replaced);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)

@@ -7,6 +7,7 @@
 // would meet any other.
 
 #include "codepage949.h"
+#include "fileerror.h"
 #include "recordfileio.h"
 #include "recordfileiohooks.h"
 #include "recordformat.h"
@@ -52,6 +53,8 @@ enum class Step { Append, AppendOpenedBefore, RenameOver, Rewrite, Truncate, Hol
 enum class Outcome {
     Either,   // no more is said
     Conflict, // idol.ini holds the other program's file, the session's roster is in a copy
+    InUse,    // the save fails for the file being in use and writes nothing; a retry once the
+              // other program is done puts the session's roster in a copy
 };
 
 const QByteArray line = "다른 프로그램,가수,1,2,3,4,5\r\n";
@@ -272,6 +275,10 @@ const char *stepName(Step step)
 Outcome expected(Path path, Point point, Step step)
 {
     const bool changesOld = step != Step::HoldOpen;
+    // Held open, not changed, before the save takes its hold: in use, as a
+    // read-only file is, for the user to try again.
+    if ((path == Path::Rename || path == Path::NoExchange) && point == Point::TemporaryReady && !changesOld)
+        return Outcome::InUse;
     switch (path) {
     case Path::Rename:
         if (point == Point::TemporaryReady || point == Point::OldFileChecked)
@@ -444,14 +451,26 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
         saved = set.SaveSetFile();
     }
     RecordFileIO::setSavePointHook({});
-    QVERIFY2(saved.ok(), saved.errors.isEmpty() ? "" : qPrintable(saved.errors.first().detail));
+    if (outcome == Outcome::InUse) {
+        QCOMPARE(saved.errors.size(), 1);
+        QCOMPARE(saved.errors.first().kind, FileError::Kind::InUse);
+        QVERIFY(saved.conflictCopy.isEmpty());
+        QCOMPARE(readFile(idolPath), base);
+    } else {
+        QVERIFY2(saved.ok(), saved.errors.isEmpty() ? "" : qPrintable(saved.errors.first().detail));
+    }
     QVERIFY2(other.acted(), "the save never reached that point");
     QVERIFY(other.finish());
+    if (outcome == Outcome::InUse) {
+        // The user tries again once the other program is done with it.
+        saved = set.SaveSetFile();
+        QVERIFY2(saved.ok(), saved.errors.isEmpty() ? "" : qPrintable(saved.errors.first().detail));
+    }
 
     const QByteArray idolBack = readFile(idolPath);
     const QByteArray theirLine = encoded(line.constData());
     const QByteArray theirFile = encoded(theirs.constData());
-    if (outcome == Outcome::Conflict) {
+    if (outcome == Outcome::Conflict || outcome == Outcome::InUse) {
         // The file is as the other program made it, and the session's
         // roster is beside it.
         QVERIFY2(!saved.conflictCopy.isEmpty(), "the session's roster went over another program's change");

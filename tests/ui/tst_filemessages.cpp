@@ -71,7 +71,7 @@ void TestFileMessages::pathsAsTheSystemWritesThem_data()
     const QString copy = inFolder("idol (충돌 2026-12-25 09-30-00).ini");
     QTest::newRow("conflict copy") << FileMessages::conflictCopyNotice(LoadResult(), copy) << QStringList{copy};
     LoadResult unread;
-    unread.keepIdolFile = true;
+    unread.leaveIdolFile = true;
     QTest::newRow("conflict copy of an unread roster")
         << FileMessages::conflictCopyNotice(unread, copy) << QStringList{copy};
 
@@ -202,27 +202,23 @@ void TestFileMessages::whatHappenedIsSaid()
 void TestFileMessages::conflictSaysWhy_data()
 {
     QTest::addColumn<bool>("unread");
-    QTest::addColumn<bool>("inUse");
     QTest::addColumn<QString>("said");
     QTest::addColumn<QString>("notSaid");
 
-    QTest::newRow("changed by another program") << false << false << QStringLiteral("idol.ini를 바꾸었으므로")
-                                                << QStringLiteral("사용 중");
-    QTest::newRow("held open by another program") << false << true << QStringLiteral("idol.ini를 사용 중이어서")
-                                                  << QStringLiteral("바꾸었으므로");
-    QTest::newRow("never read") << true << false << QStringLiteral("idol.ini를 읽지 못했으므로")
+    QTest::newRow("changed by another program") << false << QStringLiteral("idol.ini를 바꾸었으므로")
+                                                << QStringLiteral("읽지 못했으므로");
+    QTest::newRow("never read") << true << QStringLiteral("idol.ini를 읽지 못했으므로")
                                 << QStringLiteral("다른 프로그램");
 }
 
 void TestFileMessages::conflictSaysWhy()
 {
     QFETCH(bool, unread);
-    QFETCH(bool, inUse);
     QFETCH(QString, said);
     QFETCH(QString, notSaid);
     LoadResult loaded;
-    loaded.keepIdolFile = unread;
-    const QString notice = FileMessages::conflictCopyNotice(loaded, inFolder("idol (충돌).ini"), inUse);
+    loaded.leaveIdolFile = unread;
+    const QString notice = FileMessages::conflictCopyNotice(loaded, inFolder("idol (충돌).ini"));
     QVERIFY2(notice.contains(said), qPrintable(notice));
     QVERIFY2(!notice.contains(notSaid), qPrintable(notice));
 }

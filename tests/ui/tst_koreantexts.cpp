@@ -323,7 +323,7 @@ void TestKoreanTexts::filesNotOursSaid()
     link.fileName = QStringLiteral("idol.ini");
     link.kind = FileError::Kind::ForeignLink;
     loaded.errors << link;
-    loaded.keepIdolFile = true;
+    loaded.leaveIdolFile = true;
     loaded.untrustedLeft << QStringLiteral("/게임/.idol.ini.starloom-journal-x");
     loaded.changesKept << QStringLiteral("/게임/idol (충돌 2026-12-25 10-00-00).ini");
     const QString warning = FileMessages::loadWarning(loaded, QStringLiteral("/게임"));
