@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes src/ui/icons/iconpixels.inc, the window icon's pixels as the
+"""Writes src/ui/window/icons/iconpixels.inc, the window icon's pixels as the
 program keeps them (ARGB32, one 0xAARRGGBB word a pixel), from
-src/ui/icons/icon.png: the window shows its icon without decoding a PNG
+src/ui/window/icons/icon.png: the window shows its icon without decoding a PNG
 and without loading Qt's image plugins at every start. Run by
 scripts/icons.sh."""
 import pathlib
@@ -9,8 +9,8 @@ import pathlib
 from pngpixels import read_png
 
 root = pathlib.Path(__file__).resolve().parent.parent
-source = root / "src/ui/icons/icon.png"
-target = root / "src/ui/icons/iconpixels.inc"
+source = root / "src/ui/window/icons/icon.png"
+target = root / "src/ui/window/icons/iconpixels.inc"
 
 width, height, rgba = read_png(source)
 pixels = [a << 24 | r << 16 | g << 8 | b for r, g, b, a in rgba]

@@ -89,7 +89,7 @@ check_tree() { # root
     validate_entry "$entry"
 
     local icons=$root/share/icons/hicolor
-    cmp -s "$icons/scalable/apps/starloom.svg" "$source/src/ui/icons/icon.svg" || fail "no scalable icon"
+    cmp -s "$icons/scalable/apps/starloom.svg" "$source/src/ui/window/icons/icon.svg" || fail "no scalable icon"
     for size in 16 32 48 64 128 256; do
         local png=$icons/${size}x${size}/apps/starloom.png
         [ -f "$png" ] || fail "no ${size}x${size} icon"
