@@ -1,4 +1,4 @@
-// The icon built into the program is the picture in src/ui/icons/icon.png,
+// The icon built into the program is the picture in src/ui/window/icons/icon.png,
 // pixel for pixel, as an icon that Qt's own PNG reader made of it shows.
 
 #include "windowicon.h"
