@@ -266,6 +266,8 @@ private slots:
     void sortsByEachColumn_data();
     void sortsByEachColumn();
     void sortFollowsAnEdit();
+    void sortStaysForAnotherJob();
+    void sortedJobsFollowTheIdol();
     void returnChoosesInTheMainWindow_data();
     void returnChoosesInTheMainWindow();
     void keyboardAlone();
@@ -575,6 +577,67 @@ void TestFitWindow::sortFollowsAnEdit()
     QCOMPARE(names(model), words("바 다 마 가 나 라"));
     QCOMPARE(runAgreeing(w, QStringLiteral("undo")), QString());
     QCOMPARE(names(model), words("다 마 가 나 라"));
+}
+
+void TestFitWindow::sortStaysForAnotherJob()
+{
+    // A second job of the singers: 다 falls 5 short, 나 175, 가 and 마 none.
+    QVERIFY(makeFolder(sortJobs + QStringList{QStringLiteral("가수,소극장,45,45,45,45,45")}, sortIdols));
+    FitDriver w(m_dir->path());
+    w.clickRow(1);
+    w.chooseJob(0);
+    QVERIFY(w.openFit());
+    w.tabs()->setCurrentIndex(1);
+    FitTableView *view = w.idolsView();
+    auto *announcer = WindowAnnouncer::of(w.fit) ? WindowAnnouncer::of(w.fit) : new WindowAnnouncer(w.fit);
+    QSignalSpy said(announcer, &WindowAnnouncer::said);
+    clickHeader(view->horizontalHeader(), int(FitTableModel::Column::Total));
+    QVERIFY(said.wait());
+    QCOMPARE(said.last().at(0).toString(), QStringLiteral("부족 합계 오름차순으로 정렬했습니다"));
+    QCOMPARE(names(view->model()), words("가 다 마 나 라"));
+    w.chooseJob(1);
+    QVERIFY(waitForQueuedWork());
+    QCOMPARE(w.fit->idolsOfJob()->subjectName(), QStringLiteral("소극장"));
+    QCOMPARE(names(view->model()), words("가 마 다 나 라"));
+    QCOMPARE(view->sortColumn(), int(FitTableModel::Column::Total));
+    QVERIFY(view->horizontalHeader()->isSortIndicatorShown());
+    QCOMPARE(w.disagreement(), QString());
+    // The cycle goes on from the sort the header shows.
+    said.clear();
+    clickHeader(view->horizontalHeader(), int(FitTableModel::Column::Total));
+    QVERIFY(said.wait());
+    QCOMPARE(said.last().at(0).toString(), QStringLiteral("부족 합계 내림차순으로 정렬했습니다"));
+    QCOMPARE(names(view->model()), words("나 다 가 마 라"));
+    said.clear();
+    clickHeader(view->horizontalHeader(), int(FitTableModel::Column::Total));
+    QVERIFY(said.wait());
+    QCOMPARE(said.last().at(0).toString(), QStringLiteral("파일 순서로 되돌렸습니다"));
+    QCOMPARE(names(view->model()), words("다 가 나 라 마"));
+}
+
+void TestFitWindow::sortedJobsFollowTheIdol()
+{
+    // 가 against three jobs: none short of A, 30 short of B and of C; then,
+    // its dance raised, none short of C either.
+    const QStringList jobs = {QStringLiteral("가수,A,10,10,10,10,10"), QStringLiteral("가수,B,50,10,10,10,10"),
+                              QStringLiteral("가수,C,10,10,10,10,50")};
+    QVERIFY(makeFolder(jobs, {QStringLiteral("가,가수,20,20,20,20,20")}));
+    FitDriver w(m_dir->path());
+    w.clickRow(1);
+    w.chooseJob(0);
+    QVERIFY(w.openFit());
+    FitTableView *view = w.jobsView();
+    clickHeader(view->horizontalHeader(), int(FitTableModel::Column::Total));
+    QCOMPARE(names(view->model()), words("A B C"));
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(1, 0));
+    QCOMPARE(runAgreeing(w, QStringLiteral("modify 1; set stat4 50; save")), QString());
+    QCOMPARE(names(view->model()), words("A C B"));
+    QCOMPARE(view->model()->index(1, int(FitTableModel::Column::Total)).data().toString(), QStringLiteral("0"));
+    // The keyboard's row stayed on its job, and chooses it.
+    QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("B"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(w.cmbIndex->currentText(), QStringLiteral("B"));
 }
 
 void TestFitWindow::returnChoosesInTheMainWindow_data()
