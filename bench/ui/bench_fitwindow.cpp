@@ -10,7 +10,10 @@
 //            lists the idols against it
 //   follow   a save over an idol listed, until 직업별 has drawn it
 //   total    a click on 부족 합계's header until 직업별 has drawn its rows in
-//            that order, every row's total worked out anew
+//            that order, every row's total worked out anew (another job was
+//            chosen before, which forgets the keys)
+//   again    the same click after the file's order was given back, the
+//            keys and their ranking kept
 //   sorted   a save over an idol listed while sorted by 부족 합계, until the
 //            row is drawn in its new place
 // Each is run several times and the median printed.
@@ -140,20 +143,29 @@ bool benchRoster(qsizetype rows)
 
     QHeaderView *header = view->horizontalHeader();
     const int totalColumn = int(FitTableModel::Column::Total);
+    const auto toFileOrder = [&] {
+        while (view->sortColumn() >= 0)
+            clickHeader(header, view->sortColumn());
+    };
     const double total = Bench::timeStep(
         Runs,
         [&] {
-            // Back to the file's order, which forgets the totals.
-            while (model->sortColumn() >= 0)
-                clickHeader(header, model->sortColumn());
+            toFileOrder();
+            // Another job: the rows' keys are forgotten with the old ones.
+            const int entry = 1 + choices++ % 2;
+            jobs->setCurrentIndex(entry);
+            emit jobs->activated(entry);
         },
         [&] { clickHeader(header, totalColumn); },
-        [&] { return model->sortColumn() == totalColumn; });
+        [&] { return view->sortColumn() == totalColumn; });
+    const double again = Bench::timeStep(
+        Runs, toFileOrder, [&] { clickHeader(header, totalColumn); },
+        [&] { return view->sortColumn() == totalColumn; });
     const double sorted = Bench::timeStep(Runs, [] {}, saveOverSecond, [] { return true; });
 
     std::printf("%lld rows: floor %.1f ms, click %.1f ms, open %.1f ms, job %.1f ms, follow %.1f ms, "
-                "total %.1f ms, sorted %.1f ms (median of %d)\n",
-                static_cast<long long>(rows), floor, click, open, job, follow, total, sorted, Runs);
+                "total %.1f ms, again %.1f ms, sorted %.1f ms (median of %d)\n",
+                static_cast<long long>(rows), floor, click, open, job, follow, total, again, sorted, Runs);
     fit->close();
     window.hide();
     return true;

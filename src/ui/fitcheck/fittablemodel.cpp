@@ -4,16 +4,17 @@
 #include "idoltablemodel.h"
 #include "jobfit.h"
 #include "showntext.h"
+#include "sortkey.h"
 #include "statnames.h"
 
 #include <QColor>
 #include <QHash>
 #include <QModelIndex>
-#include <QModelIndexList>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 namespace {
 
@@ -85,9 +86,9 @@ QString FitTableModel::subjectName() const
 
 qsizetype FitTableModel::tableRow(int row) const
 {
-    if (row < 0 || row >= int(m_order.size()))
+    if (row < 0 || row >= int(m_listed.size()))
         return 0;
-    return m_listed.at(m_order[size_t(row)]);
+    return m_listed.at(row);
 }
 
 void FitTableModel::rebuild()
@@ -110,8 +111,7 @@ void FitTableModel::rebuild()
     m_summaries.clear();
     m_summaries.resize(size_t(m_listed.size()));
     m_firstRows.assign(size_t(m_listed.size()), 0);
-    m_sortValues.clear();
-    sortRows();
+    m_titlesLookedUp = false;
     endResetModel();
 }
 
@@ -138,55 +138,11 @@ void FitTableModel::rowsAdded(int first, int last)
 void FitTableModel::insertListed(qsizetype n)
 {
     const int i = int(std::lower_bound(m_listed.begin(), m_listed.end(), n) - m_listed.begin());
-    const bool sorted = m_sortColumn >= 0;
-    RosterSortOrder::Value value;
-    int row = i;
-    if (sorted) {
-        // Its value, worked out before the row is counted, and its place
-        // among the rows as they are sorted, by their indexes once it is in.
-        m_listed.insert(i, n);
-        m_summaries.insert(m_summaries.begin() + i, nullptr);
-        m_firstRows.insert(m_firstRows.begin() + i, 0);
-        value = sortValue(i, m_sortColumn);
-        m_listed.remove(i);
-        m_summaries.erase(m_summaries.begin() + i);
-        m_firstRows.erase(m_firstRows.begin() + i);
-        const auto comesBefore = [&](int index, int) {
-            return m_sortRules.before(m_sortValues[size_t(index)], index + (index >= i), value, i, m_sortOrder);
-        };
-        row = int(std::lower_bound(m_order.begin(), m_order.end(), i, comesBefore) - m_order.begin());
-    }
-    beginInsertRows(QModelIndex(), row, row);
-    for (int &index : m_order) {
-        if (index >= i)
-            ++index;
-    }
-    m_order.insert(m_order.begin() + row, i);
+    beginInsertRows(QModelIndex(), i, i);
     m_listed.insert(i, n);
     m_summaries.insert(m_summaries.begin() + i, nullptr);
     m_firstRows.insert(m_firstRows.begin() + i, 0);
-    if (sorted)
-        m_sortValues.insert(m_sortValues.begin() + i, value);
     endInsertRows();
-}
-
-void FitTableModel::moveToItsPlace(int i)
-{
-    const int from = int(std::find(m_order.begin(), m_order.end(), i) - m_order.begin());
-    std::vector<int> rest = m_order;
-    rest.erase(rest.begin() + from);
-    const RosterSortOrder::Value &value = m_sortValues[size_t(i)];
-    const auto comesBefore = [&](int index, int) {
-        return m_sortRules.before(m_sortValues[size_t(index)], index, value, i, m_sortOrder);
-    };
-    const int to = int(std::lower_bound(rest.begin(), rest.end(), i, comesBefore) - rest.begin());
-    if (to != from) {
-        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
-        rest.insert(rest.begin() + to, i);
-        m_order = std::move(rest);
-        endMoveRows();
-    }
-    emit dataChanged(index(to, 0), index(to, columnTotal - 1));
 }
 
 void FitTableModel::rowsGone(int first, int last)
@@ -212,18 +168,10 @@ void FitTableModel::rowsGone(int first, int last)
 
 void FitTableModel::removeListed(int i)
 {
-    const int row = m_sortColumn < 0 ? i : int(std::find(m_order.begin(), m_order.end(), i) - m_order.begin());
-    beginRemoveRows(QModelIndex(), row, row);
-    m_order.erase(m_order.begin() + row);
-    for (int &index : m_order) {
-        if (index > i)
-            --index;
-    }
+    beginRemoveRows(QModelIndex(), i, i);
     m_listed.remove(i);
     m_summaries.erase(m_summaries.begin() + i);
     m_firstRows.erase(m_firstRows.begin() + i);
-    if (size_t(i) < m_sortValues.size())
-        m_sortValues.erase(m_sortValues.begin() + i);
     endRemoveRows();
 }
 
@@ -242,12 +190,11 @@ void FitTableModel::rowChanged(int first, int last)
         m_subjectIdolStats = m_idolTable.stats(n);
         for (std::unique_ptr<FitSummary> &summary : m_summaries)
             summary.reset();
-        if (m_sortColumn >= 0 && m_sortColumn != int(Column::Name)) {
-            m_sortValues.clear();
-            applySort();
-        }
+        // The jobs' names stay as they were.
+        emit rowsAboutToBeComparedAnew();
         if (!m_listed.isEmpty())
-            emit dataChanged(index(0, 0), index(int(m_listed.size()) - 1, columnTotal - 1));
+            emit dataChanged(index(0, int(Column::Verdict)), index(int(m_listed.size()) - 1, columnTotal - 1));
+        emit rowsComparedAnew();
         return;
     }
     if (m_subjectJob == 0)
@@ -262,12 +209,7 @@ void FitTableModel::rowChanged(int first, int last)
             insertListed(n);
         } else if (listed) {
             m_summaries[size_t(i)].reset();
-            if (m_sortColumn >= 0) {
-                m_sortValues[size_t(i)] = sortValue(i, m_sortColumn);
-                moveToItsPlace(i);
-            } else {
-                emit dataChanged(index(i, 0), index(i, columnTotal - 1));
-            }
+            emit dataChanged(index(i, 0), index(i, columnTotal - 1));
         }
     }
 }
@@ -304,101 +246,48 @@ const FitSummary &FitTableModel::summary(int i) const
     return *kept;
 }
 
-RosterSortOrder::Value FitTableModel::sortValue(int i, int column) const
+void FitTableModel::lookUpTitles() const
+{
+    m_titlesLookedUp = true;
+    QHash<QString, qsizetype> firsts;
+    for (qsizetype n = m_jobs.count(); n >= 1; --n)
+        firsts.insert(m_jobs.field(n, JobColumn::Job), n);
+    for (qsizetype i = 0; i < m_listed.size(); ++i) {
+        if (m_firstRows[size_t(i)] == 0)
+            m_firstRows[size_t(i)] = firsts.value(m_jobs.field(m_listed.at(i), JobColumn::Job));
+    }
+}
+
+SortKey FitTableModel::sortKey(const SortKeyMaker &maker, int row, int column) const
 {
     if (column == int(Column::Name)) {
-        const QString name = m_kind == Kind::JobsOfIdol ? m_jobs.field(m_listed.at(i), JobColumn::Job)
-                                                          : m_idolTable.field(m_listed.at(i), IdolColumn::Name);
-        return m_sortRules.valueOf(name, false);
+        const qsizetype n = m_listed.at(row);
+        return maker.text(m_kind == Kind::JobsOfIdol ? m_jobs.field(n, JobColumn::Job)
+                                                     : m_idolTable.field(n, IdolColumn::Name));
     }
+    // A sort asks for every row's key in turn: many jobs have their titles
+    // looked up at once, not each searched for.
+    if (m_kind == Kind::JobsOfIdol && !m_titlesLookedUp && m_listed.size() > titleSearchLimit)
+        lookUpTitles();
     // A row not shown is compared for the sort alone, without its texts,
     // and not kept.
-    const StatGaps gaps = gapsOf(i);
+    const StatGaps gaps = gapsOf(row);
     if (column == int(Column::Verdict) || column == int(Column::Total)) {
         const FitCount count = countFit(gaps);
-        if (column == int(Column::Total))
-            return m_sortRules.valueOf(count.shortTotal, fitTotalText(count));
-        return m_sortRules.valueOf(count.comparable() ? std::optional<double>(count.shortCount) : std::nullopt,
-                                   fitVerdict(count));
+        if (!count.comparable())
+            return maker.text(column == int(Column::Total) ? fitTotalText(count) : fitVerdict(count));
+        return maker.number(column == int(Column::Total) ? *count.shortTotal : double(count.shortCount));
     }
     // A stat by how far short it is, a met one as none short.
     const StatGap &gap = gaps[size_t(statOf(column))];
     if (gap.kind == StatGap::Kind::Unknown)
-        return m_sortRules.valueOf(std::nullopt, QStringLiteral("?"));
-    return m_sortRules.valueOf(gap.kind == StatGap::Kind::Short ? -gap.shortBy : 0.0, QString());
-}
-
-void FitTableModel::requestSort(int column)
-{
-    if (column < 0 || column >= columnTotal)
-        return;
-    if (column != m_sortColumn) {
-        m_sortColumn = column;
-        m_sortOrder = Qt::AscendingOrder;
-        m_sortValues.clear();
-    } else if (m_sortOrder == Qt::AscendingOrder) {
-        m_sortOrder = Qt::DescendingOrder;
-    } else {
-        m_sortColumn = -1;
-        m_sortOrder = Qt::AscendingOrder;
-        m_sortValues.clear();
-    }
-    applySort();
-}
-
-void FitTableModel::sortRows()
-{
-    const int count = int(m_listed.size());
-    if (m_sortColumn < 0) {
-        m_order.resize(size_t(count));
-        for (int i = 0; i < count; ++i)
-            m_order[size_t(i)] = i;
-    } else {
-        if (m_kind == Kind::JobsOfIdol && m_sortColumn != int(Column::Name) && count > titleSearchLimit) {
-            // One pass over the job table finds every title's first row.
-            QHash<QString, qsizetype> firsts;
-            for (qsizetype n = m_jobs.count(); n >= 1; --n)
-                firsts.insert(m_jobs.field(n, JobColumn::Job), n);
-            for (int i = 0; i < count; ++i) {
-                if (m_firstRows[size_t(i)] == 0)
-                    m_firstRows[size_t(i)] = firsts.value(m_jobs.field(m_listed.at(i), JobColumn::Job));
-            }
-        }
-        m_sortValues.resize(size_t(count));
-        for (int i = 0; i < count; ++i) {
-            if (!m_sortValues[size_t(i)].known)
-                m_sortValues[size_t(i)] = sortValue(i, m_sortColumn);
-        }
-        m_order = m_sortRules.sorted(m_sortValues, m_sortOrder);
-    }
-}
-
-void FitTableModel::applySort()
-{
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<int> kept;
-    kept.reserve(size_t(before.size()));
-    for (const QModelIndex &index : before)
-        kept.push_back(m_order[size_t(index.row())]);
-
-    sortRows();
-
-    const int count = int(m_listed.size());
-    std::vector<int> place(static_cast<size_t>(count));
-    for (int row = 0; row < count; ++row)
-        place[size_t(m_order[size_t(row)])] = row;
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (qsizetype k = 0; k < before.size(); ++k)
-        after << index(place[size_t(kept[size_t(k)])], before.at(k).column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        return maker.text(QStringLiteral("?"));
+    return maker.number(gap.kind == StatGap::Kind::Short ? -gap.shortBy : 0.0);
 }
 
 int FitTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_order.size());
+    return parent.isValid() ? 0 : int(m_listed.size());
 }
 
 int FitTableModel::columnCount(const QModelIndex &parent) const
@@ -408,9 +297,9 @@ int FitTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant FitTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_order.size()))
+    if (!index.isValid() || index.row() >= int(m_listed.size()))
         return {};
-    const int i = m_order[size_t(index.row())];
+    const int i = index.row();
     const int column = index.column();
     if (column == int(Column::Name)) {
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::EditRole)

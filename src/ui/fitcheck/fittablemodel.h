@@ -3,7 +3,6 @@
 
 #include "jobfit.h"
 #include "recordtable.h"
-#include "rostersortorder.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -14,13 +13,17 @@
 #include <vector>
 
 class IdolTableModel;
+class SortKey;
+class SortKeyMaker;
 struct FitSummary;
 
 // The fit table: one idol against every job of its category, or one job
 // against every idol of its category, on the comparison the result labels
-// show. It reads the roster and the job table in place and follows every
-// change of the roster's model; a row's comparison is worked out only when
-// the row is shown, or when a sort needs every row's.
+// show, in the file's order; the view sorts it as the roster is sorted,
+// through a permutation (FitTableView). It reads the roster and the job
+// table in place and follows every change of the roster's model; a row's
+// comparison is worked out only when the row is shown, or when a sort
+// asks for every row's key.
 class FitTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -54,17 +57,15 @@ public:
     // The job table's row chosen (IdolsOfJob), 0 for none.
     qsizetype jobRow() const { return m_kind == Kind::IdolsOfJob ? m_subjectJob : 0; }
 
-    // The table's row (the roster's or the job table's) shown at row.
+    // The table's row (the roster's or the job table's) at row. For
+    // JobsOfIdol, row is also the job list's entry of the same job.
     qsizetype tableRow(int row) const;
-    // The place of row among the rows in the file's order: for JobsOfIdol
-    // the job list's entry of the same job.
-    int fileIndex(int row) const { return m_order.at(size_t(row)); }
 
-    // A request on a column sorts by it, the next on the same column
-    // reverses it and the third gives back the file's order.
-    void requestSort(int column);
-    int sortColumn() const { return m_sortColumn; }
-    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // The key the sort goes by of row's cell in column: a name in Korean
+    // order; the stats short, the total short and a stat's shortfall as
+    // numbers, and what cannot be compared as a text after them. Worked
+    // out from the comparison's numbers, without its texts, and not kept.
+    SortKey sortKey(const SortKeyMaker &maker, int row, int column) const;
 
     // The row's cells in words, as a screen reader hears them.
     QString rowSaid(int row) const;
@@ -74,6 +75,12 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+signals:
+    // Around a change of every row's comparison at once (the idol whose jobs
+    // are listed was changed), told before the rows' dataChanged and after.
+    void rowsAboutToBeComparedAnew();
+    void rowsComparedAnew();
+
 private:
     void rebuild();
     void rowsAdded(int first, int last);
@@ -81,25 +88,21 @@ private:
     void rowChanged(int first, int last);
     bool listsIdol(qsizetype n) const;
     void insertListed(qsizetype n);
-    void removeListed(int fileIndex);
-    // Moves the row at file index i, its sort value new, to its place.
-    void moveToItsPlace(int i);
-    // The comparison of the row at file index i, without its texts.
+    void removeListed(int i);
+    // The comparison of the row at i, without its texts.
     StatGaps gapsOf(int i) const;
-    // The summary of the row at file index i, worked out once.
+    // The summary of the row at i, worked out once.
     const FitSummary &summary(int i) const;
     FitSummary computeSummary(int i) const;
-    RosterSortOrder::Value sortValue(int i, int column) const;
-    // The rows' order for the sort asked for, without telling the views.
-    void sortRows();
-    void applySort();
+    // Every listed job's first row of its title, in one pass over the job
+    // table, for a sort of many jobs by their comparisons.
+    void lookUpTitles() const;
     StatTexts jobStats(int i) const;
 
     const Kind m_kind;
     IdolTableModel &m_idols;
     const IdolTable &m_idolTable;
     const StatTable &m_jobs;
-    RosterSortOrder m_sortRules;
 
     QPersistentModelIndex m_subjectIdol;
     qsizetype m_subjectJob = 0;
@@ -112,16 +115,11 @@ private:
 
     // The rows listed, as table rows in the file's order.
     QList<qsizetype> m_listed;
-    // For each row shown, its index in m_listed.
-    std::vector<int> m_order;
     mutable std::vector<std::unique_ptr<FitSummary>> m_summaries;
     // For JobsOfIdol, the first row of each listed job's title; 0 until
-    // looked up.
+    // looked up, and whether all were looked up at once.
     mutable std::vector<qsizetype> m_firstRows;
-    // The sort column's values, by index in m_listed.
-    mutable std::vector<RosterSortOrder::Value> m_sortValues;
-    int m_sortColumn = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    mutable bool m_titlesLookedUp = false;
 };
 
 #endif // FITTABLEMODEL_H

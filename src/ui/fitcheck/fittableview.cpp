@@ -2,7 +2,11 @@
 
 #include "borderedlabel.h"
 #include "fittablemodel.h"
+#include "headersort.h"
+#include "permutationmodel.h"
 #include "rosterheader.h"
+#include "sortkey.h"
+#include "tableorder.h"
 #include "windowannouncer.h"
 
 #include <QColor>
@@ -81,24 +85,34 @@ QColor FitTableView::shownColour(const QColor &colour, const QPalette &palette, 
 void FitTableView::setFitModel(FitTableModel *model)
 {
     m_model = model;
-    setModel(model);
-    auto *header = static_cast<RosterHeader *>(horizontalHeader());
-    connect(header, &RosterHeader::sortRequested, this, [this, header](int column) {
-        m_model->requestSort(column);
-        header->showSort(m_model->sortColumn(), m_model->sortOrder());
-        const QModelIndex current = currentIndex();
-        if (current.isValid())
-            scrollTo(current);
-        else
-            scrollToTop();
-        QString said = QStringLiteral("파일 순서로 되돌렸습니다");
-        if (m_model->sortColumn() >= 0) {
-            said = m_model->headerData(m_model->sortColumn(), Qt::Horizontal).toString()
-                + (m_model->sortOrder() == Qt::AscendingOrder ? QStringLiteral(" 오름차순으로 정렬했습니다")
-                                                                : QStringLiteral(" 내림차순으로 정렬했습니다"));
-        }
-        WindowAnnouncer::announce(this, said);
+    m_order = new TableOrder(
+        model, [this](int row, int column) { return m_model->sortKey(m_maker, row, column); }, this);
+    setModel(m_order->model());
+    m_headerSort = new HeaderSort(this, static_cast<RosterHeader *>(horizontalHeader()), m_order, this);
+    // Every row compared anew would move one row at a time through an order
+    // that no longer holds: the rows are put back in the file's order for
+    // the change, and sorted again once it is made. A sort by name keeps its
+    // order, as the names do.
+    connect(model, &FitTableModel::rowsAboutToBeComparedAnew, this, [this] {
+        if (m_headerSort->column() > int(FitTableModel::Column::Name))
+            m_order->sort(-1);
     });
+    connect(model, &FitTableModel::rowsComparedAnew, this, [this] {
+        if (m_order->column() != m_headerSort->column())
+            m_headerSort->sortAgain();
+    });
+}
+
+int FitTableView::fitRow(const QModelIndex &index) const
+{
+    if (!index.isValid() || !m_order || index.model() != m_order->model())
+        return -1;
+    return m_order->model()->mapToSource(index).row();
+}
+
+int FitTableView::sortColumn() const
+{
+    return m_headerSort ? m_headerSort->column() : -1;
 }
 
 void FitTableView::keyPressEvent(QKeyEvent *event)
@@ -106,7 +120,7 @@ void FitTableView::keyPressEvent(QKeyEvent *event)
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         if (currentIndex().isValid())
-            emit rowChosen(currentIndex().row());
+            emit rowChosen(fitRow(currentIndex()));
         event->accept();
         return;
     }
@@ -126,7 +140,7 @@ void FitTableView::mouseDoubleClickEvent(QMouseEvent *event)
     QTableView::mouseDoubleClickEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index.isValid())
-        emit rowChosen(index.row());
+        emit rowChosen(fitRow(index));
 }
 
 void FitTableView::focusInEvent(QFocusEvent *event)
@@ -135,8 +149,8 @@ void FitTableView::focusInEvent(QFocusEvent *event)
     if (event->reason() == Qt::MouseFocusReason)
         return;
     // The keyboard starts on the first row, which a reader then says.
-    if (!currentIndex().isValid() && m_model && m_model->rowCount() > 0)
-        setCurrentIndex(m_model->index(0, 0));
+    if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
     announceCurrentRow();
 }
 
@@ -154,5 +168,5 @@ void FitTableView::announceCurrentRow()
         return;
     // With its place among the rows, as the roster tells an idol's.
     const QString place = QStringLiteral(", %1개 중 %2번째").arg(m_model->rowCount()).arg(current.row() + 1);
-    WindowAnnouncer::announce(this, m_model->rowSaid(current.row()) + place);
+    WindowAnnouncer::announce(this, m_model->rowSaid(fitRow(current)) + place);
 }

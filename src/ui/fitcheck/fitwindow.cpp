@@ -90,7 +90,7 @@ FitWindow::FitWindow(IdolTableModel &idols, const StatTable &jobs, QWidget *main
     }
     // A row of 아이돌별 is the job list's entry of the same place.
     connect(m_jobsView, &FitTableView::rowChosen, this,
-            [this](int row) { emit jobChosen(m_jobsOfIdol->fileIndex(row)); });
+            [this](int row) { emit jobChosen(row); });
     connect(m_idolsView, &FitTableView::rowChosen, this, [this](int row) {
         emit idolAndJobChosen(m_idolsOfJob->tableRow(row), m_idolsOfJob->jobRow());
     });

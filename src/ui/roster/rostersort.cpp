@@ -1,20 +1,18 @@
 #include "rostersort.h"
 
+#include "headersort.h"
 #include "idoltablemodel.h"
 #include "permutationmodel.h"
 #include "rosterheader.h"
 #include "rosterorder.h"
-#include "windowannouncer.h"
 
 #include <QModelIndex>
-#include <QString>
 #include <QTableView>
 
 RosterSort::RosterSort(QTableView *view, RosterHeader *header, IdolTableModel *model, QWidget *window)
-    : QObject(window), m_view(view), m_header(header), m_model(model), m_window(window),
-      m_order(new RosterOrder(model, this))
+    : QObject(window), m_view(view), m_model(model), m_order(new RosterOrder(model, this)),
+      m_headerSort(new HeaderSort(view, header, m_order, window))
 {
-    connect(header, &RosterHeader::sortRequested, this, &RosterSort::request);
 }
 
 void RosterSort::showRoster()
@@ -39,40 +37,15 @@ QModelIndex RosterSort::listIndex(qsizetype n) const
 
 int RosterSort::column() const
 {
-    return m_order->column();
+    return m_headerSort->column();
 }
 
 Qt::SortOrder RosterSort::order() const
 {
-    return m_order->order();
+    return m_headerSort->order();
 }
 
 void RosterSort::request(int column)
 {
-    if (column < 0 || column >= m_model->columnCount())
-        return;
-    int sortColumn = column;
-    Qt::SortOrder order = Qt::AscendingOrder;
-    if (column == m_order->column()) {
-        if (m_order->order() == Qt::AscendingOrder)
-            order = Qt::DescendingOrder;
-        else
-            sortColumn = -1;
-    }
-    m_order->sort(sortColumn, order);
-    m_header->showSort(sortColumn, order);
-    // The idol the user had is still in view, wherever it went.
-    const QModelIndex current = m_view->currentIndex();
-    if (current.isValid())
-        m_view->scrollTo(current);
-    else
-        m_view->scrollToTop();
-
-    QString said = QStringLiteral("파일 순서로 되돌렸습니다");
-    if (sortColumn >= 0) {
-        const QString title = m_model->headerData(sortColumn, Qt::Horizontal).toString();
-        said = title + (order == Qt::AscendingOrder ? QStringLiteral(" 오름차순으로 정렬했습니다")
-                                                    : QStringLiteral(" 내림차순으로 정렬했습니다"));
-    }
-    WindowAnnouncer::announce(m_window, said);
+    m_headerSort->request(column);
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QtGlobal>
 
+class HeaderSort;
 class IdolTableModel;
 class QModelIndex;
 class QTableView;
@@ -11,11 +12,10 @@ class QWidget;
 class RosterHeader;
 class RosterOrder;
 
-// The roster list's order. A request on a column sorts the list by it, the
-// next on the same column reverses it and the third gives back the file's
-// order; another column starts again. The list reads the roster through
-// RosterOrder's permutation, in the file's order until the first request;
-// the selection stays on the idol it was on.
+// The roster list's order, sorted from its header as every list is
+// (HeaderSort). The list reads the roster through RosterOrder's
+// permutation, in the file's order until the first request; the selection
+// stays on the idol it was on.
 class RosterSort : public QObject
 {
     Q_OBJECT
@@ -40,10 +40,9 @@ public:
 
 private:
     QTableView *m_view;
-    RosterHeader *m_header;
     IdolTableModel *m_model;
-    QWidget *m_window;
     RosterOrder *m_order;
+    HeaderSort *m_headerSort;
 };
 
 #endif // ROSTERSORT_H

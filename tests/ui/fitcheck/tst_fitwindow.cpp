@@ -15,6 +15,7 @@
 #include "windowdriver.h"
 #include "windowscript.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -77,7 +78,7 @@ QStringList words(const char *names)
     return QString::fromUtf8(names).split(u' ');
 }
 
-QStringList fitRows(const FitTableModel *model, int role = Qt::DisplayRole)
+QStringList fitRows(const QAbstractItemModel *model, int role = Qt::DisplayRole)
 {
     QStringList rows;
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -89,7 +90,7 @@ QStringList fitRows(const FitTableModel *model, int role = Qt::DisplayRole)
     return rows;
 }
 
-QStringList names(const FitTableModel *model)
+QStringList names(const QAbstractItemModel *model)
 {
     QStringList shown;
     for (int r = 0; r < model->rowCount(); ++r)
@@ -108,6 +109,11 @@ struct FitDriver : Window
                 fit->jobsOfIdol(), QAbstractItemModelTester::FailureReportingMode::QtTest);
             idolsTester = std::make_unique<QAbstractItemModelTester>(
                 fit->idolsOfJob(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            // And the orders the views read them through.
+            jobsShownTester = std::make_unique<QAbstractItemModelTester>(
+                jobsView()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            idolsShownTester = std::make_unique<QAbstractItemModelTester>(
+                idolsView()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         }
     }
 
@@ -183,18 +189,28 @@ struct FitDriver : Window
                 texts << result.text;
             wanted << roster.field(n, IdolColumn::Name) + u'|' + texts.join(u'|');
         }
-        QStringList shown;
-        for (const QString &row : fitRows(idols)) {
-            QStringList cells = row.split(u'|');
-            shown << cells.first() + u'|' + cells.mid(int(FitTableModel::Column::FirstStat)).join(u'|');
-        }
-        // Sorted, the same rows in another order.
-        if (idols->sortColumn() >= 0) {
-            shown.sort();
-            wanted.sort();
-        }
+        const auto nameAndStats = [](const QAbstractItemModel *model) {
+            QStringList rows;
+            for (const QString &row : fitRows(model)) {
+                QStringList cells = row.split(u'|');
+                rows << cells.first() + u'|' + cells.mid(int(FitTableModel::Column::FirstStat)).join(u'|');
+            }
+            return rows;
+        };
+        // The model in the roster's order; the view the same rows, sorted
+        // or not.
+        const QStringList listed = nameAndStats(idols);
+        if (listed != wanted)
+            return QStringLiteral("직업별 lists ") + listed.join(u';') + QStringLiteral(", the roster ")
+                + wanted.join(u';');
+        QStringList shown = nameAndStats(idolsView()->model());
+        if (idolsView()->sortColumn() < 0 && shown != wanted)
+            return QStringLiteral("직업별 shows ") + shown.join(u';') + QStringLiteral(" unsorted, the roster ")
+                + wanted.join(u';');
+        shown.sort();
+        wanted.sort();
         if (shown != wanted)
-            return QStringLiteral("직업별 lists ") + shown.join(u';') + QStringLiteral(", the roster ")
+            return QStringLiteral("직업별 shows ") + shown.join(u';') + QStringLiteral(", the roster ")
                 + wanted.join(u';');
         return {};
     }
@@ -202,6 +218,8 @@ struct FitDriver : Window
     FitWindow *fit = nullptr;
     std::unique_ptr<QAbstractItemModelTester> jobsTester;
     std::unique_ptr<QAbstractItemModelTester> idolsTester;
+    std::unique_ptr<QAbstractItemModelTester> jobsShownTester;
+    std::unique_ptr<QAbstractItemModelTester> idolsShownTester;
 };
 
 // Runs a script of the roster's commands, where "job N" chooses entry N of
@@ -248,6 +266,8 @@ private slots:
     void sortsByEachColumn_data();
     void sortsByEachColumn();
     void sortFollowsAnEdit();
+    void sortStaysForAnotherJob();
+    void sortedJobsFollowTheIdol();
     void returnChoosesInTheMainWindow_data();
     void returnChoosesInTheMainWindow();
     void keyboardAlone();
@@ -518,7 +538,7 @@ void TestFitWindow::sortsByEachColumn()
     QVERIFY(w.openFit());
     w.tabs()->setCurrentIndex(1);
     FitTableView *view = w.idolsView();
-    const FitTableModel *model = w.fit->idolsOfJob();
+    const QAbstractItemModel *model = view->model();
     const QStringList fileOrder = words("다 가 나 라 마");
     QCOMPARE(names(model), fileOrder);
     // The keyboard's row stays on its idol through every sort.
@@ -544,7 +564,7 @@ void TestFitWindow::sortFollowsAnEdit()
     w.clickRow(1);
     w.chooseJob(0);
     QVERIFY(w.openFit());
-    const FitTableModel *model = w.fit->idolsOfJob();
+    const QAbstractItemModel *model = w.idolsView()->model();
     clickHeader(w.idolsView()->horizontalHeader(), int(FitTableModel::Column::Total));
     QCOMPARE(names(model), words("가 다 마 나 라"));
     // 가 falls short by 50 and goes after 마; a new idol goes to its place.
@@ -557,6 +577,67 @@ void TestFitWindow::sortFollowsAnEdit()
     QCOMPARE(names(model), words("바 다 마 가 나 라"));
     QCOMPARE(runAgreeing(w, QStringLiteral("undo")), QString());
     QCOMPARE(names(model), words("다 마 가 나 라"));
+}
+
+void TestFitWindow::sortStaysForAnotherJob()
+{
+    // A second job of the singers: 다 falls 5 short, 나 175, 가 and 마 none.
+    QVERIFY(makeFolder(sortJobs + QStringList{QStringLiteral("가수,소극장,45,45,45,45,45")}, sortIdols));
+    FitDriver w(m_dir->path());
+    w.clickRow(1);
+    w.chooseJob(0);
+    QVERIFY(w.openFit());
+    w.tabs()->setCurrentIndex(1);
+    FitTableView *view = w.idolsView();
+    auto *announcer = WindowAnnouncer::of(w.fit) ? WindowAnnouncer::of(w.fit) : new WindowAnnouncer(w.fit);
+    QSignalSpy said(announcer, &WindowAnnouncer::said);
+    clickHeader(view->horizontalHeader(), int(FitTableModel::Column::Total));
+    QVERIFY(said.wait());
+    QCOMPARE(said.last().at(0).toString(), QStringLiteral("부족 합계 오름차순으로 정렬했습니다"));
+    QCOMPARE(names(view->model()), words("가 다 마 나 라"));
+    w.chooseJob(1);
+    QVERIFY(waitForQueuedWork());
+    QCOMPARE(w.fit->idolsOfJob()->subjectName(), QStringLiteral("소극장"));
+    QCOMPARE(names(view->model()), words("가 마 다 나 라"));
+    QCOMPARE(view->sortColumn(), int(FitTableModel::Column::Total));
+    QVERIFY(view->horizontalHeader()->isSortIndicatorShown());
+    QCOMPARE(w.disagreement(), QString());
+    // The cycle goes on from the sort the header shows.
+    said.clear();
+    clickHeader(view->horizontalHeader(), int(FitTableModel::Column::Total));
+    QVERIFY(said.wait());
+    QCOMPARE(said.last().at(0).toString(), QStringLiteral("부족 합계 내림차순으로 정렬했습니다"));
+    QCOMPARE(names(view->model()), words("나 다 가 마 라"));
+    said.clear();
+    clickHeader(view->horizontalHeader(), int(FitTableModel::Column::Total));
+    QVERIFY(said.wait());
+    QCOMPARE(said.last().at(0).toString(), QStringLiteral("파일 순서로 되돌렸습니다"));
+    QCOMPARE(names(view->model()), words("다 가 나 라 마"));
+}
+
+void TestFitWindow::sortedJobsFollowTheIdol()
+{
+    // 가 against three jobs: none short of A, 30 short of B and of C; then,
+    // its dance raised, none short of C either.
+    const QStringList jobs = {QStringLiteral("가수,A,10,10,10,10,10"), QStringLiteral("가수,B,50,10,10,10,10"),
+                              QStringLiteral("가수,C,10,10,10,10,50")};
+    QVERIFY(makeFolder(jobs, {QStringLiteral("가,가수,20,20,20,20,20")}));
+    FitDriver w(m_dir->path());
+    w.clickRow(1);
+    w.chooseJob(0);
+    QVERIFY(w.openFit());
+    FitTableView *view = w.jobsView();
+    clickHeader(view->horizontalHeader(), int(FitTableModel::Column::Total));
+    QCOMPARE(names(view->model()), words("A B C"));
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(1, 0));
+    QCOMPARE(runAgreeing(w, QStringLiteral("modify 1; set stat4 50; save")), QString());
+    QCOMPARE(names(view->model()), words("A C B"));
+    QCOMPARE(view->model()->index(1, int(FitTableModel::Column::Total)).data().toString(), QStringLiteral("0"));
+    // The keyboard's row stayed on its job, and chooses it.
+    QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("B"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(w.cmbIndex->currentText(), QStringLiteral("B"));
 }
 
 void TestFitWindow::returnChoosesInTheMainWindow_data()
@@ -650,7 +731,7 @@ void TestFitWindow::keyboardAlone()
     QTest::keyClick(bar, Qt::Key_Tab);
     FitTableView *idols = w.idolsView();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(idols));
-    QCOMPARE(names(w.fit->idolsOfJob()), words("한별 서아"));
+    QCOMPARE(names(idols->model()), words("한별 서아"));
     QTest::keyClick(idols, Qt::Key_Down);
     QTest::keyClick(idols, Qt::Key_Return);
     QCOMPARE(w.lblName->text(), QStringLiteral("서아"));
@@ -661,7 +742,7 @@ void TestFitWindow::keyboardAlone()
     QHeaderView *header = idols->horizontalHeader();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(header));
     QTest::keyClick(header, Qt::Key_Space);
-    QCOMPARE(names(w.fit->idolsOfJob()), words("서아 한별"));
+    QCOMPARE(names(idols->model()), words("서아 한별"));
     QTest::keyClick(header, Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(idols));
     QTest::keyClick(idols, Qt::Key_Escape);
@@ -696,7 +777,7 @@ void TestFitWindow::readerHearsEachRow()
     // The table tells the row it starts on as the keyboard comes to it.
     auto *announcer = WindowAnnouncer::of(w.fit) ? WindowAnnouncer::of(w.fit) : new WindowAnnouncer(w.fit);
     QSignalSpy said(announcer, &WindowAnnouncer::said);
-    w.jobsView()->setCurrentIndex(jobs->index(2, 0));
+    w.jobsView()->setCurrentIndex(w.jobsView()->model()->index(2, 0));
     w.tabs()->tabBar()->setFocus(Qt::TabFocusReason);
     QVERIFY(waitForQueuedWork());
     said.clear();
