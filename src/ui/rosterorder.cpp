@@ -62,17 +62,16 @@ void RosterOrder::beginKeys()
     // A copy shares the file's bytes and costs the list of rows.
     m_making.reset(QThread::create([this, roster = m_model->table(), separator = userDecimalSeparator()] {
         const SortKeyMaker maker;
-        // A column at a time, names first: each column's keys then lie
-        // together in memory, as the sort reads them.
+        // A column at a time, names first: a column's keys lie together in
+        // memory, as the sort reads them, and are gone before the next's.
         for (int column = 0; column < recordFieldCount; ++column) {
-            std::vector<SortKey> &keys = m_made[size_t(column)];
-            keys.clear();
+            const IdolColumn field = columnAt<IdolColumn>(column);
+            std::vector<SortKey> keys;
             keys.reserve(size_t(roster.count()));
             for (qsizetype n = 1; n <= roster.count(); ++n)
-                keys.push_back(fieldKey(maker, separator, columnAt<IdolColumn>(column), roster.field(n, columnAt<IdolColumn>(column))));
+                keys.push_back(fieldKey(maker, separator, field, roster.field(n, field)));
+            m_madeRankings[size_t(column)].emplace(keys);
         }
-        for (int column = 0; column < recordFieldCount; ++column)
-            m_madeRankings[size_t(column)].emplace(m_made[size_t(column)]);
         m_madeRevision = roster.revision() ? roster.revision() : quint64(-1);
     }));
     connect(m_making.get(), &QThread::finished, this, &RosterOrder::takeKeys);
@@ -98,8 +97,7 @@ void RosterOrder::takeKeys()
     }
     for (int column = 0; column < recordFieldCount; ++column) {
         if (!hasKeys(column))
-            setKeys(column, std::move(m_made[size_t(column)]), std::move(m_madeRankings[size_t(column)]));
-        m_made[size_t(column)] = {};
+            setRanking(column, std::move(*m_madeRankings[size_t(column)]));
         m_madeRankings[size_t(column)].reset();
     }
     emit keysMade();
@@ -109,6 +107,6 @@ void RosterOrder::keysWanted(int)
 {
     if (m_making)
         takeKeys();
-    // Still made from an older roster: this sort makes its column's keys
-    // here, and the thread the others.
+    // Still made from an older roster: this sort ranks its column here,
+    // and the thread the others.
 }
