@@ -61,15 +61,24 @@ void RosterOrder::beginKeys()
     m_madeRevision = 0;
     // A copy shares the file's bytes and costs the list of rows.
     m_making.reset(QThread::create([this, roster = m_model->table(), separator = userDecimalSeparator()] {
-        const SortKeyMaker maker;
         // A column at a time, names first: a column's keys lie together in
         // memory, as the sort reads them, and are gone before the next's.
         for (int column = 0; column < recordFieldCount; ++column) {
             const IdolColumn field = columnAt<IdolColumn>(column);
-            std::vector<SortKey> keys;
-            keys.reserve(size_t(roster.count()));
-            for (qsizetype n = 1; n <= roster.count(); ++n)
-                keys.push_back(fieldKey(maker, separator, field, roster.field(n, field)));
+            RowRanking::ColumnKeys keys;
+            for (qsizetype n = 1; n <= roster.count(); ++n) {
+                const QString text = roster.field(n, field);
+                std::optional<double> number;
+                if (isStatColumn(field))
+                    number = statValue(text, separator);
+                if (number) {
+                    keys.numberRows.push_back(int(n - 1));
+                    keys.numbers.push_back(*number);
+                } else {
+                    keys.textRows.push_back(int(n - 1));
+                    keys.texts.append(text);
+                }
+            }
             m_madeRankings[size_t(column)].emplace(keys);
         }
         m_madeRevision = roster.revision() ? roster.revision() : quint64(-1);

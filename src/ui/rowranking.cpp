@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <utility>
 
 RowRanking::RowRanking(const std::vector<SortKey> &keys)
@@ -42,6 +43,32 @@ RowRanking::RowRanking(const std::vector<SortKey> &keys)
         m_ascending.push_back(textRows[size_t(textOrder[i])]);
         m_runStarts[size_t(m_texts) + i] = i == 0
             || SortKey::compareTexts(texts[size_t(textOrder[i - 1])], texts[size_t(textOrder[i])]) != 0;
+    }
+}
+
+RowRanking::RowRanking(const ColumnKeys &keys)
+{
+    const size_t numbers = keys.numberRows.size();
+    const size_t texts = keys.textRows.size();
+    // Each kind sorted on its own by index; the indexes go in the table's
+    // order, so that equal keys keep it.
+    std::vector<int> order(numbers, 0);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys.numbers[size_t(a)] < keys.numbers[size_t(b)]; });
+    m_texts = int(numbers);
+    m_ascending.reserve(numbers + texts);
+    m_runStarts.assign(numbers + texts, false);
+    for (size_t i = 0; i < numbers; ++i) {
+        m_ascending.push_back(keys.numberRows[size_t(order[i])]);
+        m_runStarts[i] = i == 0 || keys.numbers[size_t(order[i - 1])] < keys.numbers[size_t(order[i])];
+    }
+    order.assign(texts, 0);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.texts.compare(a, b) < 0; });
+    for (size_t i = 0; i < texts; ++i) {
+        m_ascending.push_back(keys.textRows[size_t(order[i])]);
+        m_runStarts[numbers + i] = i == 0 || keys.texts.compare(order[i - 1], order[i]) != 0;
     }
 }
 

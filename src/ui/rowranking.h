@@ -20,9 +20,21 @@ public:
     // change puts beside another.
     using KeyAt = std::function<SortKey(int row)>;
 
+    // A column's keys as a thread makes them for one ranking, in little
+    // memory: the rows whose key is a number, in the table's order, and
+    // their numbers; the rows whose key is a text, and their keys.
+    struct ColumnKeys
+    {
+        std::vector<int> numberRows;
+        std::vector<double> numbers;
+        std::vector<int> textRows;
+        TextKeyPool texts;
+    };
+
     RowRanking() = default;
     // keys[row] for each row, from 0.
     explicit RowRanking(const std::vector<SortKey> &keys);
+    explicit RowRanking(const ColumnKeys &keys);
 
     int size() const { return int(m_ascending.size()); }
 

@@ -214,9 +214,10 @@ void TestRosterOrder::changesWhileSorted()
     QCOMPARE(listedRows(s.sorted), (QList<int>{2, 1}));
 }
 
-// Every column ranked, then rows changed, added and removed while the list
-// is in the file's order: each ranking, kept without its keys, gives the
-// order a ranking made afresh gives, both ways.
+// Every column ranked on the keys thread, then rows changed, added and
+// removed while the list is in the file's order: each ranking, kept without
+// its keys, gives the order a ranking made afresh on the window's thread
+// gives, both ways.
 void TestRosterOrder::rankingsFollowChanges_data()
 {
     QTest::addColumn<QStringList>("change");
@@ -227,6 +228,7 @@ void TestRosterOrder::rankingsFollowChanges_data()
     QTest::newRow("a row leaves a run of equal texts") << QStringList{QStringLiteral("set 4 나래")};
     QTest::newRow("a number becomes a text") << QStringList{QStringLiteral("set 1 ?")};
     QTest::newRow("a text becomes a number") << QStringList{QStringLiteral("set 6 -1")};
+    QTest::newRow("a Latin text among Hangul") << QStringList{QStringLiteral("set 3 apple")};
     QTest::newRow("rows arrive, equal to others") << QStringList{QStringLiteral("add 5"), QStringLiteral("add 가람")};
     QTest::newRow("the first of a run goes") << QStringList{QStringLiteral("remove 2")};
     QTest::newRow("the last row goes, then the first") << QStringList{QStringLiteral("remove 7"), QStringLiteral("remove 1")};
@@ -240,17 +242,15 @@ void TestRosterOrder::rankingsFollowChanges()
     QFETCH(QStringList, change);
     // Runs of equal texts and numbers, and a text among the numbers.
     const QStringList texts = {QStringLiteral("5"), QStringLiteral("가람"), QStringLiteral("5"), QStringLiteral("가람"),
-                               QStringLiteral("다솜"), QStringLiteral("x"), QStringLiteral("2")};
+                               QStringLiteral("다솜"), QStringLiteral("Banana"), QStringLiteral("2")};
     IdolTable table;
     for (const QString &text : texts) {
         IdolRecord &record = table.append();
         for (int c = 1; c <= recordFieldCount; ++c)
             record.column(IdolColumn(c)) = text;
     }
-    Sorted s(std::move(table));
-    for (int column = 0; column < recordFieldCount; ++column)
-        s.sorted.sort(column);
-    s.sorted.sort(-1);
+    Sorted s(std::move(table), true);
+    QTRY_VERIFY(s.sorted.keysReady());
     for (const QString &step : change) {
         const QStringList words = step.split(QLatin1Char(' '));
         if (words.at(0) == QLatin1String("set")) {
