@@ -66,6 +66,16 @@ void RosterOrder::beginKeys()
         for (int column = 0; column < recordFieldCount; ++column) {
             const IdolColumn field = columnAt<IdolColumn>(column);
             RowRanking::ColumnKeys keys;
+            // Room for every row in its likely kind, so that no list grows
+            // by copies as the rows come.
+            const size_t rows = size_t(roster.count());
+            if (isStatColumn(field)) {
+                keys.numberRows.reserve(rows);
+                keys.numbers.resize(rows);
+            } else {
+                keys.textRows.reserve(rows);
+                keys.texts.reserve(int(rows));
+            }
             for (qsizetype n = 1; n <= roster.count(); ++n) {
                 const QString text = roster.field(n, field);
                 std::optional<double> number;
@@ -73,7 +83,7 @@ void RosterOrder::beginKeys()
                     number = statValue(text, separator);
                 if (number) {
                     keys.numberRows.push_back(int(n - 1));
-                    keys.numbers.push_back(*number);
+                    keys.numbers[size_t(n - 1)] = *number;
                 } else {
                     keys.textRows.push_back(int(n - 1));
                     keys.texts.append(text);

@@ -46,30 +46,37 @@ RowRanking::RowRanking(const std::vector<SortKey> &keys)
     }
 }
 
-RowRanking::RowRanking(const ColumnKeys &keys)
+RowRanking::RowRanking(ColumnKeys &keys)
 {
-    const size_t numbers = keys.numberRows.size();
-    const size_t texts = keys.textRows.size();
-    // Each kind sorted on its own by index; the indexes go in the table's
-    // order, so that equal keys keep it.
-    std::vector<int> order(numbers, 0);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](int a, int b) { return keys.numbers[size_t(a)] < keys.numbers[size_t(b)]; });
-    m_texts = int(numbers);
-    m_ascending.reserve(numbers + texts);
-    m_runStarts.assign(numbers + texts, false);
-    for (size_t i = 0; i < numbers; ++i) {
-        m_ascending.push_back(keys.numberRows[size_t(order[i])]);
-        m_runStarts[i] = i == 0 || keys.numbers[size_t(order[i - 1])] < keys.numbers[size_t(order[i])];
-    }
-    order.assign(texts, 0);
+    // The number rows sorted where they are, and become the ranking's
+    // first part; the texts by their keys' index, which goes in the table's
+    // order as the rows do, so that equal keys keep it.
+    std::vector<int> &numberRows = keys.numberRows;
+    const std::vector<double> &numbers = keys.numbers;
+    std::stable_sort(numberRows.begin(), numberRows.end(),
+                     [&numbers](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
+    const size_t numberCount = numberRows.size();
+    const size_t textCount = keys.textRows.size();
+    m_runStarts.assign(numberCount + textCount, false);
+    for (size_t i = 0; i < numberCount; ++i)
+        m_runStarts[i] = i == 0 || numbers[size_t(numberRows[i - 1])] < numbers[size_t(numberRows[i])];
+    keys.numbers = {};
+    std::vector<int> order(textCount, 0);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.texts.compare(a, b) < 0; });
-    for (size_t i = 0; i < texts; ++i) {
-        m_ascending.push_back(keys.textRows[size_t(order[i])]);
-        m_runStarts[numbers + i] = i == 0 || keys.texts.compare(order[i - 1], order[i]) != 0;
+    for (size_t i = 0; i < textCount; ++i)
+        m_runStarts[numberCount + i] = i == 0 || keys.texts.compare(order[i - 1], order[i]) != 0;
+    for (int &text : order)
+        text = keys.textRows[size_t(text)];
+    keys.textRows = {};
+    m_texts = int(numberCount);
+    if (numberCount == 0) {
+        m_ascending = std::move(order);
+    } else {
+        m_ascending = std::move(numberRows);
+        m_ascending.insert(m_ascending.end(), order.begin(), order.end());
     }
+    numberRows = {};
 }
 
 std::vector<int> RowRanking::rows(Qt::SortOrder order) const

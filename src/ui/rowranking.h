@@ -21,8 +21,9 @@ public:
     using KeyAt = std::function<SortKey(int row)>;
 
     // A column's keys as a thread makes them for one ranking, in little
-    // memory: the rows whose key is a number, in the table's order, and
-    // their numbers; the rows whose key is a text, and their keys.
+    // memory: the rows whose key is a number, in the table's order, and the
+    // numbers by row (a text's row holds none); the rows whose key is a
+    // text, in the table's order, and their keys.
     struct ColumnKeys
     {
         std::vector<int> numberRows;
@@ -34,7 +35,8 @@ public:
     RowRanking() = default;
     // keys[row] for each row, from 0.
     explicit RowRanking(const std::vector<SortKey> &keys);
-    explicit RowRanking(const ColumnKeys &keys);
+    // Ranks in keys' own lists, and leaves them empty.
+    explicit RowRanking(ColumnKeys &keys);
 
     int size() const { return int(m_ascending.size()); }
 

@@ -72,6 +72,12 @@ SortKey SortKeyMaker::text(const QString &text) const
 TextKeyPool::TextKeyPool() = default;
 TextKeyPool::~TextKeyPool() = default;
 
+void TextKeyPool::reserve(int count)
+{
+    m_texts.reserve(size_t(count));
+    m_ends.reserve(size_t(count));
+}
+
 void TextKeyPool::append(const QString &text)
 {
     m_texts.push_back(text);
@@ -103,6 +109,13 @@ TextKeyPool::TextKeyPool()
 TextKeyPool::~TextKeyPool()
 {
     ucol_close(static_cast<UCollator *>(m_collator));
+}
+
+// A short Korean name's key is some 12 to 16 bytes.
+void TextKeyPool::reserve(int count)
+{
+    m_bytes.reserve(size_t(count) * 16);
+    m_ends.reserve(size_t(count));
 }
 
 void TextKeyPool::append(const QString &text)

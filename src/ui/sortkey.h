@@ -78,6 +78,8 @@ public:
     TextKeyPool(const TextKeyPool &) = delete;
     TextKeyPool &operator=(const TextKeyPool &) = delete;
 
+    // Room for count keys of a short text each.
+    void reserve(int count);
     // Adds the key of text, as key number size().
     void append(const QString &text);
     int size() const { return int(m_ends.size()); }
