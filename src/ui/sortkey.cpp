@@ -75,13 +75,16 @@ TextKeyPool::~TextKeyPool() = default;
 void TextKeyPool::reserve(int count)
 {
     m_texts.reserve(size_t(count));
-    m_ends.reserve(size_t(count));
 }
 
 void TextKeyPool::append(const QString &text)
 {
     m_texts.push_back(text);
-    m_ends.push_back(int(m_texts.size()));
+}
+
+int TextKeyPool::size() const
+{
+    return int(m_texts.size());
 }
 
 int TextKeyPool::compare(int a, int b) const
@@ -137,6 +140,11 @@ void TextKeyPool::append(const QString &text)
         room = size_t(length);
     }
     m_ends.push_back(quint32(m_bytes.size()));
+}
+
+int TextKeyPool::size() const
+{
+    return int(m_ends.size());
 }
 
 int TextKeyPool::compare(int a, int b) const

@@ -82,14 +82,13 @@ public:
     void reserve(int count);
     // Adds the key of text, as key number size().
     void append(const QString &text);
-    int size() const { return int(m_ends.size()); }
+    int size() const;
     // <0, 0 or >0 as key a goes before, with or after key b.
     int compare(int a, int b) const;
 
 private:
 #if defined(Q_OS_WIN)
     std::vector<QString> m_texts;
-    std::vector<int> m_ends;
 #elif defined(Q_OS_LINUX)
     // The collator Qt's Korean collation is made of, opened for this pool.
     void *m_collator = nullptr;
