@@ -13,7 +13,7 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev)
+build_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev)
 # What the program needs to run: fontconfig to find a Korean font, and Qt's
 # own Korean texts (the text boxes' menu, the standard dialogs).
 run_packages=(fontconfig qt6-translations-l10n)

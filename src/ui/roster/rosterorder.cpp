@@ -61,18 +61,36 @@ void RosterOrder::beginKeys()
     m_madeRevision = 0;
     // A copy shares the file's bytes and costs the list of rows.
     m_making.reset(QThread::create([this, roster = m_model->table(), separator = userDecimalSeparator()] {
-        const SortKeyMaker maker;
-        // A column at a time, names first: each column's keys then lie
-        // together in memory, as the sort reads them.
+        // A column at a time, names first: a column's keys lie together in
+        // memory, as the sort reads them, and are gone before the next's.
         for (int column = 0; column < recordFieldCount; ++column) {
-            std::vector<SortKey> &keys = m_made[size_t(column)];
-            keys.clear();
-            keys.reserve(size_t(roster.count()));
-            for (qsizetype n = 1; n <= roster.count(); ++n)
-                keys.push_back(fieldKey(maker, separator, columnAt<IdolColumn>(column), roster.field(n, columnAt<IdolColumn>(column))));
+            const IdolColumn field = columnAt<IdolColumn>(column);
+            RowRanking::ColumnKeys keys;
+            // Room for every row in its likely kind, so that no list grows
+            // by copies as the rows come.
+            const size_t rows = size_t(roster.count());
+            if (isStatColumn(field)) {
+                keys.numberRows.reserve(rows);
+                keys.numbers.resize(rows);
+            } else {
+                keys.textRows.reserve(rows);
+                keys.texts.reserve(int(rows));
+            }
+            for (qsizetype n = 1; n <= roster.count(); ++n) {
+                const QString text = roster.field(n, field);
+                std::optional<double> number;
+                if (isStatColumn(field))
+                    number = statValue(text, separator);
+                if (number) {
+                    keys.numberRows.push_back(int(n - 1));
+                    keys.numbers[size_t(n - 1)] = *number;
+                } else {
+                    keys.textRows.push_back(int(n - 1));
+                    keys.texts.append(text);
+                }
+            }
+            m_madeRankings[size_t(column)].emplace(keys);
         }
-        for (int column = 0; column < recordFieldCount; ++column)
-            m_madeRankings[size_t(column)].emplace(m_made[size_t(column)]);
         m_madeRevision = roster.revision() ? roster.revision() : quint64(-1);
     }));
     connect(m_making.get(), &QThread::finished, this, &RosterOrder::takeKeys);
@@ -98,8 +116,7 @@ void RosterOrder::takeKeys()
     }
     for (int column = 0; column < recordFieldCount; ++column) {
         if (!hasKeys(column))
-            setKeys(column, std::move(m_made[size_t(column)]), std::move(m_madeRankings[size_t(column)]));
-        m_made[size_t(column)] = {};
+            setRanking(column, std::move(*m_madeRankings[size_t(column)]));
         m_madeRankings[size_t(column)].reset();
     }
     emit keysMade();
@@ -109,6 +126,6 @@ void RosterOrder::keysWanted(int)
 {
     if (m_making)
         takeKeys();
-    // Still made from an older roster: this sort makes its column's keys
-    // here, and the thread the others.
+    // Still made from an older roster: this sort ranks its column here,
+    // and the thread the others.
 }

@@ -22,10 +22,12 @@ class QThread;
 // every text that is no number after all numbers, in either direction.
 // Rows of equal value keep the file's order. Column -1 is the file's order.
 //
-// Every column's keys are made once on a thread of their own from a copy
-// of the roster as read, and the rows ranked by them there, so that the
-// first sort by any column neither makes keys nor sorts on the window's
-// thread; a sort asked for before they are made waits for them.
+// Every column's rows are ranked once on a thread of their own from a copy
+// of the roster as read, a column at a time, each column's keys made for
+// its ranking and dropped after it, so that the first sort by any column
+// neither makes keys nor sorts on the window's thread and the keys of one
+// column at most are held at once; a sort asked for before the rankings
+// are made waits for them.
 class RosterOrder : public TableOrder
 {
     Q_OBJECT
@@ -35,9 +37,9 @@ public:
     explicit RosterOrder(IdolTableModel *model, QObject *parent = nullptr);
     ~RosterOrder() override;
 
-    // Begins making every column's keys for the roster as it is now.
+    // Begins ranking every column for the roster as it is now.
     void beginKeys();
-    // Whether every column has its keys.
+    // Whether every column is ranked.
     bool keysReady() const;
 
 signals:
@@ -52,10 +54,8 @@ private:
     IdolTableModel *m_model;
     SortKeyMaker m_maker;
     std::unique_ptr<QThread> m_making;
-    // Written by the thread, read once it has ended: the keys, their
-    // rankings and the revision of the roster they were made from, 0 until
-    // they are whole.
-    std::array<std::vector<SortKey>, recordFieldCount> m_made;
+    // Written by the thread, read once it has ended: the rankings and the
+    // revision of the roster they were made from, 0 until they are whole.
     std::array<std::optional<RowRanking>, recordFieldCount> m_madeRankings;
     quint64 m_madeRevision = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <utility>
 
 RowRanking::RowRanking(const std::vector<SortKey> &keys)
@@ -33,38 +34,70 @@ RowRanking::RowRanking(const std::vector<SortKey> &keys)
     m_texts = int(numbers.size());
     m_ascending = std::move(numbers);
     m_ascending.reserve(keys.size());
-    for (const int text : textOrder)
-        m_ascending.push_back(textRows[size_t(text)]);
+    m_runStarts.assign(keys.size(), false);
+    for (int i = 0; i < m_texts; ++i) {
+        m_runStarts[size_t(i)] = i == 0
+            || SortKey::compareNumbers(keys[size_t(m_ascending[size_t(i - 1)])], keys[size_t(m_ascending[size_t(i)])]) != 0;
+    }
+    for (size_t i = 0; i < textOrder.size(); ++i) {
+        m_ascending.push_back(textRows[size_t(textOrder[i])]);
+        m_runStarts[size_t(m_texts) + i] = i == 0
+            || SortKey::compareTexts(texts[size_t(textOrder[i - 1])], texts[size_t(textOrder[i])]) != 0;
+    }
 }
 
-std::vector<int> RowRanking::rows(Qt::SortOrder order, const std::vector<SortKey> &keys) const
+RowRanking::RowRanking(ColumnKeys &keys)
+{
+    // The number rows sorted where they are, and become the ranking's
+    // first part; the texts by their keys' index, which goes in the table's
+    // order as the rows do, so that equal keys keep it.
+    std::vector<int> &numberRows = keys.numberRows;
+    const std::vector<double> &numbers = keys.numbers;
+    std::stable_sort(numberRows.begin(), numberRows.end(),
+                     [&numbers](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
+    const size_t numberCount = numberRows.size();
+    const size_t textCount = keys.textRows.size();
+    m_runStarts.assign(numberCount + textCount, false);
+    for (size_t i = 0; i < numberCount; ++i)
+        m_runStarts[i] = i == 0 || numbers[size_t(numberRows[i - 1])] < numbers[size_t(numberRows[i])];
+    keys.numbers = {};
+    std::vector<int> order(textCount, 0);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.texts.compare(a, b) < 0; });
+    for (size_t i = 0; i < textCount; ++i)
+        m_runStarts[numberCount + i] = i == 0 || keys.texts.compare(order[i - 1], order[i]) != 0;
+    for (int &text : order)
+        text = keys.textRows[size_t(text)];
+    keys.textRows = {};
+    m_texts = int(numberCount);
+    if (numberCount == 0) {
+        m_ascending = std::move(order);
+    } else {
+        m_ascending = std::move(numberRows);
+        m_ascending.insert(m_ascending.end(), order.begin(), order.end());
+    }
+    numberRows = {};
+}
+
+std::vector<int> RowRanking::rows(Qt::SortOrder order) const
 {
     if (order == Qt::AscendingOrder)
         return m_ascending;
-    if (!m_runsKnown) {
-        for (int i = 0; i < int(m_ascending.size()); ++i) {
-            if (i == 0 || i == m_texts
-                || SortKey::compare(keys[size_t(m_ascending[size_t(i - 1)])], keys[size_t(m_ascending[size_t(i)])]) != 0)
-                m_runs.push_back(i);
-        }
-        m_runsKnown = true;
-    }
     // The runs of each kind from the last to the first, each run's rows
     // still in the table's order.
     std::vector<int> rows;
     rows.reserve(m_ascending.size());
-    const auto firstText = std::lower_bound(m_runs.begin(), m_runs.end(), m_texts);
-    const auto appendRuns = [&](std::vector<int>::const_iterator begin, std::vector<int>::const_iterator end,
-                                int kindEnd) {
+    const auto appendRuns = [&](int kindBegin, int kindEnd) {
         int runEnd = kindEnd;
-        for (auto run = end; run != begin;) {
-            --run;
-            rows.insert(rows.end(), m_ascending.begin() + *run, m_ascending.begin() + runEnd);
-            runEnd = *run;
+        for (int i = kindEnd - 1; i >= kindBegin; --i) {
+            if (m_runStarts[size_t(i)]) {
+                rows.insert(rows.end(), m_ascending.begin() + i, m_ascending.begin() + runEnd);
+                runEnd = i;
+            }
         }
     };
-    appendRuns(m_runs.begin(), firstText, m_texts);
-    appendRuns(firstText, m_runs.end(), int(m_ascending.size()));
+    appendRuns(0, m_texts);
+    appendRuns(m_texts, int(m_ascending.size()));
     return rows;
 }
 
@@ -76,4 +109,81 @@ bool RowRanking::before(const SortKey &ka, int a, const SortKey &kb, int b, Qt::
     if (c != 0)
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     return a < b;
+}
+
+bool RowRanking::beginsRun(int i, const KeyAt &keyAt) const
+{
+    return i == 0 || i == m_texts
+        || SortKey::compare(keyAt(m_ascending[size_t(i - 1)]), keyAt(m_ascending[size_t(i)])) != 0;
+}
+
+void RowRanking::place(int row, const KeyAt &keyAt)
+{
+    const SortKey key = keyAt(row);
+    const auto kindBegin = m_ascending.begin() + (key.isNumber() ? 0 : m_texts);
+    const auto kindEnd = key.isNumber() ? m_ascending.begin() + m_texts : m_ascending.end();
+    const auto at = std::partition_point(kindBegin, kindEnd, [&](int other) {
+        return before(keyAt(other), other, key, row, Qt::AscendingOrder);
+    });
+    const int i = int(at - m_ascending.begin());
+    m_ascending.insert(at, row);
+    m_runStarts.insert(m_runStarts.begin() + i, false);
+    if (key.isNumber())
+        ++m_texts;
+    m_runStarts[size_t(i)] = beginsRun(i, keyAt);
+    if (i + 1 < int(m_ascending.size()))
+        m_runStarts[size_t(i) + 1] = beginsRun(i + 1, keyAt);
+}
+
+void RowRanking::takeOut(int first, int last, int shift, const KeyAt &keyAt)
+{
+    // The places whose row before them went: whether they begin a run is
+    // asked again once the rows are numbered as the table now is.
+    std::vector<int> ask;
+    size_t kept = 0;
+    bool afterTaken = false;
+    const int texts = m_texts;
+    for (size_t i = 0; i < m_ascending.size(); ++i) {
+        const int row = m_ascending[i];
+        if (int(i) == texts)
+            afterTaken = false;
+        if (row >= first && row <= last) {
+            if (int(i) < texts)
+                --m_texts;
+            afterTaken = true;
+            continue;
+        }
+        if (afterTaken)
+            ask.push_back(int(kept));
+        afterTaken = false;
+        m_ascending[kept] = row > last ? row - shift : row;
+        m_runStarts[kept] = m_runStarts[i];
+        ++kept;
+    }
+    m_ascending.resize(kept);
+    m_runStarts.resize(kept);
+    for (const int i : ask)
+        m_runStarts[size_t(i)] = beginsRun(i, keyAt);
+}
+
+void RowRanking::rowsInserted(int first, int count, const KeyAt &keyAt)
+{
+    for (int &row : m_ascending) {
+        if (row >= first)
+            row += count;
+    }
+    for (int row = first; row < first + count; ++row)
+        place(row, keyAt);
+}
+
+void RowRanking::rowsRemoved(int first, int last, const KeyAt &keyAt)
+{
+    takeOut(first, last, last - first + 1, keyAt);
+}
+
+void RowRanking::rowsChanged(int first, int last, const KeyAt &keyAt)
+{
+    takeOut(first, last, 0, keyAt);
+    for (int row = first; row <= last; ++row)
+        place(row, keyAt);
 }

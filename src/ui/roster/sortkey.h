@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // One cell's place in a sort: a number, or a text in Korean collation.
 // Made once, where the cell's text is read (on any thread, each thread with
@@ -62,6 +63,40 @@ public:
 
 private:
     QCollator m_collator;
+};
+
+// The text keys of a column's rows, made on one thread for one ranking and
+// dropped after it, in one pool: a row's key bytes side by side with the
+// others' (on Windows the texts themselves, as SortKey keeps), so that a
+// key costs its bytes and an offset and not an object of its own. The same
+// order as SortKey::compareTexts.
+class TextKeyPool
+{
+public:
+    TextKeyPool();
+    ~TextKeyPool();
+    TextKeyPool(const TextKeyPool &) = delete;
+    TextKeyPool &operator=(const TextKeyPool &) = delete;
+
+    // Room for count keys of a short text each.
+    void reserve(int count);
+    // Adds the key of text, as key number size().
+    void append(const QString &text);
+    int size() const;
+    // <0, 0 or >0 as key a goes before, with or after key b.
+    int compare(int a, int b) const;
+
+private:
+#if defined(Q_OS_WIN)
+    std::vector<QString> m_texts;
+#elif defined(Q_OS_LINUX)
+    // The collator Qt's Korean collation is made of, opened for this pool.
+    void *m_collator = nullptr;
+    std::vector<char> m_bytes;
+    std::vector<quint32> m_ends;
+#else
+#error "No system files for this system: see the README, Another system"
+#endif
 };
 
 #endif // SORTKEY_H

@@ -15,11 +15,14 @@ class PermutationModel;
 class QAbstractItemModel;
 
 // A flat table's rows in the order of one of its columns, for a view that
-// reads model(): each column's keys made once and kept as rows arrive,
-// change and go, the rows ranked once a column for both directions, and
-// the order handed over as one permutation. Rows that arrive or change
-// while sorted go to their place at once. Any table: what it knows of one
-// is its rows and the key of a cell.
+// reads model(): each column's rows ranked once for both directions, the
+// ranking kept as rows arrive, change and go, and the order handed over as
+// one permutation. Rows that arrive or change while sorted go to their
+// place at once. A column keeps its ranking and none of its keys: the keys
+// are made for a ranking and dropped after it, and a row that arrives or
+// changes finds its place by the keys of the few rows a binary search
+// compares it with. Any table: what it knows of one is its rows and the key
+// of a cell.
 class TableOrder : public QObject
 {
     Q_OBJECT
@@ -27,8 +30,8 @@ class TableOrder : public QObject
 
 public:
     // The key of the cell at row, column (from 0), made on the window's
-    // thread for rows that arrive or change, and for a column whose keys
-    // were not made elsewhere.
+    // thread for the rows a row that arrives or changes is compared with,
+    // and for a column whose ranking was not made elsewhere.
     using KeyOf = std::function<SortKey(int row, int column)>;
 
     TableOrder(QAbstractItemModel *source, KeyOf keyOf, QObject *parent = nullptr);
@@ -42,25 +45,27 @@ public:
     Qt::SortOrder order() const { return m_order; }
 
     // Keys made elsewhere, a thread of the caller's for one, of every row
-    // of the table as it is now, and their ranking where it was made too.
+    // of the table as it is now, or their ranking where it was made too:
+    // the column is ranked, and the keys dropped.
     void setKeys(int column, std::vector<SortKey> keys, std::optional<RowRanking> ranking = std::nullopt);
+    // A ranking made elsewhere of every row of the table as it is now.
+    void setRanking(int column, RowRanking ranking);
+    // Whether column is ranked.
     bool hasKeys(int column) const;
 
 protected:
-    // A sort needs column's keys and has none: the last chance to give them
-    // (setKeys) before they are made here.
+    // A sort needs column's ranking and has none: the last chance to give
+    // it (setRanking, setKeys) before the column's keys are made here.
     virtual void keysWanted(int column);
 
 private:
-    const std::vector<SortKey> &keys(int column);
+    RowRanking::KeyAt keyAt(int column) const;
     void forgetAll();
 
     QAbstractItemModel *m_source;
     KeyOf m_keyOf;
     PermutationModel *m_model;
-    // Each column's keys, by row, or none yet; and its ranking, while no
-    // row has changed since.
-    std::vector<std::optional<std::vector<SortKey>>> m_keys;
+    // Each column's ranking, or none yet.
     std::vector<std::optional<RowRanking>> m_rankings;
     int m_column = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;

@@ -85,6 +85,8 @@ private slots:
     void orders_data();
     void orders();
     void changesWhileSorted();
+    void rankingsFollowChanges_data();
+    void rankingsFollowChanges();
     void unsortedIsTheFileOrder();
     void rowHeaderSaysThePlaceShown_data();
     void rowHeaderSaysThePlaceShown();
@@ -210,6 +212,69 @@ void TestRosterOrder::changesWhileSorted()
     s.model.removeRecord(1);
     s.sorted.sort(0);
     QCOMPARE(listedRows(s.sorted), (QList<int>{2, 1}));
+}
+
+// Every column ranked on the keys thread, then rows changed, added and
+// removed while the list is in the file's order: each ranking, kept without
+// its keys, gives the order a ranking made afresh on the window's thread
+// gives, both ways.
+void TestRosterOrder::rankingsFollowChanges_data()
+{
+    QTest::addColumn<QStringList>("change");
+
+    // A change is a list of steps: "set N TEXT" (every field of row N),
+    // "add TEXT", "remove N".
+    QTest::newRow("a row takes the text of another") << QStringList{QStringLiteral("set 2 다솜")};
+    QTest::newRow("a row leaves a run of equal texts") << QStringList{QStringLiteral("set 4 나래")};
+    QTest::newRow("a number becomes a text") << QStringList{QStringLiteral("set 1 ?")};
+    QTest::newRow("a text becomes a number") << QStringList{QStringLiteral("set 6 -1")};
+    QTest::newRow("a Latin text among Hangul") << QStringList{QStringLiteral("set 3 apple")};
+    QTest::newRow("rows arrive, equal to others") << QStringList{QStringLiteral("add 5"), QStringLiteral("add 가람")};
+    QTest::newRow("the first of a run goes") << QStringList{QStringLiteral("remove 2")};
+    QTest::newRow("the last row goes, then the first") << QStringList{QStringLiteral("remove 7"), QStringLiteral("remove 1")};
+    QTest::newRow("changes one after another")
+        << QStringList{QStringLiteral("set 3 5"), QStringLiteral("add 다솜"), QStringLiteral("remove 4"),
+                       QStringLiteral("set 1 가람")};
+}
+
+void TestRosterOrder::rankingsFollowChanges()
+{
+    QFETCH(QStringList, change);
+    // Runs of equal texts and numbers, and a text among the numbers.
+    const QStringList texts = {QStringLiteral("5"), QStringLiteral("가람"), QStringLiteral("5"), QStringLiteral("가람"),
+                               QStringLiteral("다솜"), QStringLiteral("Banana"), QStringLiteral("2")};
+    IdolTable table;
+    for (const QString &text : texts) {
+        IdolRecord &record = table.append();
+        for (int c = 1; c <= recordFieldCount; ++c)
+            record.column(IdolColumn(c)) = text;
+    }
+    Sorted s(std::move(table), true);
+    QTRY_VERIFY(s.sorted.keysReady());
+    for (const QString &step : change) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.at(0) == QLatin1String("set")) {
+            IdolRecord record;
+            for (int c = 1; c <= recordFieldCount; ++c)
+                record.column(IdolColumn(c)) = words.at(2);
+            s.model.setRecord(words.at(1).toLongLong(), record);
+        } else if (words.at(0) == QLatin1String("add")) {
+            IdolRecord record;
+            for (int c = 1; c <= recordFieldCount; ++c)
+                record.column(IdolColumn(c)) = words.at(1);
+            s.model.appendRecord(record);
+        } else {
+            s.model.removeRecord(words.at(1).toLongLong());
+        }
+    }
+    RosterOrder fresh(&s.model);
+    for (int column = 0; column < recordFieldCount; ++column) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            s.sorted.sort(column, order);
+            fresh.sort(column, order);
+            QCOMPARE(listedRows(s.sorted), listedRows(fresh));
+        }
+    }
 }
 
 void TestRosterOrder::unsortedIsTheFileOrder()
