@@ -67,13 +67,13 @@ void clickHeader(QHeaderView *header, int column)
 double comparisonsAlone(const IdolTable &idols, const StatTable &jobs)
 {
     std::vector<double> times;
-    const StatTexts job = jobs.stats(1);
     int shortfalls = 0;
     for (int i = 0; i < Runs; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const QChar separator = userDecimalSeparator();
         for (qsizetype n = 1; n <= idols.count(); ++n)
-            shortfalls += compareStats(idols.stats(n), job)[0].colour == shortfallColour;
+            shortfalls += compareStats(idols, n, jobs, 1, separator)[0].colour == shortfallColour;
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     // Used, so that the loop is not left out.

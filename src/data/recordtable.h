@@ -17,6 +17,7 @@
 #include <deque>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <vector>
 
 // One count for every table of the program, whatever the change and the
@@ -26,6 +27,10 @@ inline quint64 nextTableRevision()
     static std::atomic<quint64> lastRevision{0};
     return ++lastRevision;
 }
+
+// A row's five stats as numbers where its table reads them without their
+// texts (RecordTable::plainStats()), vocal to language.
+using PlainStats = std::array<std::optional<double>, statCount>;
 
 // An ordered table of records, numbered from 1 without gaps, at any length.
 //
@@ -149,6 +154,23 @@ public:
         return texts;
     }
 
+    // The five stats, vocal to language, as numbers where a stat read from
+    // the file is nothing but ASCII digits (at most plainDigits of them),
+    // which both encodings read as those digits: no text is decoded. Any
+    // other stat, and every stat of a row of its own, is none here, and
+    // stats() gives its text to be read the way of any text.
+    PlainStats plainStats(qsizetype n) const
+    {
+        PlainStats numbers;
+        const Line &line = lineAt(n);
+        if (line.size() < 0)
+            return numbers;
+        const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
+        for (int s = 0; s < statCount; ++s)
+            numbers[size_t(s)] = plainNumber(fields[size_t(columnIndex(statColumn<Column>(s)))]);
+        return numbers;
+    }
+
     // Whether row n holds exactly these fields.
     bool rowEquals(qsizetype n, const Record &record) const
     {
@@ -195,6 +217,10 @@ public:
     }
 
     void reserve(qsizetype size) { m_rows.reserve(size); }
+
+    // The most digits a stat read as a number from its bytes has: any whole
+    // number of so many is exact as a double.
+    static constexpr qsizetype plainDigits = 15;
 
     // The table's bytes that its rows can point into: no less than the
     // largest record file the program reads.
@@ -463,6 +489,19 @@ private:
     }
 
     QString decode(const Line &line, QByteArrayView bytes) const { return codecOf(line).decode(bytes); }
+
+    static std::optional<double> plainNumber(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty() || bytes.size() > plainDigits)
+            return std::nullopt;
+        quint64 whole = 0;
+        for (const char c : bytes) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            whole = whole * 10 + quint64(c - '0');
+        }
+        return double(whole);
+    }
 
     // All fields of a line in one pass. A missing field is empty at the
     // line's end, so that every field is a part of the table's bytes, as a

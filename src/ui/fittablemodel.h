@@ -94,6 +94,8 @@ private:
     void sortRows();
     void applySort();
     StatTexts jobStats(int i) const;
+    // The job table's first row titled as the job at file index i.
+    qsizetype firstJobRow(int i) const;
 
     const Kind m_kind;
     IdolTableModel &m_idols;
@@ -107,8 +109,13 @@ private:
     // The first row titled as the chosen job, whose stats every idol is
     // compared with (IdolsOfJob).
     StatTexts m_subjectJobStats;
-    // The idol's stats (JobsOfIdol).
-    StatTexts m_subjectIdolStats;
+    // The same as the comparison reads them.
+    StatNumbers m_subjectJobNumbers;
+    // The idol's stats (JobsOfIdol), as the comparison reads them.
+    StatNumbers m_subjectIdolNumbers;
+    // The user's decimal separator when the rows were listed: every row is
+    // compared with the same.
+    QChar m_separator = u'.';
 
     // The rows listed, as table rows in the file's order.
     QList<qsizetype> m_listed;
