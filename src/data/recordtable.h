@@ -119,11 +119,16 @@ public:
     QList<qsizetype> rowsWith(Column column, const QString &text) const
     {
         const Key key(text);
+        // Room for every row, as when a whole roster is of one category,
+        // and what is left over given back: the list is kept while shown.
         QList<qsizetype> rows;
+        rows.reserve(count());
         for (qsizetype n = 1; n <= count(); ++n) {
             if (fieldEquals(n, column, key))
                 rows.append(n);
         }
+        if (rows.size() < rows.capacity() / 2)
+            rows.squeeze();
         return rows;
     }
 
@@ -451,7 +456,13 @@ private:
         if (line.size() < 0)
             return m_rows.own()[size_t(line.begin())].column(column) == key.text();
         const RecordCodec codec = codecOf(line);
-        return key.fileComparable(codec) && fileField(line, column) == key.bytes(codec);
+        if (!key.fileComparable(codec))
+            return false;
+        // The sizes first: most fields of a long table differ in theirs.
+        const QByteArrayView field = fileField(line, column);
+        const QByteArrayView wanted = key.bytes(codec);
+        return field.size() == wanted.size()
+            && (field.isEmpty() || std::memcmp(field.data(), wanted.data(), size_t(field.size())) == 0);
     }
 
     const Line &lineAt(qsizetype n) const

@@ -100,7 +100,7 @@ void FitTableModel::rebuild()
         const qsizetype n = idolTableRow();
         m_category = m_idolTable.field(n, IdolColumn::Category);
         m_subjectIdolNumbers = statNumbers(m_idolTable, n, m_separator);
-        m_listed = listJobRows(m_jobs, m_category);
+        m_listed = m_jobsOfCategory.rowsOf(m_jobs, m_category);
     } else if (m_kind == Kind::IdolsOfJob && m_subjectJob != 0) {
         m_category = m_jobs.field(m_subjectJob, JobColumn::Category);
         // The job list's title is compared as the result labels compare it:
@@ -108,7 +108,7 @@ void FitTableModel::rebuild()
         const qsizetype first = findIndex(m_jobs, m_jobs.field(m_subjectJob, JobColumn::Job));
         m_subjectJobStats = m_jobs.stats(first);
         m_subjectJobNumbers = statNumbers(m_jobs, first, m_separator);
-        m_listed = m_idolTable.rowsWith(IdolColumn::Category, m_category);
+        m_listed = m_idolsOfCategory.rowsOf(m_idolTable, m_category);
     }
     m_summaries.clear();
     m_summaries.resize(size_t(m_listed.size()));
@@ -321,11 +321,13 @@ RosterSortOrder::Value FitTableModel::sortValue(int i, int column) const
     // and not kept.
     const StatGaps gaps = gapsOf(i);
     if (column == int(Column::Verdict) || column == int(Column::Total)) {
+        // A row with a number sorts by it: its text is made only where
+        // there is none.
         const FitCount count = countFit(gaps);
         if (column == int(Column::Total))
-            return m_sortRules.valueOf(count.shortTotal, fitTotalText(count));
+            return m_sortRules.valueOf(count.shortTotal, count.comparable() ? QString() : fitTotalText(count));
         return m_sortRules.valueOf(count.comparable() ? std::optional<double>(count.shortCount) : std::nullopt,
-                                   fitVerdict(count));
+                                   count.comparable() ? QString() : fitVerdict(count));
     }
     // A stat by how far short it is, a met one as none short.
     const StatGap &gap = gaps[size_t(statOf(column))];

@@ -1,6 +1,7 @@
 #ifndef FITTABLEMODEL_H
 #define FITTABLEMODEL_H
 
+#include "categoryrows.h"
 #include "jobfit.h"
 #include "recordtable.h"
 #include "rostersortorder.h"
@@ -119,6 +120,8 @@ private:
 
     // The rows listed, as table rows in the file's order.
     QList<qsizetype> m_listed;
+    CategoryRows<StatTable> m_jobsOfCategory;
+    CategoryRows<IdolTable> m_idolsOfCategory;
     // For each row shown, its index in m_listed.
     std::vector<int> m_order;
     mutable std::vector<std::unique_ptr<FitSummary>> m_summaries;
