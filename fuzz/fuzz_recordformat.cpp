@@ -15,6 +15,7 @@
 
 #include "cp949fromconverter.h"
 #include "fieldtext.h"
+#include "jobfit.h"
 #include "recordformat.h"
 #include "recordtable.h"
 
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -436,6 +438,25 @@ void checkRow(const Table &table, qsizetype n, const Line &line, const std::vect
             fail("a stat is not the text of its field", input, line.bytes);
     }
 
+    // The stats read as numbers straight from the bytes: exactly those whose
+    // text is one to fifteen ASCII digits, and as the number the comparison
+    // reads from that text, whatever the separator.
+    const PlainStats plain = table.plainStats(n);
+    for (int s = 0; s < statCount; ++s) {
+        const QString &text = stats[size_t(s)];
+        const bool digits = !text.isEmpty() && text.size() <= 15
+            && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (plain[size_t(s)].has_value() != digits)
+            fail("a stat is read from the bytes as a number when its text is not plain digits, or the other way",
+                 input, line.fields[size_t(firstStatColumn + s - 1)]);
+        if (digits && *plain[size_t(s)] != double(text.toULongLong()))
+            fail("a stat read from the bytes is not the number of its digits", input,
+                 line.fields[size_t(firstStatColumn + s - 1)]);
+    }
+    const QChar separator = pick % 2 ? QChar(u',') : QChar(u'.');
+    if (statNumbers(table, n, separator) != statNumbers(stats, separator))
+        fail("a row's stats do not compare as their texts", input, line.bytes);
+
     // The fields as the edit panel takes them, each decoded when asked.
     const std::array<FieldText, recordFieldCount> texts = table.fieldTexts(n);
     const std::array<FieldText, recordFieldCount> again = table.fieldTexts(n);
@@ -485,6 +506,12 @@ void checkOwnRow(const Table &table, qsizetype n, const typename Table::RecordTy
         if (stats[size_t(s)] != record.stat(s))
             fail("a stat of a row edited in memory is not its text", input, {});
     }
+    const PlainStats plain = table.plainStats(n);
+    if (std::any_of(plain.begin(), plain.end(), [](const std::optional<double> &v) { return v.has_value(); }))
+        fail("a row edited in memory reads a stat as a number without its text", input, {});
+    const QChar separator = pick % 2 ? QChar(u',') : QChar(u'.');
+    if (statNumbers(table, n, separator) != statNumbers(stats, separator))
+        fail("a row edited in memory does not compare as its texts", input, {});
     if (!table.rowEquals(n, record) || !(table.row(n) == record))
         fail("a row edited in memory is not its texts", input, {});
     const std::array<FieldText, recordFieldCount> texts = table.fieldTexts(n);

@@ -1,7 +1,9 @@
 // Times the fit window on rosters read from files, every idol and every job
 // in one category, so that 직업별 lists the whole roster:
 //   floor    the comparisons alone: every idol against the job, with no
-//            window, no model and no drawing
+//            window, no model and no drawing, each stat read as the fit
+//            table reads it
+//   texts    the same with every stat decoded to its text and read from it
 //   click    a click on the roster until the job list is filled, the time
 //            the steps below are held to
 //   open     from the menu's entry until 직업별, opened on the job chosen,
@@ -35,6 +37,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QChar>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -66,20 +69,43 @@ void clickHeader(QHeaderView *header, int column)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
 }
 
-// Every idol against the job table's first row, the way the labels compare.
+// Every idol against the job table's first row, the way the fit table
+// compares for a sort: each idol's five stats read and compared, the job's
+// read once.
 double comparisonsAlone(const IdolTable &idols, const StatTable &jobs)
 {
     std::vector<double> times;
-    const StatTexts job = jobs.stats(1);
     int shortfalls = 0;
     for (int i = 0; i < Runs; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const QChar separator = userDecimalSeparator();
+        const StatNumbers job = statNumbers(jobs, 1, separator);
         for (qsizetype n = 1; n <= idols.count(); ++n)
-            shortfalls += compareStats(idols.stats(n), job)[0].colour == shortfallColour;
+            shortfalls += compareStatGaps(statNumbers(idols, n, separator), job)[0].kind == StatGap::Kind::Short;
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     // Used, so that the loop is not left out.
+    if (shortfalls < 0)
+        std::puts("");
+    return Bench::median(times);
+}
+
+// The same through every stat's text, as the comparisons read them before
+// the table read plain digits itself: what the floor was.
+double comparisonsOfTexts(const IdolTable &idols, const StatTable &jobs)
+{
+    std::vector<double> times;
+    int shortfalls = 0;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QChar separator = userDecimalSeparator();
+        const StatTexts job = jobs.stats(1);
+        for (qsizetype n = 1; n <= idols.count(); ++n)
+            shortfalls += compareStatGaps(idols.stats(n), job, separator)[0].kind == StatGap::Kind::Short;
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
     if (shortfalls < 0)
         std::puts("");
     return Bench::median(times);
@@ -106,6 +132,7 @@ bool benchRoster(qsizetype rows)
     const int jobCount = int(window.statTable().count());
 
     const double floor = comparisonsAlone(window.idolTable(), window.statTable());
+    const double texts = comparisonsOfTexts(window.idolTable(), window.statTable());
 
     int clicks = 0;
     const double click = Bench::timeStep(
@@ -163,9 +190,9 @@ bool benchRoster(qsizetype rows)
         [&] { return view->sortColumn() == totalColumn; });
     const double sorted = Bench::timeStep(Runs, [] {}, saveOverSecond, [] { return true; });
 
-    std::printf("%lld rows: floor %.1f ms, click %.1f ms, open %.1f ms, job %.1f ms, follow %.1f ms, "
+    std::printf("%lld rows: floor %.1f ms, texts %.1f ms, click %.1f ms, open %.1f ms, job %.1f ms, follow %.1f ms, "
                 "total %.1f ms, again %.1f ms, sorted %.1f ms (median of %d)\n",
-                static_cast<long long>(rows), floor, click, open, job, follow, total, again, sorted, Runs);
+                static_cast<long long>(rows), floor, texts, click, open, job, follow, total, again, sorted, Runs);
     fit->close();
     window.hide();
     return true;

@@ -17,6 +17,7 @@
 #include <deque>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <vector>
 
 // One count for every table of the program, whatever the change and the
@@ -26,6 +27,10 @@ inline quint64 nextTableRevision()
     static std::atomic<quint64> lastRevision{0};
     return ++lastRevision;
 }
+
+// A row's five stats as numbers where its table reads them without their
+// texts (RecordTable::plainStats()), vocal to language.
+using PlainStats = std::array<std::optional<double>, statCount>;
 
 // An ordered table of records, numbered from 1 without gaps, at any length.
 //
@@ -114,11 +119,16 @@ public:
     QList<qsizetype> rowsWith(Column column, const QString &text) const
     {
         const Key key(text);
+        // Room for every row, as when a whole roster is of one category,
+        // and what is left over given back: the list is kept while shown.
         QList<qsizetype> rows;
+        rows.reserve(count());
         for (qsizetype n = 1; n <= count(); ++n) {
             if (fieldEquals(n, column, key))
                 rows.append(n);
         }
+        if (rows.size() < rows.capacity() / 2)
+            rows.squeeze();
         return rows;
     }
 
@@ -147,6 +157,23 @@ public:
         for (int s = 0; s < statCount; ++s)
             texts[size_t(s)] = decode(line, fields[size_t(columnIndex(statColumn<Column>(s)))]);
         return texts;
+    }
+
+    // The five stats, vocal to language, as numbers where a stat read from
+    // the file is nothing but ASCII digits (at most plainDigits of them),
+    // which both encodings read as those digits: no text is decoded. Any
+    // other stat, and every stat of a row of its own, is none here, and
+    // stats() gives its text to be read the way of any text.
+    PlainStats plainStats(qsizetype n) const
+    {
+        PlainStats numbers;
+        const Line &line = lineAt(n);
+        if (line.size() < 0)
+            return numbers;
+        const std::array<QByteArrayView, recordFieldCount> fields = fileFields(line);
+        for (int s = 0; s < statCount; ++s)
+            numbers[size_t(s)] = plainNumber(fields[size_t(columnIndex(statColumn<Column>(s)))]);
+        return numbers;
     }
 
     // Whether row n holds exactly these fields.
@@ -195,6 +222,10 @@ public:
     }
 
     void reserve(qsizetype size) { m_rows.reserve(size); }
+
+    // The most digits a stat read as a number from its bytes has: any whole
+    // number of so many is exact as a double.
+    static constexpr qsizetype plainDigits = 15;
 
     // The table's bytes that its rows can point into: no less than the
     // largest record file the program reads.
@@ -438,7 +469,13 @@ private:
         if (line.size() < 0)
             return m_rows.own()[size_t(line.begin())].column(column) == key.text();
         const RecordCodec codec = codecOf(line);
-        return key.fileComparable(codec) && fileField(line, column) == key.bytes(codec);
+        if (!key.fileComparable(codec))
+            return false;
+        // The sizes first: most fields of a long table differ in theirs.
+        const QByteArrayView field = fileField(line, column);
+        const QByteArrayView wanted = key.bytes(codec);
+        return field.size() == wanted.size()
+            && (field.isEmpty() || std::memcmp(field.data(), wanted.data(), size_t(field.size())) == 0);
     }
 
     const Line &lineAt(qsizetype n) const
@@ -476,6 +513,19 @@ private:
     }
 
     QString decode(const Line &line, QByteArrayView bytes) const { return codecOf(line).decode(bytes); }
+
+    static std::optional<double> plainNumber(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty() || bytes.size() > plainDigits)
+            return std::nullopt;
+        quint64 whole = 0;
+        for (const char c : bytes) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            whole = whole * 10 + quint64(c - '0');
+        }
+        return double(whole);
+    }
 
     // All fields of a line in one pass. A missing field is empty at the
     // line's end, so that every field is a part of the table's bytes, as a

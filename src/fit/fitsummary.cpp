@@ -19,8 +19,13 @@ FitCount countFit(const StatGaps &gaps)
 
 FitSummary summarizeFit(const StatTexts &idol, const StatTexts &job)
 {
+    return summarizeFit(compareStatGaps(idol, job), job);
+}
+
+FitSummary summarizeFit(const StatGaps &gaps, const StatTexts &job)
+{
     FitSummary summary;
-    summary.gaps = compareStatGaps(idol, job);
+    summary.gaps = gaps;
     summary.results = statResults(summary.gaps, job);
     summary.count = countFit(summary.gaps);
     return summary;

@@ -32,6 +32,8 @@ struct FitSummary
 
 // Compared as compareStats() compares, with the user's decimal separator.
 FitSummary summarizeFit(const StatTexts &idol, const StatTexts &job);
+// The same for the gaps already worked out against the job's stats.
+FitSummary summarizeFit(const StatGaps &gaps, const StatTexts &job);
 
 // "충족", "3개 부족" or "비교할 수 없음".
 QString fitVerdict(const FitCount &count);

@@ -165,12 +165,64 @@ StatGaps compareStatGaps(const StatTexts &idol, const StatTexts &job)
     return compareStatGaps(idol, job, systemSeparator());
 }
 
+StatNumbers statNumbers(const StatTexts &texts, QChar localeSeparator)
+{
+    StatNumbers numbers;
+    for (size_t s = 0; s < numbers.size(); ++s)
+        numbers[s] = readNumber(texts[s], localeSeparator);
+    return numbers;
+}
+
+namespace {
+
+// Only the stats the table cannot read as numbers are decoded, each alone.
+template <typename Table>
+StatNumbers numbersOfRow(const Table &table, qsizetype n, QChar localeSeparator)
+{
+    StatNumbers numbers = table.plainStats(n);
+    for (int s = 0; s < statCount; ++s) {
+        if (!numbers[size_t(s)])
+            numbers[size_t(s)] = readNumber(table.field(n, statColumn<typename Table::Column>(s)), localeSeparator);
+    }
+    return numbers;
+}
+
+} // namespace
+
+StatNumbers statNumbers(const IdolTable &table, qsizetype n, QChar localeSeparator)
+{
+    return numbersOfRow(table, n, localeSeparator);
+}
+
+StatNumbers statNumbers(const StatTable &table, qsizetype n, QChar localeSeparator)
+{
+    return numbersOfRow(table, n, localeSeparator);
+}
+
+StatResults compareStats(const IdolTable &idols, qsizetype idolRow, const StatTable &jobs, qsizetype jobRow)
+{
+    return compareStats(idols, idolRow, jobs, jobRow, systemSeparator());
+}
+
+StatResults compareStats(const IdolTable &idols, qsizetype idolRow, const StatTable &jobs, qsizetype jobRow,
+                         QChar localeSeparator)
+{
+    const StatGaps gaps = compareStatGaps(statNumbers(idols, idolRow, localeSeparator),
+                                          statNumbers(jobs, jobRow, localeSeparator));
+    return statResults(gaps, jobs.stats(jobRow));
+}
+
 StatGaps compareStatGaps(const StatTexts &idol, const StatTexts &job, QChar localeSeparator)
+{
+    return compareStatGaps(statNumbers(idol, localeSeparator), statNumbers(job, localeSeparator));
+}
+
+StatGaps compareStatGaps(const StatNumbers &idol, const StatNumbers &job)
 {
     StatGaps gaps;
     for (size_t s = 0; s < gaps.size(); ++s) {
-        const std::optional<double> have = readNumber(idol[s], localeSeparator);
-        const std::optional<double> need = readNumber(job[s], localeSeparator);
+        const std::optional<double> &have = idol[s];
+        const std::optional<double> &need = job[s];
         const double difference = have && need ? *have - *need : std::nan("");
         if (!std::isfinite(difference))
             continue;

@@ -80,10 +80,27 @@ struct StatGap
 };
 using StatGaps = std::array<StatGap, statCount>;
 
+// The five stats, vocal to language, as the comparison reads them: each
+// its number, or none for a text that is no number.
+using StatNumbers = std::array<std::optional<double>, statCount>;
+StatNumbers statNumbers(const StatTexts &texts, QChar localeSeparator);
+// The same for row n of a table, 1 <= n <= count(): a stat the table reads
+// as a number itself (RecordTable::plainStats()) is that number, any other
+// is its text read as statValue() reads it, so that both say the same.
+StatNumbers statNumbers(const IdolTable &table, qsizetype n, QChar localeSeparator);
+StatNumbers statNumbers(const StatTable &table, qsizetype n, QChar localeSeparator);
+
+// Row idolRow of the roster against row jobRow of the job table, as
+// compareStats() compares their stats' texts.
+StatResults compareStats(const IdolTable &idols, qsizetype idolRow, const StatTable &jobs, qsizetype jobRow);
+StatResults compareStats(const IdolTable &idols, qsizetype idolRow, const StatTable &jobs, qsizetype jobRow,
+                         QChar localeSeparator);
+
 // The comparison compareStats() gives its texts to, for whoever needs only
 // the numbers (a sort of many rows); the same rounding, the same "?".
 StatGaps compareStatGaps(const StatTexts &idol, const StatTexts &job);
 StatGaps compareStatGaps(const StatTexts &idol, const StatTexts &job, QChar localeSeparator);
+StatGaps compareStatGaps(const StatNumbers &idol, const StatNumbers &job);
 // The five results of the gaps between an idol and job.
 StatResults statResults(const StatGaps &gaps, const StatTexts &job);
 

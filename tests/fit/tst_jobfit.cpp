@@ -1,4 +1,5 @@
 #include "jobfit.h"
+#include "recordformat.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -66,6 +67,8 @@ private slots:
     void compareStats_data();
     void compareStats();
     void systemLocaleSeparator();
+    void statsReadFromAFile_data();
+    void statsReadFromAFile();
     void spokenResult_data();
     void spokenResult();
 
@@ -197,6 +200,97 @@ void TestJobFit::compareStats()
                      (where + ": colour " + colourName(results[s].colour).toUtf8() + ", expected "
                       + colourName(expected.colour).toUtf8())
                          .constData());
+        }
+    }
+}
+
+void TestJobFit::statsReadFromAFile_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    // Whether the table reads it as a number from its bytes, without its text.
+    QTest::addColumn<bool>("plain");
+
+    QTest::newRow("digits") << QByteArray("20") << true;
+    QTest::newRow("zero") << QByteArray("0") << true;
+    QTest::newRow("leading zeros") << QByteArray("007") << true;
+    QTest::newRow("fifteen digits") << QByteArray("999999999999999") << true;
+    QTest::newRow("sixteen digits") << QByteArray("9999999999999999") << false;
+    QTest::newRow("twenty digits") << QByteArray("99999999999999999999") << false;
+    QTest::newRow("twenty-one zeros then a one") << QByteArray("0000000000000000000001") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("blank before") << QByteArray(" 20") << false;
+    QTest::newRow("tab after") << QByteArray("20\t") << false;
+    QTest::newRow("blank alone") << QByteArray(" ") << false;
+    QTest::newRow("plus sign") << QByteArray("+20") << false;
+    QTest::newRow("minus sign") << QByteArray("-20") << false;
+    QTest::newRow("minus zero") << QByteArray("-0") << false;
+    QTest::newRow("fraction") << QByteArray("20.5") << false;
+    QTest::newRow("point alone") << QByteArray(".") << false;
+    QTest::newRow("trailing point") << QByteArray("20.") << false;
+    QTest::newRow("exponent") << QByteArray("1e3") << false;
+    QTest::newRow("hexadecimal") << QByteArray("0x10") << false;
+    QTest::newRow("letters after digits") << QByteArray("20a") << false;
+    QTest::newRow("question mark") << QByteArray("?") << false;
+    QTest::newRow("infinity") << QByteArray("inf") << false;
+    QTest::newRow("digit then slash") << QByteArray("2/") << false;
+    QTest::newRow("colon after digit") << QByteArray("9:") << false;
+    QTest::newRow("tiny fraction") << QByteArray("0.") + QByteArray(400, '0') + "1" << false;
+    QTest::newRow("Hangul") << QByteArray("\xEC\x9D\xB4\xEC\x8B\xAD") << false;
+    QTest::newRow("full-width digits") << QByteArray("\xEF\xBC\x92\xEF\xBC\x90") << false;
+    QTest::newRow("code page 949 full-width digits") << QByteArray("\xA3\xB2\xA3\xB0") << false;
+    QTest::newRow("byte of no character") << QByteArray("2\xFF") << false;
+    QTest::newRow("a byte above 127 alone") << QByteArray("\x80") << false;
+}
+
+// A stat the table reads from its bytes compares as its text does, in every
+// encoding, at every place, with either separator; so does the same row set
+// in memory, which reads its texts.
+void TestJobFit::statsReadFromAFile()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(bool, plain);
+
+    // The category shows the line's encoding: UTF-8, code page 949, or none.
+    const QList<QByteArray> categories = {"\xEA\xB0\x80\xEC\x88\x98", "\xB0\xA1\xBC\xF6", "singer"};
+    for (const QByteArray &category : categories) {
+        for (int tested = 0; tested < statCount; ++tested) {
+            QByteArray stats;
+            for (int s = 0; s < statCount; ++s)
+                stats += ',' + (s == tested ? field : QByteArray(s % 2 ? "30" : "10"));
+            IdolTable idols;
+            RecordFormat::parse("idol," + category + stats + "\r\n", idols);
+            StatTable jobs;
+            RecordFormat::parse(category + ",job" + stats + "\r\n", jobs);
+            QCOMPARE(idols.count(), qsizetype(1));
+            QCOMPARE(jobs.count(), qsizetype(1));
+            const QByteArray where = "stat " + QByteArray::number(tested) + " in " + category.toHex();
+            QVERIFY2(idols.plainStats(1)[size_t(tested)].has_value() == plain, where.constData());
+            QVERIFY2(jobs.plainStats(1)[size_t(tested)].has_value() == plain, where.constData());
+
+            for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
+                const StatTexts idolTexts = idols.stats(1);
+                const StatTexts jobTexts = jobs.stats(1);
+                QVERIFY2(statNumbers(idols, 1, separator) == statNumbers(idolTexts, separator), where.constData());
+                QVERIFY2(statNumbers(jobs, 1, separator) == statNumbers(jobTexts, separator), where.constData());
+                for (int s = 0; s < statCount; ++s) {
+                    QVERIFY2(statNumbers(idols, 1, separator)[size_t(s)] == statValue(idolTexts[size_t(s)], separator),
+                             where.constData());
+                }
+                QVERIFY2(::compareStats(idols, 1, jobs, 1, separator)
+                             == ::compareStats(idolTexts, jobTexts, separator),
+                         where.constData());
+            }
+
+            // Set in memory, the same texts read as texts, and compare the same.
+            const QChar separator = u'.';
+            const StatResults asRead = ::compareStats(idols, 1, jobs, 1, separator);
+            const StatNumbers numbers = statNumbers(idols, 1, separator);
+            idols.setRow(1, idols.row(1));
+            jobs.setRow(1, jobs.row(1));
+            QVERIFY2(!idols.plainStats(1)[size_t(tested)].has_value(), where.constData());
+            QVERIFY2(!jobs.plainStats(1)[size_t(tested)].has_value(), where.constData());
+            QVERIFY2(statNumbers(idols, 1, separator) == numbers, where.constData());
+            QVERIFY2(::compareStats(idols, 1, jobs, 1, separator) == asRead, where.constData());
         }
     }
 }

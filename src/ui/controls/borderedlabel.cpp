@@ -4,7 +4,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QColor>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -101,13 +104,26 @@ QColor BorderedLabel::readableColour(const QColor &colour, const QColor &backgro
     if (noChannelLighter || contrast(colour, background) >= readableContrast
         || luminance(windowText) <= luminance(background))
         return colour;
+    // A table draws each of its few colours in every cell, and finding one
+    // takes up to 255 mixes: each is found once for its background.
+    static QHash<std::pair<QRgb, quint64>, QColor> found;
+    const std::pair<QRgb, quint64> key(colour.rgb(), quint64(background.rgba64()));
+    if (const auto kept = found.constFind(key); kept != found.constEnd())
+        return *kept;
+    QColor readable(Qt::white);
     for (int step = 1; step <= 255; ++step) {
         const auto mixed = [step](int channel) { return channel + ((255 - channel) * step + 127) / 255; };
         const QColor lighter(mixed(colour.red()), mixed(colour.green()), mixed(colour.blue()));
-        if (contrast(lighter, background) >= readableContrast)
-            return lighter;
+        if (contrast(lighter, background) >= readableContrast) {
+            readable = lighter;
+            break;
+        }
     }
-    return QColor(Qt::white);
+    // Bounded, whatever the palettes a long session goes through.
+    if (found.size() >= 256)
+        found.clear();
+    found.insert(key, readable);
+    return readable;
 }
 
 void BorderedLabel::setTextColour(const QColor &colour)

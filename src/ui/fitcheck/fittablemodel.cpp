@@ -96,17 +96,20 @@ void FitTableModel::rebuild()
     beginResetModel();
     m_listed.clear();
     m_category.clear();
+    m_separator = userDecimalSeparator();
     if (m_kind == Kind::JobsOfIdol && m_subjectIdol.isValid()) {
         const qsizetype n = idolTableRow();
         m_category = m_idolTable.field(n, IdolColumn::Category);
-        m_subjectIdolStats = m_idolTable.stats(n);
-        m_listed = listJobRows(m_jobs, m_category);
+        m_subjectIdolNumbers = statNumbers(m_idolTable, n, m_separator);
+        m_listed = m_jobsOfCategory.rowsOf(m_jobs, m_category);
     } else if (m_kind == Kind::IdolsOfJob && m_subjectJob != 0) {
         m_category = m_jobs.field(m_subjectJob, JobColumn::Category);
         // The job list's title is compared as the result labels compare it:
         // with the first row of that title.
-        m_subjectJobStats = m_jobs.stats(findIndex(m_jobs, m_jobs.field(m_subjectJob, JobColumn::Job)));
-        m_listed = m_idolTable.rowsWith(IdolColumn::Category, m_category);
+        const qsizetype first = findIndex(m_jobs, m_jobs.field(m_subjectJob, JobColumn::Job));
+        m_subjectJobStats = m_jobs.stats(first);
+        m_subjectJobNumbers = statNumbers(m_jobs, first, m_separator);
+        m_listed = m_idolsOfCategory.rowsOf(m_idolTable, m_category);
     }
     m_summaries.clear();
     m_summaries.resize(size_t(m_listed.size()));
@@ -187,7 +190,7 @@ void FitTableModel::rowChanged(int first, int last)
             rebuild();
             return;
         }
-        m_subjectIdolStats = m_idolTable.stats(n);
+        m_subjectIdolNumbers = statNumbers(m_idolTable, n, m_separator);
         for (std::unique_ptr<FitSummary> &summary : m_summaries)
             summary.reset();
         // The jobs' names stay as they were.
@@ -214,19 +217,22 @@ void FitTableModel::rowChanged(int first, int last)
     }
 }
 
-StatTexts FitTableModel::jobStats(int i) const
+qsizetype FitTableModel::firstJobRow(int i) const
 {
     qsizetype &first = m_firstRows[size_t(i)];
     if (first == 0)
         first = findIndex(m_jobs, m_jobs.field(m_listed.at(i), JobColumn::Job));
-    return m_jobs.stats(first);
+    return first;
+}
+
+StatTexts FitTableModel::jobStats(int i) const
+{
+    return m_kind == Kind::JobsOfIdol ? m_jobs.stats(firstJobRow(i)) : m_subjectJobStats;
 }
 
 FitSummary FitTableModel::computeSummary(int i) const
 {
-    if (m_kind == Kind::JobsOfIdol)
-        return summarizeFit(m_subjectIdolStats, jobStats(i));
-    return summarizeFit(m_idolTable.stats(m_listed.at(i)), m_subjectJobStats);
+    return summarizeFit(gapsOf(i), jobStats(i));
 }
 
 StatGaps FitTableModel::gapsOf(int i) const
@@ -234,8 +240,8 @@ StatGaps FitTableModel::gapsOf(int i) const
     if (const std::unique_ptr<FitSummary> &kept = m_summaries[size_t(i)])
         return kept->gaps;
     if (m_kind == Kind::JobsOfIdol)
-        return compareStatGaps(m_subjectIdolStats, jobStats(i));
-    return compareStatGaps(m_idolTable.stats(m_listed.at(i)), m_subjectJobStats);
+        return compareStatGaps(m_subjectIdolNumbers, statNumbers(m_jobs, firstJobRow(i), m_separator));
+    return compareStatGaps(statNumbers(m_idolTable, m_listed.at(i), m_separator), m_subjectJobNumbers);
 }
 
 const FitSummary &FitTableModel::summary(int i) const
@@ -273,6 +279,8 @@ SortKey FitTableModel::sortKey(const SortKeyMaker &maker, int row, int column) c
     // and not kept.
     const StatGaps gaps = gapsOf(row);
     if (column == int(Column::Verdict) || column == int(Column::Total)) {
+        // A row with a number sorts by it: its text is made only where
+        // there is none.
         const FitCount count = countFit(gaps);
         if (!count.comparable())
             return maker.text(column == int(Column::Total) ? fitTotalText(count) : fitVerdict(count));

@@ -1,6 +1,7 @@
 #ifndef FITTABLEMODEL_H
 #define FITTABLEMODEL_H
 
+#include "categoryrows.h"
 #include "jobfit.h"
 #include "recordtable.h"
 
@@ -98,6 +99,8 @@ private:
     // table, for a sort of many jobs by their comparisons.
     void lookUpTitles() const;
     StatTexts jobStats(int i) const;
+    // The job table's first row titled as the job at file index i.
+    qsizetype firstJobRow(int i) const;
 
     const Kind m_kind;
     IdolTableModel &m_idols;
@@ -110,11 +113,18 @@ private:
     // The first row titled as the chosen job, whose stats every idol is
     // compared with (IdolsOfJob).
     StatTexts m_subjectJobStats;
-    // The idol's stats (JobsOfIdol).
-    StatTexts m_subjectIdolStats;
+    // The same as the comparison reads them.
+    StatNumbers m_subjectJobNumbers;
+    // The idol's stats (JobsOfIdol), as the comparison reads them.
+    StatNumbers m_subjectIdolNumbers;
+    // The user's decimal separator when the rows were listed: every row is
+    // compared with the same.
+    QChar m_separator = u'.';
 
     // The rows listed, as table rows in the file's order.
     QList<qsizetype> m_listed;
+    CategoryRows<StatTable> m_jobsOfCategory;
+    CategoryRows<IdolTable> m_idolsOfCategory;
     mutable std::vector<std::unique_ptr<FitSummary>> m_summaries;
     // For JobsOfIdol, the first row of each listed job's title; 0 until
     // looked up, and whether all were looked up at once.

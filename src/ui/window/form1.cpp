@@ -549,7 +549,7 @@ bool Form1::showResults(qsizetype n, int entry)
     // A title that no row carries leaves the labels as they are.
     if (job == 0)
         return false;
-    const StatResults results = compareStats(m_idols.stats(n), m_stats.stats(job));
+    const StatResults results = compareStats(m_idols, n, m_stats, job);
     for (int k = 0; k < int(results.size()); ++k) {
         lblStat[k]->showText(results[k].text, spokenResult(results[k]));
         const StatColour c = results[k].colour;

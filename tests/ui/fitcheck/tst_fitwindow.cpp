@@ -817,6 +817,21 @@ void TestFitWindow::resultsReadableOnADarkPalette()
                      qPrintable(QStringLiteral("%1 on %2").arg(shown.name(), behind.name())));
         }
     }
+    // Each colour is found once for its background: asked again after the
+    // others, and against a second dark background between, it is the same.
+    QPalette darker = dark;
+    darker.setColor(QPalette::Base, QColor(10, 10, 10));
+    darker.setColor(QPalette::Highlight, QColor(20, 40, 90));
+    for (const QColor &given : {QColor(255, 0, 0), QColor(105, 105, 105)}) {
+        for (const bool selected : {false, true}) {
+            const QColor first = FitTableView::shownColour(given, dark, QPalette::Active, selected);
+            const QColor other = FitTableView::shownColour(given, darker, QPalette::Active, selected);
+            const QColor behind = darker.color(selected ? QPalette::Highlight : QPalette::Base);
+            QVERIFY(BorderedLabel::contrast(other, behind) >= 7.0);
+            QCOMPARE(FitTableView::shownColour(given, dark, QPalette::Active, selected), first);
+            QCOMPARE(FitTableView::shownColour(given, darker, QPalette::Active, selected), other);
+        }
+    }
     // A light palette keeps the labels' own colours.
     QPalette light;
     light.setColor(QPalette::Base, Qt::white);
