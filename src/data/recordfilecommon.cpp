@@ -400,7 +400,10 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         *notTheOneRead = true;
         return std::nullopt;
     };
+    reach(SavePoint::WriteChecked);
     std::optional<FileError> error = writePieces(*file, bytes, true);
+    if (!error)
+        reach(SavePoint::PiecesWritten);
     // Our writes leave the file as long as the longer of the old content
     // and the new: any other length, another program's. Not cut then, so
     // that what it appended stays.
