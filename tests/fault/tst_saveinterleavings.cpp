@@ -380,13 +380,6 @@ void TestSaveInterleavings::stepBetweenSaveSteps_data()
                                                                                          : inPlacePoints;
         for (const Point point : points) {
             for (const Step step : steps) {
-                // Without a lease, a line appended while the write is under
-                // way lands where the write has yet to go, and the write goes
-                // over it: the change is found and the session's roster goes
-                // to a copy, but the line is not whole. Only a lease keeps it.
-                if (path == Path::NoLease && point == Point::Overwriting
-                    && (step == Step::Append || step == Step::AppendOpenedBefore))
-                    continue;
                 QTest::addRow("%s, %s: %s", pathName(path), pointName(point), stepName(step))
                     << path << point << step << expected(path, point, step);
             }
@@ -487,23 +480,20 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
         case Step::Append:
         case Step::AppendOpenedBefore:
         case Step::HoldOpen:
-            // Appended to the session's roster once the write had begun.
-            QCOMPARE(idolBack, (point == Point::Overwritten ? session : base) + theirLine);
+            // Appended to the session's roster once the write had begun:
+            // without a lease, after the tail of the longer roster.
+            QCOMPARE(idolBack,
+                     (point == Point::Overwritten || point == Point::Overwriting ? session : base) + theirLine);
             break;
         case Step::RenameOver:
             QCOMPARE(idolBack, theirFile);
             break;
         case Step::Rewrite:
         case Step::Truncate:
-            // A cut while the write was under way leaves the two mixed:
-            // the file is the other program's to mend, the session's
-            // roster is in the copy.
-            if (point != Point::Overwriting)
-                QCOMPARE(idolBack, step == Step::Rewrite ? theirFile : QByteArray());
-            // The write went on past the cut: what it had written before
-            // reads as NUL bytes, which is never taken for a save.
-            if (point == Point::Overwriting && step == Step::Truncate)
-                QVERIFY(idolBack.startsWith(QByteArray(4096, '\0')));
+            // Without a lease, the write of a longer roster puts its tail
+            // past the old end first and looks again before the rest: a
+            // cut then stops it.
+            QCOMPARE(idolBack, step == Step::Rewrite ? theirFile : QByteArray());
             break;
         case Step::AddLink:
         case Step::Chown:
