@@ -426,11 +426,16 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         }
         if (!error) {
             reach(SavePoint::Overwriting);
-            // Cut or rewritten since: the file is the other program's. A
-            // line appended after our tail is not in the way of the head.
-            if (file->describe(read, &now) || !sameIdentity(now, expected) || now.size < bytes.size()
-                || !file->isAt(path))
+            // Cut, rewritten, renamed over or given another owner or name
+            // since: the file is the other program's, without our tail when
+            // it is still only that longer. A line appended after our tail
+            // is not in the way of the head.
+            const bool described = !file->describe(read, &now);
+            if (!described || !sameIdentity(now, expected) || now.size < bytes.size() || !file->isAt(path)) {
+                if (described && now.size == bytes.size())
+                    file->finish(old.size());
                 return changedMeanwhile();
+            }
         }
     }
     if (!error)

@@ -311,7 +311,7 @@ Outcome expected(Path path, Point point, Step step)
         if (step == Step::HoldOpen)
             return Outcome::Either;
         if ((step == Step::AddLink || step == Step::Chown)
-            && (point == Point::Overwriting || point == Point::Overwritten))
+            && (point == Point::Overwriting || point == Point::PiecesWritten || point == Point::Overwritten))
             return Outcome::Either;
         return Outcome::Conflict;
     }
@@ -370,8 +370,8 @@ void TestSaveInterleavings::stepBetweenSaveSteps_data()
     const QList<Point> renamePoints{Point::TemporaryReady, Point::OldFileChecked, Point::Exchanged, Point::Replaced};
     const QList<Point> fallbackPoints{Point::TemporaryReady, Point::OldFileChecked, Point::OldFileLinked,
                                       Point::Replaced};
-    const QList<Point> inPlacePoints{Point::OldFileChecked, Point::JournalDurable, Point::Overwriting,
-                                     Point::Overwritten};
+    const QList<Point> inPlacePoints{Point::OldFileChecked, Point::JournalDurable, Point::WriteChecked,
+                                     Point::Overwriting,    Point::PiecesWritten,  Point::Overwritten};
     const QList<Step> steps{Step::Append,   Step::AppendOpenedBefore, Step::RenameOver, Step::Rewrite,
                             Step::Truncate, Step::HoldOpen,           Step::AddLink,    Step::Chown};
     for (const Path path : {Path::Rename, Path::RenameNoLease, Path::NoExchange, Path::HardLink, Path::NoLease}) {
@@ -483,7 +483,10 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
             // Appended to the session's roster once the write had begun:
             // without a lease, after the tail of the longer roster.
             QCOMPARE(idolBack,
-                     (point == Point::Overwritten || point == Point::Overwriting ? session : base) + theirLine);
+                     (point == Point::Overwriting || point == Point::PiecesWritten || point == Point::Overwritten
+                          ? session
+                          : base)
+                         + theirLine);
             break;
         case Step::RenameOver:
             QCOMPARE(idolBack, theirFile);
