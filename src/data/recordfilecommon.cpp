@@ -106,8 +106,11 @@ bool parseJournal(const QByteArray &journal, QByteArrayView *oldBytes, QByteArra
 // when cut short. The write goes from the start of the file on: a kill
 // leaves the first k new bytes, then the old ones (or the zeros of the room
 // taken for them past the old end), and the file as long as the longer of
-// the old file and k; the last step cuts it to the new length. A crash of
-// the system may leave the pieces written in any order, at those lengths.
+// the old file and k; the last step cuts it to the new length. Without a
+// lease, a longer file gets the new bytes past the old end first: the old
+// file with part of them, then the new content's start over the old one's.
+// A crash of the system may leave the pieces written in any order, at
+// those lengths.
 // Another program's change leaves another length, or bytes that are
 // neither.
 bool cutShortBetween(const QByteArray &bytes, QByteArrayView oldBytes, QByteArrayView newBytes)
@@ -346,7 +349,8 @@ bool sameIdentity(const FileSnapshot &now, const FileSnapshot &was)
 // durable: a change found then leaves the file as the other program made it.
 // Without a lease, another program may write or cut the file during the
 // write itself: the file is checked after it, its length before the cut and
-// its bytes after it, and a change found goes to the caller as one.
+// its bytes after it, and a change found goes to the caller as one. What
+// another program appends meanwhile is never written over.
 std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &target, QByteArrayView bytes,
                                       const FileSnapshot &read, QByteArrayView readBytes, FileSnapshot *written,
                                       bool *notTheOneRead)
@@ -400,7 +404,44 @@ std::optional<FileError> writeInPlace(const QByteArray &path, const QByteArray &
         *notTheOneRead = true;
         return std::nullopt;
     };
-    std::optional<FileError> error = writePieces(*file, bytes, true);
+    reach(SavePoint::WriteChecked);
+    std::optional<FileError> error;
+    // Without a lease another program may append at any moment, at the end
+    // the file has then. A write that makes the file longer therefore puts
+    // its tail there first, in one step: a line appended before it stays
+    // whole in front of it, and every later one lands past the new content,
+    // where the writes from the start never reach.
+    qint64 head = bytes.size();
+    if (!held && bytes.size() > old.size()) {
+        head = old.size();
+        const QByteArrayView tail = bytes.sliced(old.size());
+        qint64 end = 0;
+        error = file->appendAtEnd(tail, &end);
+        if (!error && end != bytes.size()) {
+            // Appended before ours: the file goes back to the other
+            // program's, unless it has appended again since.
+            if (!file->describe(read, &now) && now.size == end)
+                file->finish(end - tail.size());
+            return changedMeanwhile();
+        }
+        if (!error) {
+            reach(SavePoint::Overwriting);
+            // Cut, rewritten, renamed over or given another owner or name
+            // since: the file is the other program's, without our tail when
+            // it is still only that longer. A line appended after our tail
+            // is not in the way of the head.
+            const bool described = !file->describe(read, &now);
+            if (!described || !sameIdentity(now, expected) || now.size < bytes.size() || !file->isAt(path)) {
+                if (described && now.size == bytes.size())
+                    file->finish(old.size());
+                return changedMeanwhile();
+            }
+        }
+    }
+    if (!error)
+        error = writePieces(*file, bytes.first(qsizetype(head)), head == bytes.size());
+    if (!error)
+        reach(SavePoint::PiecesWritten);
     // Our writes leave the file as long as the longer of the old content
     // and the new: any other length, another program's. Not cut then, so
     // that what it appended stays.

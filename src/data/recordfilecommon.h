@@ -151,6 +151,9 @@ public:
     virtual std::optional<FileError> reserve(qint64 size) = 0;
     // Writes bytes into the file at offset, in one call where it can.
     virtual std::optional<FileError> writeAt(qint64 offset, QByteArrayView bytes) = 0;
+    // Writes bytes at the file's end in one step, after whatever another
+    // program appended first; *end is where they end.
+    virtual std::optional<FileError> appendAtEnd(QByteArrayView bytes, qint64 *end) = 0;
     // Cuts the file to size and makes it durable.
     virtual std::optional<FileError> finish(qint64 size) = 0;
     // Whether the name path leads to this file.

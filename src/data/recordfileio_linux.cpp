@@ -500,6 +500,23 @@ public:
             return systemError(errno);
         return writeAll(m_fd, bytes);
     }
+    std::optional<FileError> appendAtEnd(QByteArrayView bytes, qint64 *end) override
+    {
+        // O_APPEND for this one write: the system finds the end and writes
+        // there in one step, so that it lands after another program's
+        // append, never over it. The later writes go where they are told.
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags | O_APPEND) != 0)
+            return systemError(errno);
+        std::optional<FileError> error = writeAll(m_fd, bytes);
+        const off_t at = error ? 0 : ::lseek(m_fd, 0, SEEK_CUR);
+        if (!error && at < 0)
+            error = systemError(errno);
+        if (::fcntl(m_fd, F_SETFL, flags) != 0)
+            return systemError(errno);
+        *end = qint64(at);
+        return error;
+    }
     std::optional<FileError> finish(qint64 size) override
     {
         beforeCall();

@@ -398,6 +398,20 @@ public:
             return lastError();
         return writeAll(m_file.get(), bytes);
     }
+    // No other program writes the file while it is open: its end is ours.
+    std::optional<FileError> appendAtEnd(QByteArrayView bytes, qint64 *end) override
+    {
+        const LARGE_INTEGER none = {};
+        if (!::SetFilePointerEx(m_file.get(), none, nullptr, FILE_END))
+            return lastError();
+        if (auto error = writeAll(m_file.get(), bytes))
+            return error;
+        LARGE_INTEGER at = {};
+        if (!::SetFilePointerEx(m_file.get(), none, &at, FILE_CURRENT))
+            return lastError();
+        *end = at.QuadPart;
+        return std::nullopt;
+    }
     std::optional<FileError> finish(qint64 size) override
     {
         LARGE_INTEGER at = {};

@@ -44,7 +44,10 @@ enum class SavePoint {
     OldFileLinked,  // no exchange: the old file has its hidden name too; the last check is next
     Replaced,       // the new file has the name, the old one its hidden name; the lease is still held
     JournalDurable, // in place: the journal is on disk; the file not checked again yet
-    Overwriting,    // in place: the first piece of the new content is written, the rest not yet
+    WriteChecked,   // in place: the file was checked again; no new byte written yet
+    Overwriting,    // in place: the first piece of the new content (without a lease, a longer file's tail
+                    // past the old end) is written, the rest not yet
+    PiecesWritten,  // in place: every piece is written; the file's length not checked, nor cut, yet
     Overwritten,    // in place: the new content is on disk, not checked again yet; the lease is still held
 };
 // For tests: hook is called at each such point of every save; an empty

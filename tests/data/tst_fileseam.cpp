@@ -173,6 +173,14 @@ void TestFileSeam::cutShortOrChanged_data()
                 << from << to << left << true;
         }
     }
+    // Without a lease, a write that makes the file longer puts the new
+    // content's tail past the old end first, then writes from the start on.
+    for (qsizetype t = 1; t <= longer.size() - shorter.size(); ++t)
+        QTest::addRow("grows, tail first: killed after %lld bytes of the tail", qint64(t))
+            << shorter << longer << (shorter + longer.mid(shorter.size(), t)) << true;
+    for (qsizetype k = 0; k <= shorter.size(); ++k)
+        QTest::addRow("grows, tail first: killed after the tail and %lld bytes from the start", qint64(k))
+            << shorter << longer << (longer.left(k) + shorter.mid(k) + longer.mid(shorter.size())) << true;
     // The room taken for the new content reads as zeros past the old end
     // where a crash of the system left the length and not the bytes.
     QByteArray zeros = shorter + QByteArray(longer.size() - shorter.size(), '\0');

@@ -8,6 +8,7 @@
 
 #include "codepage949.h"
 #include "fileerror.h"
+#include "idolrecord.h"
 #include "recordfileio.h"
 #include "recordfileiohooks.h"
 #include "recordformat.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <pwd.h>
@@ -239,8 +241,12 @@ const char *pointName(Point point)
         return "replaced";
     case Point::JournalDurable:
         return "journal durable";
+    case Point::WriteChecked:
+        return "checked before the write";
     case Point::Overwriting:
         return "part written";
+    case Point::PiecesWritten:
+        return "every piece written";
     case Point::Overwritten:
         return "overwritten";
     }
@@ -305,7 +311,7 @@ Outcome expected(Path path, Point point, Step step)
         if (step == Step::HoldOpen)
             return Outcome::Either;
         if ((step == Step::AddLink || step == Step::Chown)
-            && (point == Point::Overwriting || point == Point::Overwritten))
+            && (point == Point::Overwriting || point == Point::PiecesWritten || point == Point::Overwritten))
             return Outcome::Either;
         return Outcome::Conflict;
     }
@@ -350,6 +356,8 @@ class TestSaveInterleavings : public QObject
 private slots:
     void stepBetweenSaveSteps_data();
     void stepBetweenSaveSteps();
+    void appendedWhileWrittenInPlace_data();
+    void appendedWhileWrittenInPlace();
 };
 
 void TestSaveInterleavings::stepBetweenSaveSteps_data()
@@ -362,8 +370,8 @@ void TestSaveInterleavings::stepBetweenSaveSteps_data()
     const QList<Point> renamePoints{Point::TemporaryReady, Point::OldFileChecked, Point::Exchanged, Point::Replaced};
     const QList<Point> fallbackPoints{Point::TemporaryReady, Point::OldFileChecked, Point::OldFileLinked,
                                       Point::Replaced};
-    const QList<Point> inPlacePoints{Point::OldFileChecked, Point::JournalDurable, Point::Overwriting,
-                                     Point::Overwritten};
+    const QList<Point> inPlacePoints{Point::OldFileChecked, Point::JournalDurable, Point::WriteChecked,
+                                     Point::Overwriting,    Point::PiecesWritten,  Point::Overwritten};
     const QList<Step> steps{Step::Append,   Step::AppendOpenedBefore, Step::RenameOver, Step::Rewrite,
                             Step::Truncate, Step::HoldOpen,           Step::AddLink,    Step::Chown};
     for (const Path path : {Path::Rename, Path::RenameNoLease, Path::NoExchange, Path::HardLink, Path::NoLease}) {
@@ -372,13 +380,6 @@ void TestSaveInterleavings::stepBetweenSaveSteps_data()
                                                                                          : inPlacePoints;
         for (const Point point : points) {
             for (const Step step : steps) {
-                // Without a lease, a line appended while the write is under
-                // way lands where the write has yet to go, and the write goes
-                // over it: the change is found and the session's roster goes
-                // to a copy, but the line is not whole. Only a lease keeps it.
-                if (path == Path::NoLease && point == Point::Overwriting
-                    && (step == Step::Append || step == Step::AppendOpenedBefore))
-                    continue;
                 QTest::addRow("%s, %s: %s", pathName(path), pointName(point), stepName(step))
                     << path << point << step << expected(path, point, step);
             }
@@ -479,23 +480,23 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
         case Step::Append:
         case Step::AppendOpenedBefore:
         case Step::HoldOpen:
-            // Appended to the session's roster once the write had begun.
-            QCOMPARE(idolBack, (point == Point::Overwritten ? session : base) + theirLine);
+            // Appended to the session's roster once the write had begun:
+            // without a lease, after the tail of the longer roster.
+            QCOMPARE(idolBack,
+                     (point == Point::Overwriting || point == Point::PiecesWritten || point == Point::Overwritten
+                          ? session
+                          : base)
+                         + theirLine);
             break;
         case Step::RenameOver:
             QCOMPARE(idolBack, theirFile);
             break;
         case Step::Rewrite:
         case Step::Truncate:
-            // A cut while the write was under way leaves the two mixed:
-            // the file is the other program's to mend, the session's
-            // roster is in the copy.
-            if (point != Point::Overwriting)
-                QCOMPARE(idolBack, step == Step::Rewrite ? theirFile : QByteArray());
-            // The write went on past the cut: what it had written before
-            // reads as NUL bytes, which is never taken for a save.
-            if (point == Point::Overwriting && step == Step::Truncate)
-                QVERIFY(idolBack.startsWith(QByteArray(4096, '\0')));
+            // Without a lease, the write of a longer roster puts its tail
+            // past the old end first and looks again before the rest: a
+            // cut then stops it.
+            QCOMPARE(idolBack, step == Step::Rewrite ? theirFile : QByteArray());
             break;
         case Step::AddLink:
         case Step::Chown:
@@ -554,6 +555,119 @@ void TestSaveInterleavings::stepBetweenSaveSteps()
     left.removeAll(QStringLiteral("idol.ini.second"));
     for (const QString &kept : untrusted)
         left.removeAll(QFileInfo(kept).fileName());
+    QVERIFY2(left == (QStringList{idolName, statName}), qPrintable(left.join(u' ')));
+}
+
+// How the session changes the roster before a write in place.
+enum class Change { Grows, Shrinks, SameSize };
+
+void TestSaveInterleavings::appendedWhileWrittenInPlace_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<Point>("point");
+    const std::pair<Change, const char *> changes[] = {
+        {Change::Grows, "a row added"}, {Change::Shrinks, "a row removed"}, {Change::SameSize, "a name changed"}};
+    // The roster is written in more than one piece: the first point comes
+    // before any of them, the second between two, the third after the last.
+    const std::pair<Point, const char *> points[] = {{Point::WriteChecked, "before the first piece"},
+                                                     {Point::Overwriting, "between two pieces"},
+                                                     {Point::PiecesWritten, "after the last piece"}};
+    for (const auto &[change, changeName] : changes) {
+        for (const auto &[point, name] : points)
+            QTest::addRow("%s, appended %s", changeName, name) << change << point;
+    }
+}
+
+void TestSaveInterleavings::appendedWhileWrittenInPlace()
+{
+    // Another user's roster, which this user may write but hold no lease
+    // on, is written in place while another program appends a line to it.
+    // Wherever the line lands, it stays whole, in idol.ini, and the
+    // session's roster goes to a copy.
+    QFETCH(Change, change);
+    QFETCH(Point, point);
+    if (::geteuid() != 0)
+        QSKIP("a roster of another user's that the saver may take no lease on needs root to give it away");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString idolPath = dir.filePath(idolName);
+    QByteArray base;
+    for (int n = 1; n <= 12000; ++n)
+        base += encoded(QStringLiteral("아이돌 %1,가수,%1,2,3,4,5\r\n").arg(n).toUtf8().constData());
+    QVERIFY(base.size() > 256 * 1024);
+    QVERIFY(writeFile(dir.filePath(statName), encoded("콘서트,가수,1,1,1,1,1\r\n")));
+    QVERIFY(writeFile(idolPath, base));
+    // A second name elsewhere, so that root, who could give a new file the
+    // owner, writes this one in place too.
+    QTemporaryDir elsewhere;
+    QCOMPARE(::link(QFile::encodeName(idolPath).constData(),
+                    QFile::encodeName(elsewhere.filePath(QStringLiteral("idol.ini"))).constData()),
+             0);
+    QCOMPARE(::chown(QFile::encodeName(idolPath).constData(), uid_t(4242), gid_t(-1)), 0);
+
+    RecordSet set(dir.path());
+    QVERIFY(set.LoadSetFile().errors.isEmpty());
+    switch (change) {
+    case Change::Grows:
+        set.idols().append().name = QStringLiteral("새 아이돌");
+        break;
+    case Change::Shrinks:
+        set.idols().remove(1);
+        break;
+    case Change::SameSize: {
+        IdolRecord first = set.idols().row(1);
+        first.name = QStringLiteral("아이돌 0");
+        set.idols().setRow(1, first);
+        break;
+    }
+    }
+    QByteArray session;
+    QVERIFY(RecordFormat::serialize(set.idols(), session, nullptr));
+    QCOMPARE(session.size() > base.size(), change == Change::Grows);
+    QCOMPARE(session.size() == base.size(), change == Change::SameSize);
+
+    OtherProgram other(dir.path(), Step::Append);
+    QVERIFY(other.started());
+    const auto restore = qScopeGuard([] { RecordFileIO::setSavePointHook({}); });
+    RecordFileIO::setSavePointHook([&other, point](Point reached) {
+        if (reached == point && !other.acted())
+            other.act();
+    });
+    SaveResult saved;
+    {
+        NoLeases noLeases;
+        QVERIFY2(noLeases.dropped(), "cannot give up the power to take any lease");
+        saved = set.SaveSetFile();
+    }
+    RecordFileIO::setSavePointHook({});
+    QVERIFY2(saved.ok(), saved.errors.isEmpty() ? "" : qPrintable(saved.errors.first().detail));
+    QVERIFY2(other.acted(), "the save never reached that point");
+    QVERIFY(other.finish());
+
+    const QByteArray idolBack = readFile(idolPath);
+    const QByteArray theirLine = encoded(line.constData());
+    QVERIFY2(idolBack.contains(theirLine), "the appended line is not whole in idol.ini");
+    QVERIFY2(!saved.conflictCopy.isEmpty(), "the append went unseen");
+    QCOMPARE(readFile(saved.conflictCopy), session);
+    // Appended before a write that makes the file longer: the file stays
+    // as the other program made it. Elsewhere the line follows what the
+    // write had reached.
+    if (point == Point::WriteChecked && change == Change::Grows)
+        QCOMPARE(idolBack, base + theirLine);
+    else
+        QVERIFY(idolBack.endsWith(theirLine));
+
+    // The next start finds nothing to finish, and nothing hidden is left.
+    {
+        RecordSet next(dir.path());
+        const LoadResult loaded = next.LoadSetFile();
+        QVERIFY(loaded.untrustedLeft.isEmpty());
+        QVERIFY(loaded.changesKept.isEmpty());
+    }
+    QCOMPARE(readFile(idolPath), idolBack);
+    QStringList left = folderEntries(dir.path());
+    left.removeIf([](const QString &name) { return name.contains(u"충돌"); });
     QVERIFY2(left == (QStringList{idolName, statName}), qPrintable(left.join(u' ')));
 }
 
