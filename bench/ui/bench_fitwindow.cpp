@@ -32,16 +32,15 @@
 #include "median.h"
 #include "rostergen.h"
 #include "rosterundo.h"
+#include "sizes.h"
 #include "uistep.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QByteArray>
 #include <QChar>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -203,11 +202,7 @@ bool benchRoster(qsizetype rows)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QList<qsizetype> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QByteArray(argv[i]).toLongLong();
-    if (sizes.isEmpty())
-        sizes << 32767 << 200000;
+    const std::vector<qsizetype> sizes = Bench::sizesFrom(argc, argv, {32767, 200000});
     for (const qsizetype rows : sizes) {
         if (!benchRoster(rows)) {
             std::fprintf(stderr, "bench_fitwindow: could not run with %lld rows\n", static_cast<long long>(rows));

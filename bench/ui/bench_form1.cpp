@@ -15,13 +15,13 @@
 #include "form1.h"
 #include "idollistview.h"
 #include "rostergen.h"
+#include "sizes.h"
 #include "uistep.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QByteArray>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -158,11 +158,7 @@ bool benchRoster(qsizetype rows)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    std::vector<qsizetype> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QByteArray(argv[i]).toLongLong());
-    if (sizes.empty())
-        sizes = {32767, 200000};
+    const std::vector<qsizetype> sizes = Bench::sizesFrom(argc, argv, {32767, 200000});
 
     std::printf("Median of %d runs, in ms, on the %s platform.\n\n", Runs, qPrintable(QApplication::platformName()));
     std::printf("| rows in each file | click an idol | choose the last job | save | delete | open the drop-down | "

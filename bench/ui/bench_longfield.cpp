@@ -15,6 +15,7 @@
 #include "form1.h"
 #include "idollistview.h"
 #include "recordset.h"
+#include "sizes.h"
 #include "uistep.h"
 
 #include <QApplication>
@@ -128,11 +129,7 @@ bool benchField(qsizetype chars)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    std::vector<qsizetype> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QByteArray(argv[i]).toLongLong());
-    if (sizes.empty())
-        sizes = {100000000};
+    const std::vector<qsizetype> sizes = Bench::sizesFrom(argc, argv, {100000000});
 
     std::printf("Median of %d runs, in ms, on the %s platform.\n\n", Runs, qPrintable(QApplication::platformName()));
     std::printf("| characters in the name | click | double-click (Modify) | save unchanged | refused paste | "

@@ -33,15 +33,14 @@
 #include "recordtable.h"
 #include "rostergen.h"
 #include "rosterorder.h"
+#include "sizes.h"
 #include "uistep.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QCollator>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QList>
 #include <QLocale>
 #include <QPoint>
 #include <QString>
@@ -219,11 +218,7 @@ bool benchRoster(qsizetype rows)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QList<qsizetype> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QByteArray(argv[i]).toLongLong();
-    if (sizes.isEmpty())
-        sizes << 32767 << 200000;
+    const std::vector<qsizetype> sizes = Bench::sizesFrom(argc, argv, {32767, 200000});
     for (const qsizetype rows : sizes) {
         if (!benchRoster(rows)) {
             std::fprintf(stderr, "bench_rostersort: could not run with %lld rows\n", static_cast<long long>(rows));
