@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -26,10 +25,12 @@ struct CharToPair
     std::array<quint16, 0x10000> pair{};
 };
 
+// Never freed: the save at the process's end (a lost display, a signal)
+// encodes after static objects are destroyed.
 const CharToPair &charToPair()
 {
-    static const std::unique_ptr<const CharToPair> table = [] {
-        auto inverse = std::make_unique<CharToPair>();
+    static const CharToPair *const table = [] {
+        auto *inverse = new CharToPair();
         for (int i = 0; i < pairCount; ++i) {
             if (const char16_t c = pairToCharTable[i])
                 inverse->pair[c] = quint16((leadFirst + i / trailCount) << 8 | (trailFirst + i % trailCount));
