@@ -16,24 +16,29 @@ constexpr int pairCount = (leadLast - leadFirst + 1) * trailCount;
 static_assert(std::size(pairToCharTable) == pairCount);
 
 // The way back, from each UTF-16 unit to its pair (0 = not in the code
-// page), worked out by the compiler: the table holds every character once,
-// so the two are exact inverses and nothing is built when the program runs.
+// page). Made on the first encoding, not by the compiler: a start only
+// decodes, and the 128 KiB of a table in the program's image would be
+// resident from the start, used or not. The table holds every character
+// once, so the two are exact inverses.
 struct CharToPair
 {
     std::array<quint16, 0x10000> pair{};
 };
 
-constexpr CharToPair invert()
+// Never freed: the save at the process's end (a lost display, a signal)
+// encodes after static objects are destroyed.
+const CharToPair &charToPair()
 {
-    CharToPair inverse;
-    for (int i = 0; i < pairCount; ++i) {
-        if (const char16_t c = pairToCharTable[i])
-            inverse.pair[c] = quint16((leadFirst + i / trailCount) << 8 | (trailFirst + i % trailCount));
-    }
-    return inverse;
+    static const CharToPair *const table = [] {
+        auto *inverse = new CharToPair();
+        for (int i = 0; i < pairCount; ++i) {
+            if (const char16_t c = pairToCharTable[i])
+                inverse->pair[c] = quint16((leadFirst + i / trailCount) << 8 | (trailFirst + i % trailCount));
+        }
+        return inverse;
+    }();
+    return *table;
 }
-
-constexpr CharToPair charToPair = invert();
 
 } // namespace
 
@@ -153,6 +158,7 @@ QString decode(QByteArrayView bytes)
 
 qsizetype encodeInto(QStringView text, char *out, qsizetype *written)
 {
+    const CharToPair &toPair = charToPair();
     char *dst = out;
     const char16_t *const begin = text.utf16();
     const char16_t *const end = begin + text.size();
@@ -162,7 +168,7 @@ qsizetype encodeInto(QStringView text, char *out, qsizetype *written)
             *dst++ = char(c);
         } else if (isStandIn(c)) {
             *dst++ = char(c - standInBase + 0x80);
-        } else if (const quint16 pair = charToPair.pair[c]) {
+        } else if (const quint16 pair = toPair.pair[c]) {
             *dst++ = char(pair >> 8);
             *dst++ = char(pair & 0xFF);
         } else {
