@@ -1,43 +1,114 @@
 #include "rowranking.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
+namespace {
+
+// The bits of a number that compare, as unsigned, as the numbers do; both
+// zeros alike, as < has them.
+std::uint64_t orderedBits(double number)
+{
+    if (number == 0)
+        number = 0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+double numberOf(std::uint64_t bits)
+{
+    bits = bits >> 63 ? bits & ~(std::uint64_t(1) << 63) : ~bits;
+    double number = 0;
+    std::memcpy(&number, &bits, sizeof number);
+    return number;
+}
+
+// Sorts numbers by their first, rows of equal numbers in the order given,
+// as std::stable_sort does: a byte at a time from the lowest, which for a
+// column of many rows costs a fraction of the comparisons. A byte that all
+// rows share is passed over; where a number is none (NaN), which < orders
+// with no other, std::stable_sort itself.
+void sortNumbers(std::vector<std::pair<double, int>> &numbers)
+{
+    constexpr size_t Bytes = sizeof(std::uint64_t);
+    constexpr size_t Buckets = 256;
+    const bool none = std::any_of(numbers.begin(), numbers.end(),
+                                  [](const std::pair<double, int> &n) { return std::isnan(n.first); });
+    if (none || numbers.size() < 2) {
+        std::stable_sort(numbers.begin(), numbers.end(),
+                         [](const std::pair<double, int> &a, const std::pair<double, int> &b) { return a.first < b.first; });
+        return;
+    }
+    struct Entry
+    {
+        std::uint64_t bits;
+        int row;
+    };
+    std::vector<Entry> from(numbers.size());
+    std::vector<Entry> to(numbers.size());
+    std::vector<std::array<size_t, Buckets>> counts(Bytes);
+    for (std::array<size_t, Buckets> &count : counts)
+        count.fill(0);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        from[i] = {orderedBits(numbers[i].first), numbers[i].second};
+        for (size_t byte = 0; byte < Bytes; ++byte)
+            ++counts[byte][(from[i].bits >> (8 * byte)) & 0xff];
+    }
+    for (size_t byte = 0; byte < Bytes; ++byte) {
+        std::array<size_t, Buckets> &count = counts[byte];
+        if (count[(from[0].bits >> (8 * byte)) & 0xff] == from.size())
+            continue;
+        size_t at = 0;
+        for (size_t &bucket : count)
+            at += std::exchange(bucket, at);
+        for (const Entry &entry : from)
+            to[count[(entry.bits >> (8 * byte)) & 0xff]++] = entry;
+        from.swap(to);
+    }
+    for (size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = {numberOf(from[i].bits), from[i].row};
+}
+
+} // namespace
+
 RowRanking::RowRanking(const std::vector<SortKey> &keys)
 {
-    std::vector<int> numbers;
-    // The texts' keys side by side, so that the sort reads no more memory
-    // than the keys it compares; a copy of a key is a shared reference.
+    // The numbers beside their rows, so that the sort reads them in place
+    // and not through the keys; the texts' keys side by side, so that the
+    // sort reads no more memory than the keys it compares (a copy of a key
+    // is a shared reference).
+    std::vector<std::pair<double, int>> numbers;
     std::vector<SortKey::Text> texts;
     std::vector<int> textRows;
     for (int row = 0; row < int(keys.size()); ++row) {
         const SortKey &key = keys[size_t(row)];
         if (key.isNumber()) {
-            numbers.push_back(row);
+            numbers.emplace_back(key.number(), row);
         } else {
             texts.push_back(*key.text());
             textRows.push_back(row);
         }
     }
     // Each kind sorted on its own, so that a comparison asks no kind.
-    std::stable_sort(numbers.begin(), numbers.end(), [&keys](int a, int b) {
-        return keys[size_t(a)].number() < keys[size_t(b)].number();
-    });
+    sortNumbers(numbers);
     std::vector<int> textOrder(texts.size(), 0);
-    for (size_t i = 0; i < textOrder.size(); ++i)
-        textOrder[i] = int(i);
+    std::iota(textOrder.begin(), textOrder.end(), 0);
     std::stable_sort(textOrder.begin(), textOrder.end(), [&texts](int a, int b) {
         return SortKey::compareTexts(texts[size_t(a)], texts[size_t(b)]) < 0;
     });
     m_texts = int(numbers.size());
-    m_ascending = std::move(numbers);
     m_ascending.reserve(keys.size());
     m_runStarts.assign(keys.size(), false);
-    for (int i = 0; i < m_texts; ++i) {
-        m_runStarts[size_t(i)] = i == 0
-            || SortKey::compareNumbers(keys[size_t(m_ascending[size_t(i - 1)])], keys[size_t(m_ascending[size_t(i)])]) != 0;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        m_ascending.push_back(numbers[i].second);
+        m_runStarts[i] = i == 0 || numbers[i - 1].first < numbers[i].first || numbers[i].first < numbers[i - 1].first;
     }
     for (size_t i = 0; i < textOrder.size(); ++i) {
         m_ascending.push_back(textRows[size_t(textOrder[i])]);

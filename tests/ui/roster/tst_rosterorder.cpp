@@ -6,6 +6,7 @@
 #include "permutationmodel.h"
 #include "recordtable.h"
 #include "rosterorder.h"
+#include "rowranking.h"
 #include "sortkey.h"
 #include "tableorder.h"
 
@@ -21,8 +22,13 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -94,6 +100,8 @@ private slots:
     void aChangeWhileKeysAreMadeIsSeen();
     void selectionFollowsItsRows();
     void anotherTableSorts();
+    void numbersRankAsCompared_data();
+    void numbersRankAsCompared();
 };
 
 void TestRosterOrder::orders_data()
@@ -396,6 +404,54 @@ void TestRosterOrder::anotherTableSorts()
     QCOMPARE(listedRows(order), (QList<int>{2, 3, 4, 1}));
     order.sort(-1);
     QCOMPARE(listedRows(order), fileOrder(4));
+}
+
+void TestRosterOrder::numbersRankAsCompared_data()
+{
+    QTest::addColumn<QList<double>>("numbers");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("whole numbers with ties") << QList<double>{3, 1, 3, 2, 1, 0, 3, 2};
+    QTest::newRow("negatives and fractions") << QList<double>{-1.5, 2.25, -0.25, -1.5, 0.125, -7, 2.25};
+    QTest::newRow("both zeros alike") << QList<double>{0.0, -0.0, 1, -0.0, 0.0, -1};
+    QTest::newRow("the far ends") << QList<double>{1e300, -inf, 5e-324, -1e300, inf, -5e-324, 0, inf};
+    QTest::newRow("one row") << QList<double>{4};
+    QTest::newRow("every row alike") << QList<double>{-2, -2, -2, -2};
+    QTest::newRow("a number that is none")
+        << QList<double>{2, std::numeric_limits<double>::quiet_NaN(), 1, 2, 0};
+    QList<double> many;
+    for (int i = 0; i < 5000; ++i)
+        many << double((i * 7919) % 263 - 131) / 4 + (i % 3 == 0 ? 1e6 : 0);
+    QTest::newRow("many rows") << many;
+}
+
+// A column of numbers alone is ranked as the comparisons of its keys rank
+// it, rows of equal numbers in the table's order, in both directions.
+void TestRosterOrder::numbersRankAsCompared()
+{
+    QFETCH(QList<double>, numbers);
+    const SortKeyMaker maker;
+    std::vector<SortKey> keys;
+    for (const double number : numbers)
+        keys.push_back(maker.number(number));
+    std::vector<int> byComparisons(keys.size(), 0);
+    std::iota(byComparisons.begin(), byComparisons.end(), 0);
+    std::stable_sort(byComparisons.begin(), byComparisons.end(), [&keys](int a, int b) {
+        return SortKey::compareNumbers(keys[size_t(a)], keys[size_t(b)]) < 0;
+    });
+    const RowRanking ranking(keys);
+    QCOMPARE(ranking.rows(Qt::AscendingOrder), byComparisons);
+    // Descending: the runs of equal numbers from the last, each in the
+    // table's order.
+    std::vector<int> descending;
+    for (size_t end = byComparisons.size(); end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0
+               && SortKey::compareNumbers(keys[size_t(byComparisons[begin - 1])], keys[size_t(byComparisons[begin])]) == 0)
+            --begin;
+        descending.insert(descending.end(), byComparisons.begin() + long(begin), byComparisons.begin() + long(end));
+        end = begin;
+    }
+    QCOMPARE(ranking.rows(Qt::DescendingOrder), descending);
 }
 
 QTEST_MAIN(TestRosterOrder)
