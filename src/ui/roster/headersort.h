@@ -31,7 +31,6 @@ public:
 
     // The column sorted by, -1 for the file's order.
     int column() const { return m_column; }
-    Qt::SortOrder order() const { return m_order; }
 
 private:
     QTableView *m_view;

@@ -48,7 +48,7 @@ RosterOrder::~RosterOrder()
 bool RosterOrder::keysReady() const
 {
     for (int column = 0; column < recordFieldCount; ++column) {
-        if (!hasKeys(column))
+        if (!isRanked(column))
             return false;
     }
     return true;
@@ -115,7 +115,7 @@ void RosterOrder::takeKeys()
         return;
     }
     for (int column = 0; column < recordFieldCount; ++column) {
-        if (!hasKeys(column))
+        if (!isRanked(column))
             setRanking(column, std::move(*m_madeRankings[size_t(column)]));
         m_madeRankings[size_t(column)].reset();
     }

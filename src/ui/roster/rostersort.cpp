@@ -10,9 +10,10 @@
 #include <QTableView>
 
 RosterSort::RosterSort(QTableView *view, RosterHeader *header, IdolTableModel *model, QWidget *window)
-    : QObject(window), m_view(view), m_model(model), m_order(new RosterOrder(model, this)),
-      m_headerSort(new HeaderSort(view, header, m_order, window))
+    : QObject(window), m_view(view), m_model(model), m_order(new RosterOrder(model, this))
 {
+    // The header's clicks sort the list; the order owns it.
+    new HeaderSort(view, header, m_order, window);
 }
 
 void RosterSort::showRoster()
@@ -33,19 +34,4 @@ qsizetype RosterSort::tableRow(const QModelIndex &index) const
 QModelIndex RosterSort::listIndex(qsizetype n) const
 {
     return m_order->model()->mapFromSource(m_model->index(int(n - 1), 0));
-}
-
-int RosterSort::column() const
-{
-    return m_headerSort->column();
-}
-
-Qt::SortOrder RosterSort::order() const
-{
-    return m_headerSort->order();
-}
-
-void RosterSort::request(int column)
-{
-    m_headerSort->request(column);
 }

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QtGlobal>
 
-class HeaderSort;
 class IdolTableModel;
 class QModelIndex;
 class QTableView;
@@ -33,16 +32,10 @@ public:
     // The list's index of the table's row n, 1 <= n <= the table's count.
     QModelIndex listIndex(qsizetype n) const;
 
-    void request(int column);
-
-    int column() const;
-    Qt::SortOrder order() const;
-
 private:
     QTableView *m_view;
     IdolTableModel *m_model;
     RosterOrder *m_order;
-    HeaderSort *m_headerSort;
 };
 
 #endif // ROSTERSORT_H

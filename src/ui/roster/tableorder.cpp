@@ -62,17 +62,6 @@ RowRanking::KeyAt TableOrder::keyAt(int column) const
     return [this, column](int row) { return m_keyOf(row, column); };
 }
 
-void TableOrder::setKeys(int column, std::vector<SortKey> keys, std::optional<RowRanking> ranking)
-{
-    if (ranking) {
-        setRanking(column, std::move(*ranking));
-        return;
-    }
-    if (column < 0 || column >= int(m_rankings.size()) || int(keys.size()) != m_source->rowCount())
-        return;
-    m_rankings[size_t(column)].emplace(keys);
-}
-
 void TableOrder::setRanking(int column, RowRanking ranking)
 {
     if (column < 0 || column >= int(m_rankings.size()) || ranking.size() != m_source->rowCount())
@@ -80,7 +69,7 @@ void TableOrder::setRanking(int column, RowRanking ranking)
     m_rankings[size_t(column)] = std::move(ranking);
 }
 
-bool TableOrder::hasKeys(int column) const
+bool TableOrder::isRanked(int column) const
 {
     return column >= 0 && column < int(m_rankings.size()) && m_rankings[size_t(column)].has_value();
 }

@@ -42,20 +42,15 @@ public:
     // Sorts by column in order; column -1 gives back the table's own order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder);
     int column() const { return m_column; }
-    Qt::SortOrder order() const { return m_order; }
 
-    // Keys made elsewhere, a thread of the caller's for one, of every row
-    // of the table as it is now, or their ranking where it was made too:
-    // the column is ranked, and the keys dropped.
-    void setKeys(int column, std::vector<SortKey> keys, std::optional<RowRanking> ranking = std::nullopt);
-    // A ranking made elsewhere of every row of the table as it is now.
+    // A ranking made elsewhere, a thread of the caller's for one, of every
+    // row of the table as it is now.
     void setRanking(int column, RowRanking ranking);
-    // Whether column is ranked.
-    bool hasKeys(int column) const;
+    bool isRanked(int column) const;
 
 protected:
     // A sort needs column's ranking and has none: the last chance to give
-    // it (setRanking, setKeys) before the column's keys are made here.
+    // it (setRanking) before the column's keys are made here.
     virtual void keysWanted(int column);
 
 private:
